@@ -56,14 +56,14 @@ int main() {
     result = ConnectToAdapter(port);
     const auto end = std::chrono::steady_clock::now();
     virtualMs = bench.clock.NowMs();
-    commands = static_cast<int64_t>(std::count(bench.world.PcSent().begin(),
-                                               bench.world.PcSent().end(), '\r'));
+    commands = static_cast<int64_t>(
+        std::count(bench.world.PcSent().begin(), bench.world.PcSent().end(), '\r'));
     PortClose(port);
     wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   std::sort(wallMs.begin(), wallMs.end());
   std::printf("result=%d best_ms=%.2f median_ms=%.2f virtual_ms=%lld carriage_returns=%lld\n",
-              result, wallMs.front(), wallMs[wallMs.size() / 2],
-              static_cast<long long>(virtualMs), static_cast<long long>(commands));
+              result, wallMs.front(), wallMs[wallMs.size() / 2], static_cast<long long>(virtualMs),
+              static_cast<long long>(commands));
   return result == LINK_NO_ADAPTER ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #include "console_entry.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 
 #include "console_output.h"
 #include "decimal_text.h"

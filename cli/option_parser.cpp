@@ -1,8 +1,9 @@
 #include "option_parser.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "adapter_settings.h"
 #include "decimal_text.h"

@@ -1,8 +1,9 @@
 #include "adapter_settings.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "status_codes.h"
 #include "trace.h"
@@ -37,8 +38,8 @@ SettingValue connectionValues[] = {{kA1, "Device1"}, {kA2, "Device2"}, {kA3, "De
                                    {kA4, "Device4"}, {kA5, "Device5"}, {kA6, "Device6"},
                                    {kA7, "Device7"}, {kA8, "Device8"}};
 SettingValue stopBitValues[] = {{kK0, "One"}, {kK1, "Two"}};
-SettingValue baudValues[] = {{kL2, "19200"},  {kL1, "9600"},   {kL3, "38400"},
-                             {kL4, "57600"},  {kL5, "115200"}, {kL0, "4800"},
+SettingValue baudValues[] = {{kL2, "19200"},   {kL1, "9600"},    {kL3, "38400"},
+                             {kL4, "57600"},   {kL5, "115200"},  {kL0, "4800"},
                              {kLStar, "1200"}, {kLHash, "2400"}, {kL6, "230400"}};
 SettingValue parityValues[] = {{kM0, "NONE"}, {kM1, "ODD"}, {kM2, "EVEN"}};
 SettingValue nameValues[] = {{nameCommand, "Adapter Name"}};

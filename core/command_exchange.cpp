@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr int kEchoPolls = 25;         // polls for the echo of one character
-constexpr int kReplyPolls = 20;        // polls for one character of a reply line
-constexpr int64_t kPollMs = 20;        // one poll step
-constexpr int64_t kLineSettleMs = 200; // after the carriage return that ends a partial line
-constexpr int64_t kRetryPauseMs = 150; // between the attempts of CommandWaitOk
-constexpr int64_t kSettleMs = 3000;    // after an acknowledged C, H, O, R or X command
+constexpr int kEchoPolls = 25;          // polls for the echo of one character
+constexpr int kReplyPolls = 20;         // polls for one character of a reply line
+constexpr int64_t kPollMs = 20;         // one poll step
+constexpr int64_t kLineSettleMs = 200;  // after the carriage return that ends a partial line
+constexpr int64_t kRetryPauseMs = 150;  // between the attempts of CommandWaitOk
+constexpr int64_t kSettleMs = 3000;     // after an acknowledged C, H, O, R or X command
 constexpr int kOkLimitAfterCommand = 36;
 constexpr int kOkLimitAfterReply = 90;
 constexpr int kCommandAttempts = 3;
 constexpr int kQueryAttempts = 2;
 constexpr int kDeviceCommandAttempts = 5;
-constexpr int kFirmwareV418 = 6;       // answers a bare H command without its OK
+constexpr int kFirmwareV418 = 6;  // answers a bare H command without its OK
 
 void Sleep(int64_t ms) { tarnwick::ProcessClock().SleepMs(ms); }
 
@@ -33,9 +33,7 @@ char ThirdCharacter(const char* command) {
   return command[2];
 }
 
-bool NeedsSettle(char letter) {
-  return letter != '\0' && std::strchr("CHORX", letter) != nullptr;
-}
+bool NeedsSettle(char letter) { return letter != '\0' && std::strchr("CHORX", letter) != nullptr; }
 
 // Shows the next spinner character on its own line, overwriting the previous one.
 void AdvanceSpinner() {

@@ -16,7 +16,10 @@ class FrontEnd {
   // Called by the status query for every row it has read: the value index into the row's
   // values (valueCount for none) for an enumerated row, 0 for a text row whose text is in
   // LinkState.reply. Only the dialog program shows it.
-  virtual void ShowSetting(int valueIndex, int row) { (void)valueIndex; (void)row; }
+  virtual void ShowSetting(int valueIndex, int row) {
+    (void)valueIndex;
+    (void)row;
+  }
 };
 
 // Hands a value the status query read to the front end.

@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kFlowArgument = 4;
 constexpr int kBaudCode19200 = 8;
-constexpr int kSearchAttempts = 2;  // "AT\r" commands per combination of the search
-constexpr int kResetAttempts = 5;   // "AT\r" commands at 19200 after each "ATZ0\r"
+constexpr int kSearchAttempts = 2;          // "AT\r" commands per combination of the search
+constexpr int kResetAttempts = 5;           // "AT\r" commands at 19200 after each "ATZ0\r"
 constexpr std::size_t kVersionOffset = 13;  // the version text starts at the 14th character
 
 const char* Label(int row, int index) {
@@ -95,8 +95,7 @@ int32_t FindPortCharacteristics(int port) {
     const char* baud = Label(ROW_L, LinkState.baudIndex);
     const int error = ConfigureFromLinkState(port);
     if (error != 0) {
-      TraceOut("Error setting port characteristics Baud==>", baud, "", "", PortErrorCode(error),
-               5);
+      TraceOut("Error setting port characteristics Baud==>", baud, "", "", PortErrorCode(error), 5);
       return false;
     }
     char line[96];
@@ -119,8 +118,8 @@ int32_t DeviceReset(int port) {
   const bool ended = ForEachCombination([&]() {
     int error = ConfigureFromLinkState(port);
     if (error != 0) {
-      TraceOut("DeviceReset(Port Characteristics==>Baud:", Label(ROW_L, LinkState.baudIndex),
-               ")", "", PortErrorCode(error), 5);
+      TraceOut("DeviceReset(Port Characteristics==>Baud:", Label(ROW_L, LinkState.baudIndex), ")",
+               "", PortErrorCode(error), 5);
       return false;
     }
     if (CommandWaitOk(port, "ATZ0\r") == LINK_ABORTED) {

@@ -30,7 +30,10 @@ class OperatorPrompts {
   virtual int32_t PromptSelectValue(int row, const char* prompt) = 0;
   // The text handed to PromptOkCancel for an instruction whose dialog wording is text and
   // whose console frame is a row of stars asterisks. The dialog program shows text as it is.
-  virtual std::string Instruction(const char* text, int stars) { (void)stars; return text; }
+  virtual std::string Instruction(const char* text, int stars) {
+    (void)stars;
+    return text;
+  }
 };
 
 // Installs the rendering (nullptr: every prompt cancels); returns the previous one.

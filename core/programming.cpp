@@ -44,8 +44,7 @@ int FollowWithPort(int port, int row) {
       LinkState.parityIndex = static_cast<uint16_t>(setting.current);
       what = "ProgramDevice(Port Characteristics==>Parity:";
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   const int error = ConfigureFromLinkState(port);
   if (error != 0) {
@@ -68,8 +67,7 @@ int32_t ProgramDevice(int port) {
     if (setting.values == nullptr || setting.current < 0 || setting.current >= setting.valueCount) {
       // A chosen row always names one of its values; refuse anything else instead of
       // reading outside the list.
-      return TraceOut("Error sending command to adapter=>", setting.letter, "", "",
-                      LINK_FAILED, 0);
+      return TraceOut("Error sending command to adapter=>", setting.letter, "", "", LINK_FAILED, 0);
     }
 
     if (row == ROW_O) {

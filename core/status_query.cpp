@@ -69,17 +69,14 @@ int32_t QueryDevice(int port) {
       continue;
     }
     switch (setting.flags & SETTING_KIND_MASK) {
-      case KIND_ENUM:
-        ReportEnumerated(row);
-        break;
+      case KIND_ENUM: ReportEnumerated(row); break;
       case KIND_ADDRESS:
       case KIND_TEXT:
       case KIND_PIN:
         TraceOut(setting.label, LinkState.reply, "", "", LINK_OK, 0);
         ShowSetting(0, row);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return LINK_OK;

@@ -111,8 +111,7 @@ class ChunkSource {
 
 void CheckLinkState() {
   if (strnlen(LinkState.reply, sizeof LinkState.reply) > kReplyMax) std::abort();
-  if (LinkState.firmwareInterface < 0 ||
-      LinkState.firmwareInterface >= kFirmwareInterfaceCount) {
+  if (LinkState.firmwareInterface < 0 || LinkState.firmwareInterface >= kFirmwareInterfaceCount) {
     std::abort();
   }
   if (LinkState.baudIndex < 0 || LinkState.baudIndex >= AdapterSettings[ROW_L].valueCount ||
@@ -124,8 +123,8 @@ void CheckLinkState() {
 }
 
 void ChooseForProgramming() {
-  ChooseSettingValue(ROW_R, 0);   // master
-  ChooseSettingValue(ROW_L, 4);   // 115200
+  ChooseSettingValue(ROW_R, 0);  // master
+  ChooseSettingValue(ROW_L, 4);  // 115200
   ChooseSettingValue(ROW_O, 0);
   ChooseSettingText(ROW_N, "Fuzz01");
   ChooseSettingText(ROW_P, "4321");
@@ -177,26 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int port = PortOpen(1, 1024, 1024);
     if (port < 0) std::abort();
     switch ((flags >> 4) % 6) {
-      case 0:
-        QueryDevice(port);
-        break;
+      case 0: QueryDevice(port); break;
       case 1:
         ChooseForProgramming();
         ProgramDevice(port);
         break;
-      case 2:
-        PairAdapters(port);
-        break;
-      case 3:
-        MultipairAdapters(port);
-        break;
+      case 2: PairAdapters(port); break;
+      case 3: MultipairAdapters(port); break;
       case 4:
         ChooseSettingText(ROW_D, "0012AB34CD56");
         ConnectRemote(port);
         break;
-      default:
-        DisconnectRemote(port);
-        break;
+      default: DisconnectRemote(port); break;
     }
     CheckLinkState();
     PortClose(port);

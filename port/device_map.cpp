@@ -23,8 +23,8 @@ std::string HomeFolder() {
   std::vector<char> buffer(static_cast<std::size_t>(size));
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && IsAbsolute(found->pw_dir)) {
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      IsAbsolute(found->pw_dir)) {
     return found->pw_dir;
   }
   return std::string();

@@ -61,8 +61,8 @@ class RealClock final : public Clock {
   std::tm LocalTime() override;
 
  private:
-  int64_t owedNs_ = 0;      // how much later than asked the recent sleeps ended
-  int64_t lastEndNs_ = 0;   // monotonic time the last sleep ended
+  int64_t owedNs_ = 0;     // how much later than asked the recent sleeps ended
+  int64_t lastEndNs_ = 0;  // monotonic time the last sleep ended
 };
 
 class VirtualClock final : public Clock {

@@ -12,9 +12,9 @@
 // library (even close the port); every step after it looks the handle up again.
 #include "seralto.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -65,8 +65,8 @@ struct BaudCode {
 };
 
 constexpr BaudCode kBaudCodes[] = {
-    {1, 300},    {2, 600},    {3, 1200},   {4, 2400},    {5, 4800},    {7, 9600},
-    {8, 19200},  {9, 38400},  {10, 57600}, {11, 115200}, {12, 230400},
+    {1, 300},   {2, 600},   {3, 1200},   {4, 2400},    {5, 4800},    {7, 9600},
+    {8, 19200}, {9, 38400}, {10, 57600}, {11, 115200}, {12, 230400},
 };
 
 // Moves queued output to the carrier: 0, or EIO once the carrier has gone.
@@ -131,8 +131,7 @@ using tarnwick::Slot;
 
 int PortOpen(int com, int inputSize, int outputSize) {
   using namespace tarnwick;
-  if (inputSize < 1 || inputSize > kMaxQueueSize || outputSize < 1 ||
-      outputSize > kMaxQueueSize) {
+  if (inputSize < 1 || inputSize > kMaxQueueSize || outputSize < 1 || outputSize > kMaxQueueSize) {
     return -EINVAL;
   }
   auto hasFreeSlot = [] {

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test; then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails the run), and each fuzz target for a few
-# seconds.
+# Sets up, builds (warnings are errors), checks the formatting and runs every test; then the
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the
+# run), and each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh -DTARNWICK_WERROR=ON
+scripts/format.sh --check
 ctest --test-dir build -j2 --output-on-failure --timeout 300
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON -DTARNWICK_GUI=OFF >/dev/null
+  -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON -DTARNWICK_GUI=OFF -DTARNWICK_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

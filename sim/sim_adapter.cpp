@@ -167,17 +167,13 @@ void SimAdapter::HandleCommandByte(unsigned char byte, bool garbled) {
     return;
   }
   switch (byte) {
-    case '\r':
-      HandleLine();
-      return;
-    case '\n':
-      return;
+    case '\r': HandleLine(); return;
+    case '\n': return;
     case 0x08:
     case 0x7f:
       if (!line_.empty()) line_.pop_back();
       return;
-    default:
-      break;
+    default: break;
   }
   if (line_.size() >= kSimLineMax) {
     lineTooLong_ = true;
@@ -210,14 +206,10 @@ void SimAdapter::HandleLine() {
 
 bool SimAdapter::Knows(char letter) const {
   switch (FamilyOf(settings_.firmware)) {
-    case Family::kSpp02:
-      return letter != 'C' && letter != 'K' && letter != 'M' && letter != 'X';
-    case Family::kSpp03:
-      return letter != 'C' && letter != 'X';
-    case Family::kSpp03New:
-      return letter != 'X';
-    case Family::kFull:
-      break;
+    case Family::kSpp02: return letter != 'C' && letter != 'K' && letter != 'M' && letter != 'X';
+    case Family::kSpp03: return letter != 'C' && letter != 'X';
+    case Family::kSpp03New: return letter != 'X';
+    case Family::kFull: break;
   }
   return true;
 }
@@ -225,30 +217,14 @@ bool SimAdapter::Knows(char letter) const {
 bool SimAdapter::QueryValue(char letter, std::string* value) const {
   const SimAdapterConfig& s = settings_;
   switch (letter) {
-    case 'I':
-      *value = std::string(kSimVersionPrefix) + ReportedVersion(s.firmware);
-      return true;
-    case 'R':
-      *value = std::string(1, s.role == SimRole::kMaster ? '0' : '1');
-      return true;
-    case 'B':
-      *value = s.address;
-      return true;
-    case 'C':
-      *value = std::string(1, Flag(s.flowControl));
-      return true;
-    case 'D':
-      *value = s.remoteAddress;
-      return true;
-    case 'E':
-      *value = std::string(1, Flag(s.echo));
-      return true;
-    case 'H':
-      *value = std::string(1, Flag(s.discoverable));
-      return true;
-    case 'K':
-      *value = std::string(1, s.stopBits == 2 ? '1' : '0');
-      return true;
+    case 'I': *value = std::string(kSimVersionPrefix) + ReportedVersion(s.firmware); return true;
+    case 'R': *value = std::string(1, s.role == SimRole::kMaster ? '0' : '1'); return true;
+    case 'B': *value = s.address; return true;
+    case 'C': *value = std::string(1, Flag(s.flowControl)); return true;
+    case 'D': *value = s.remoteAddress; return true;
+    case 'E': *value = std::string(1, Flag(s.echo)); return true;
+    case 'H': *value = std::string(1, Flag(s.discoverable)); return true;
+    case 'K': *value = std::string(1, s.stopBits == 2 ? '1' : '0'); return true;
     case 'L':
       for (const BaudChar& entry : kBaudChars) {
         if (entry.baud == s.baud) {
@@ -258,25 +234,15 @@ bool SimAdapter::QueryValue(char letter, std::string* value) const {
       }
       return false;
     case 'M':
-      *value = std::string(1, static_cast<char>('0' + (s.parity >= 0 && s.parity <= 2 ? s.parity : 0)));
+      *value =
+          std::string(1, static_cast<char>('0' + (s.parity >= 0 && s.parity <= 2 ? s.parity : 0)));
       return true;
-    case 'N':
-      *value = s.name;
-      return true;
-    case 'O':
-      *value = std::string(1, s.autoConnect ? '0' : '1');
-      return true;
-    case 'P':
-      *value = s.pin;
-      return true;
-    case 'Q':
-      *value = std::string(1, s.resultCodes ? '0' : '1');
-      return true;
-    case 'X':
-      *value = std::string(1, Flag(s.escapeEnabled));
-      return true;
-    default:
-      return false;
+    case 'N': *value = s.name; return true;
+    case 'O': *value = std::string(1, s.autoConnect ? '0' : '1'); return true;
+    case 'P': *value = s.pin; return true;
+    case 'Q': *value = std::string(1, s.resultCodes ? '0' : '1'); return true;
+    case 'X': *value = std::string(1, Flag(s.escapeEnabled)); return true;
+    default: return false;
   }
 }
 
@@ -300,8 +266,7 @@ bool SimAdapter::ApplySetting(const std::string& command, SimAdapterConfig* next
         if (value.empty() || value.size() > kTextMax) return false;
         next->pin = value;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
   if (command.size() != 2) return false;
@@ -353,8 +318,7 @@ bool SimAdapter::ApplySetting(const std::string& command, SimAdapterConfig* next
       if (!zero && !one) return false;
       next->escapeEnabled = one;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -426,8 +390,8 @@ void SimAdapter::AdoptAfterOk(const SimAdapterConfig& next) {
   now.stopBits = settings_.stopBits;
   settings_ = std::move(now);
   if (!lineChanges) return;
-  const int64_t at = world_.AdapterTxFreeUs() > world_.NowUs() ? world_.AdapterTxFreeUs()
-                                                              : world_.NowUs();
+  const int64_t at =
+      world_.AdapterTxFreeUs() > world_.NowUs() ? world_.AdapterTxFreeUs() : world_.NowUs();
   world_.Schedule(at, [this, line] {
     settings_.baud = line.baud;
     settings_.parity = line.parity;
@@ -514,7 +478,8 @@ void SimAdapter::HandleDataByte(unsigned char byte, bool garbled) {
   lastPlusUs_ = now;
   const uint64_t token = ++escapeToken_;
   if (pluses_ == 3) {
-    world_.Schedule(now + timing.escapeSilenceAfterMs * 1000, [this, token] { CheckEscape(token); });
+    world_.Schedule(now + timing.escapeSilenceAfterMs * 1000,
+                    [this, token] { CheckEscape(token); });
   }
 }
 

@@ -77,19 +77,19 @@ inline constexpr std::string_view kSimZeroAddress = "000000000000";
 //   SimAdapterConfig{.firmware = "SPP_03", .baud = 2400, .stopBits = 2, .role = SimRole::kMaster}
 struct SimAdapterConfig {
   std::string firmware = "v4.22";  // "SPP_02", "SPP_03", "SPP_03[New]", "v4.12" ... "v4.22", ...
-  int baud = 19200;                // bits per second: 1200 2400 4800 9600 19200 38400 57600 115200 230400
-  int parity = 0;                  // 0 none, 1 odd, 2 even
-  int stopBits = 1;                // 1 or 2
+  int baud = 19200;  // bits per second: 1200 2400 4800 9600 19200 38400 57600 115200 230400
+  int parity = 0;    // 0 none, 1 odd, 2 even
+  int stopBits = 1;  // 1 or 2
   SimRole role = SimRole::kSlave;
-  std::string address{};           // 12 hex digits; empty: the world gives a unique one
-  std::string name{};              // empty: the world gives "SimAdapterN" (N = index + 1)
+  std::string address{};  // 12 hex digits; empty: the world gives a unique one
+  std::string name{};     // empty: the world gives "SimAdapterN" (N = index + 1)
   std::string pin = "1234";
-  bool autoConnect = false;        // O0 (true) / O1 (false)
-  bool discoverable = true;        // H1 / H0
-  bool escapeEnabled = true;       // X1 / X0
-  bool flowControl = false;        // C1 / C0
-  bool echo = true;                // E1 / E0
-  bool resultCodes = true;         // Q0 (true) / Q1 (false)
+  bool autoConnect = false;                                  // O0 (true) / O1 (false)
+  bool discoverable = true;                                  // H1 / H0
+  bool escapeEnabled = true;                                 // X1 / X0
+  bool flowControl = false;                                  // C1 / C0
+  bool echo = true;                                          // E1 / E0
+  bool resultCodes = true;                                   // Q0 (true) / Q1 (false)
   std::string remoteAddress = std::string(kSimZeroAddress);  // D
 
   LineSettings Line() const { return LineSettings{baud, parity, 8, stopBits}; }
@@ -106,24 +106,24 @@ using SimResponder = std::function<std::string(SimAdapter& adapter, unsigned cha
 
 // Misbehaviour for tests. Counters run from the SetFaults call (1 = the first after it).
 struct SimFaults {
-  bool silent = false;             // takes bytes and commands in (and logs them), sends nothing
-  bool noEcho = false;             // command mode without echo (setting E unchanged)
-  long wrongEchoAt = 0;            // the n-th received byte is echoed as another byte; 0 never
-  long dropOkAt = 0;               // the n-th "OK\r\n" is not sent; 0 never
-  bool dropEveryOk = false;        // no "OK\r\n" at all (replies, ERROR and echo still go)
+  bool silent = false;       // takes bytes and commands in (and logs them), sends nothing
+  bool noEcho = false;       // command mode without echo (setting E unchanged)
+  long wrongEchoAt = 0;      // the n-th received byte is echoed as another byte; 0 never
+  long dropOkAt = 0;         // the n-th "OK\r\n" is not sent; 0 never
+  bool dropEveryOk = false;  // no "OK\r\n" at all (replies, ERROR and echo still go)
   std::map<char, std::string> replyLines{};  // query letter (upper case) -> the reply line to
                                              // send instead of the value (garbage, 85 chars...)
-  long hangUpAfterCommand = 0;     // cable pulled right after the n-th command line; 0 never
-  int64_t hangUpAtMs = -1;         // cable pulled at this process-clock time; -1 never
-  SimResponder responder{};        // set: answers every byte instead of the model
+  long hangUpAfterCommand = 0;  // cable pulled right after the n-th command line; 0 never
+  int64_t hangUpAtMs = -1;      // cable pulled at this process-clock time; -1 never
+  SimResponder responder{};     // set: answers every byte instead of the model
 };
 
 // One command line as the adapter received it.
 struct SimCommandRecord {
-  std::string text;       // the line without its carriage return (e.g. "ATL5")
-  LineSettings line;      // the adapter's serial characteristics when the line ended
-  int64_t timeMs = 0;     // process-clock time of the carriage return
-  bool garbled = false;   // the line held bytes that arrived garbled (not parsed: ERROR)
+  std::string text;      // the line without its carriage return (e.g. "ATL5")
+  LineSettings line;     // the adapter's serial characteristics when the line ended
+  int64_t timeMs = 0;    // process-clock time of the carriage return
+  bool garbled = false;  // the line held bytes that arrived garbled (not parsed: ERROR)
 };
 
 class SimAdapter {
@@ -138,8 +138,9 @@ class SimAdapter {
 
   // State.
   const SimAdapterConfig& Settings() const { return settings_; }
-  void SetSettings(const SimAdapterConfig& settings);  // takes effect at once (address kept if empty)
-  LineSettings Line() const;  // the characteristics its serial side runs at now
+  void SetSettings(
+      const SimAdapterConfig& settings);  // takes effect at once (address kept if empty)
+  LineSettings Line() const;              // the characteristics its serial side runs at now
   SimMode Mode() const { return mode_; }
   bool Plugged() const;
   SimAdapter* LinkPartner() const { return partner_; }
@@ -154,7 +155,7 @@ class SimAdapter {
   const std::vector<SimCommandRecord>& CommandLog() const { return log_; }
   std::vector<std::string> Commands() const;  // just the texts of CommandLog()
   void ClearLog() { log_.clear(); }
-  long ReceivedBytes() const { return receivedBytes_; }   // every byte that reached it
+  long ReceivedBytes() const { return receivedBytes_; }                // every byte that reached it
   const std::string& RadioReceived() const { return radioReceived_; }  // data from its partner
   void ClearRadioReceived() { radioReceived_.clear(); }
 
@@ -194,7 +195,7 @@ class SimAdapter {
   SimMode mode_ = SimMode::kCommand;
   SimAdapter* partner_ = nullptr;
   bool inRange_ = true;
-  uint64_t epoch_ = 0;        // power cycles and link changes: stale timers check it
+  uint64_t epoch_ = 0;  // power cycles and link changes: stale timers check it
 
   // Command line being received.
   std::string line_;

@@ -15,8 +15,8 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kRequestWaitMs = 500;   // a connected client has this long to send its line
-constexpr int kAnswerWaitMs = 5000;   // the client waits this long for the answer
+constexpr int kRequestWaitMs = 500;  // a connected client has this long to send its line
+constexpr int kAnswerWaitMs = 5000;  // the client waits this long for the answer
 constexpr std::size_t kRequestMax = 200;
 constexpr std::size_t kAnswerMax = 1 << 16;
 

@@ -25,7 +25,8 @@ const char kSimAdapterKeys[] =
     "  baud=1200|2400|4800|9600|19200|38400|57600|115200|230400   (default 19200)\n"
     "  parity=none|odd|even   stopbits=one|two   role=master|slave   (default none, one, slave)\n"
     "  address=12 hex digits   name=1..16 characters   pin=1..16 characters\n"
-    "  remote=12 hex digits   autoconnect=enabled|disabled   discovery=discoverable|non-discoverable\n"
+    "  remote=12 hex digits   autoconnect=enabled|disabled   "
+    "discovery=discoverable|non-discoverable\n"
     "  escape=enabled|disabled   flowcontrol=enabled|disabled   echo=on|off   resultcodes=on|off\n";
 
 namespace {
@@ -79,10 +80,14 @@ bool ApplyPair(std::string_view key, std::string_view value, SimAdapterConfig* c
   }
   if (k == "parity") {
     const std::string v = Lower(value);
-    if (v == "none") c->parity = 0;
-    else if (v == "odd") c->parity = 1;
-    else if (v == "even") c->parity = 2;
-    else return false;
+    if (v == "none")
+      c->parity = 0;
+    else if (v == "odd")
+      c->parity = 1;
+    else if (v == "even")
+      c->parity = 2;
+    else
+      return false;
     return true;
   }
   if (k == "stopbits") {
@@ -198,8 +203,8 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine* o
       out->plugNumber = n;
       next = 2;
     } else {
-      out->action = first == "unplug" ? SimCommandLine::Action::kUnplug
-                                      : SimCommandLine::Action::kList;
+      out->action =
+          first == "unplug" ? SimCommandLine::Action::kUnplug : SimCommandLine::Action::kList;
     }
     if (args.size() > next) {
       out->com = ParseComWord(args[next]);

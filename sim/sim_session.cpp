@@ -159,8 +159,9 @@ std::string Session::Handle(const std::string& request) {
              std::to_string(world_.AdapterCount()) + ")\n";
     }
     world_.Plug(static_cast<std::size_t>(n - 1));
-    const std::string text = "adapter " + std::to_string(n) + " plugged in: " +
-                             DescribeAdapter(world_.Adapter(static_cast<std::size_t>(n - 1))) + "\n";
+    const std::string text =
+        "adapter " + std::to_string(n) +
+        " plugged in: " + DescribeAdapter(world_.Adapter(static_cast<std::size_t>(n - 1))) + "\n";
     Say("TarnwickSim: " + text);
     return "ok\n" + text;
   }
@@ -181,11 +182,12 @@ void Session::LogCommands() {
     for (; logged_[i] < log.size(); ++logged_[i]) {
       const SimCommandRecord& record = log[logged_[i]];
       static const char kParity[] = {'N', 'O', 'E'};
-      std::fprintf(stderr, "TarnwickSim: adapter %zu received \"%s\"%s at %d %d%c%d\n", i + 1,
-                   Printable(record.text).c_str(), record.garbled ? " (garbled)" : "",
-                   record.line.baud, record.line.dataBits,
-                   kParity[record.line.parity >= 0 && record.line.parity <= 2 ? record.line.parity : 0],
-                   record.line.stopBits);
+      std::fprintf(
+          stderr, "TarnwickSim: adapter %zu received \"%s\"%s at %d %d%c%d\n", i + 1,
+          Printable(record.text).c_str(), record.garbled ? " (garbled)" : "", record.line.baud,
+          record.line.dataBits,
+          kParity[record.line.parity >= 0 && record.line.parity <= 2 ? record.line.parity : 0],
+          record.line.stopBits);
     }
   }
 }
@@ -219,7 +221,7 @@ bool Session::ReapChild() {
   } while (got < 0 && errno == EINTR);
   if (got == 0) return false;
   if (got == child_) {
-    childStatus_ = WIFEXITED(status) ? WEXITSTATUS(status)
+    childStatus_ = WIFEXITED(status)     ? WEXITSTATUS(status)
                    : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
                                          : 1;
   } else {

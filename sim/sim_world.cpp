@@ -185,8 +185,7 @@ void SimWorld::AdvanceTo(int64_t us) {
         node.mapped()();
         break;
       }
-      case kNone:
-        break;
+      case kNone: break;
     }
   }
   if (us > nowUs_) nowUs_ = us;

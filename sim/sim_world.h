@@ -88,7 +88,7 @@ class SimWorld {
   void Plug(std::size_t index);
   void Unplug();
   SimAdapter* Plugged() const { return plugged_; }
-  void HangUp();                   // cable pulled: unplug, and the open port goes dead
+  void HangUp();  // cable pulled: unplug, and the open port goes dead
   // Over a pseudo-terminal the PC cannot set parity: compare lines without it.
   void SetParityIgnored(bool ignored) { parityIgnored_ = ignored; }
 

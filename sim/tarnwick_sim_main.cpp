@@ -26,7 +26,8 @@ int Control(const tarnwick::SimCommandLine& line) {
     std::fprintf(stderr, "TarnwickSim: %s\n", error.c_str());
     return 1;
   }
-  const std::string request = line.action == Action::kPlug ? "plug " + std::to_string(line.plugNumber)
+  const std::string request = line.action == Action::kPlug
+                                  ? "plug " + std::to_string(line.plugNumber)
                               : line.action == Action::kUnplug ? std::string("unplug")
                                                                : std::string("list");
   std::string answer;
@@ -56,11 +57,9 @@ int main(int argc, char** argv) {
       return 0;
     case Action::kPlug:
     case Action::kUnplug:
-    case Action::kList:
-      return Control(line);
+    case Action::kList: return Control(line);
     case Action::kServe:
-    case Action::kRun:
-      break;
+    case Action::kRun: break;
   }
   return tarnwick::RunSimSession(line);
 }

@@ -242,7 +242,8 @@ TEST(ConsolePrompts, MoreSlavesTakesLowerCaseLettersOnly) {
     int32_t result;
   };
   const Case cases[] = {
-      {{"y"}, 0}, {{"n"}, 1}, {{"c"}, LINK_ABORTED}, {{"Y", "N", "C", "\r", "n"}, 1}, {{}, LINK_ABORTED},
+      {{"y"}, 0},         {{"n"}, 1}, {{"c"}, LINK_ABORTED}, {{"Y", "N", "C", "\r", "n"}, 1},
+      {{}, LINK_ABORTED},
   };
   for (Input input : kInputs) {
     for (const Case& c : cases) {

@@ -111,8 +111,8 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
     int32_t result = -1;
     const std::string out = RunCommand(f, "reset", c.keys, &result);
     EXPECT_EQ(result, c.result);
-    EXPECT_THAT(out, HasSubstr("\n" + stars +
-                               "\n* 1. Make sure you selected the correct COM port.\n"));
+    EXPECT_THAT(out,
+                HasSubstr("\n" + stars + "\n* 1. Make sure you selected the correct COM port.\n"));
     EXPECT_THAT(out, HasSubstr("10 seconds.\n" + stars +
                                "\n\n\n\nClick <ENTER> for OK or Click C for Cancel:\n"));
     if (c.result == LINK_OK) {

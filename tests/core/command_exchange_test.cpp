@@ -57,8 +57,8 @@ TEST(CommandWaitOk, SettlesThreeSecondsAfterCHORXCommandsOnly) {
     const char* command;
     bool settles;
   };
-  const Case cases[] = {{"AT\r", false}, {"ATC?\r", true}, {"ATE1\r", false}, {"ATR1\r", true},
-                        {"ATO1\r", true}, {"ATX1\r", true}, {"ATH1\r", true}, {"ATL2\r", false}};
+  const Case cases[] = {{"AT\r", false},  {"ATC?\r", true}, {"ATE1\r", false}, {"ATR1\r", true},
+                        {"ATO1\r", true}, {"ATX1\r", true}, {"ATH1\r", true},  {"ATL2\r", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     CoreFixture f(SimAdapterConfig{});
@@ -84,8 +84,10 @@ TEST(CommandWaitOk, BareHOnFirmwareInterfaceSixTakesNoOk) {
   };
   // v4.18 answers ATH without its OK: only interface 6 accepts that; a v4.22 interface waits
   // for the OK, which v4.22 firmware sends.
-  const Case cases[] = {{"v4.18", 6, LINK_OK}, {"v4.18", 10, LINK_FAILED},
-                        {"v4.22", 10, LINK_OK}, {"v4.22", 6, LINK_OK}};
+  const Case cases[] = {{"v4.18", 6, LINK_OK},
+                        {"v4.18", 10, LINK_FAILED},
+                        {"v4.22", 10, LINK_OK},
+                        {"v4.22", 6, LINK_OK}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.firmware) + " interface " + std::to_string(c.interface));
     CoreFixture f(SimAdapterConfig{.firmware = c.firmware});

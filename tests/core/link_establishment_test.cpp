@@ -119,12 +119,12 @@ TEST(DetectFirmwareInterface, SwitchesRowsCKMXByFirmware) {
   };
   const Case cases[] = {
       {"SPP_02", 0, false, false, false, false},
-      {"SPP_03", 1, false, true, true, false},       // does not know ATC?
-      {"SPP_03[New]", 2, true, true, true, false},   // reports SPP_03, acknowledges ATC?
+      {"SPP_03", 1, false, true, true, false},      // does not know ATC?
+      {"SPP_03[New]", 2, true, true, true, false},  // reports SPP_03, acknowledges ATC?
       {"v4.13", 4, true, true, true, true},
       {"v4.18", 6, true, true, true, true},
       {"v5.00", 10, true, true, true, true},
-      {"spp_02", 10, true, true, true, true},        // the comparison heeds letter case
+      {"spp_02", 10, true, true, true, true},  // the comparison heeds letter case
   };
   const uint32_t both = SETTING_READ | SETTING_WRITE;
   for (const Case& c : cases) {
@@ -142,8 +142,8 @@ TEST(DetectFirmwareInterface, SwitchesRowsCKMXByFirmware) {
     for (int row : {ROW_C, ROW_K, ROW_M, ROW_X}) {
       EXPECT_EQ(AdapterSettings[row].flags & SETTING_KIND_MASK, KIND_ENUM);
     }
-    EXPECT_EQ(f.output.Lines().back(), std::string("Firmware interface used - Version: ") +
-                                           FirmwareInterfaces[c.interface]);
+    EXPECT_EQ(f.output.Lines().back(),
+              std::string("Firmware interface used - Version: ") + FirmwareInterfaces[c.interface]);
     const std::vector<std::string> commands = f.Commands();
     const bool probed = std::find(commands.begin(), commands.end(), "ATC?") != commands.end();
     EXPECT_EQ(probed, c.interface == 1 || c.interface == 2);

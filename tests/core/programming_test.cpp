@@ -61,8 +61,8 @@ TEST(ProgramDevice, SendsChosenRowsInTableOrderAndThePortFollows) {
   EXPECT_EQ(ProgramDevice(f.port), LINK_OK);
 
   const std::vector<SimCommandRecord> log = ProgrammingLog(f);
-  ASSERT_THAT(Texts(log), ElementsAre("ATR1", "ATC1", "ATD=00436234433F", "ATH0", "ATK1",
-                                      "ATL5", "ATM2", "ATN=Slave01", "ATP=4321", "ATX0"));
+  ASSERT_THAT(Texts(log), ElementsAre("ATR1", "ATC1", "ATD=00436234433F", "ATH0", "ATK1", "ATL5",
+                                      "ATM2", "ATN=Slave01", "ATP=4321", "ATX0"));
   for (const SimCommandRecord& r : log) EXPECT_FALSE(r.garbled) << r.text;
   // Each change of characteristics reached the adapter at the characteristics before it.
   EXPECT_EQ(log[4].line, (LineSettings{9600, 0, 8, 1}));    // ATK1
@@ -107,11 +107,17 @@ TEST(ProgramDevice, AutoConnectionOnlyForAMaster) {
     bool refused;
   };
   const Case cases[] = {
-      {"slave refuses row O, later rows still go", SimRole::kSlave, -1,
-       {"ATR?", "ATP=4321", "ATQ1"}, true},
+      {"slave refuses row O, later rows still go",
+       SimRole::kSlave,
+       -1,
+       {"ATR?", "ATP=4321", "ATQ1"},
+       true},
       {"master takes row O", SimRole::kMaster, -1, {"ATR?", "ATO0", "ATP=4321", "ATQ1"}, false},
-      {"role made master first", SimRole::kSlave, 0,
-       {"ATR0", "ATR?", "ATO0", "ATP=4321", "ATQ1"}, false},
+      {"role made master first",
+       SimRole::kSlave,
+       0,
+       {"ATR0", "ATR?", "ATO0", "ATP=4321", "ATQ1"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -54,15 +54,14 @@ TEST(QueryDevice, ListsEverySettingOfANewFirmwareMaster) {
   EXPECT_EQ(lines[0], "Connecting to device");
   EXPECT_EQ(lines[1], "Firmware interface used - Version: v4.22");
   EXPECT_EQ(lines[2], "Connected at: Baudrate:115200 Parity:NONE Stopbits:One");
-  EXPECT_THAT(Report(f), ElementsAre("Firmware version: BT-RS232 ver v4.22", "Role: Master",
-                                     "Bluetooth Address(Local): 0011223344AB",
-                                     "Flow control: Enabled",
-                                     "Bluetooth Address(Remote): 00436234433F", "Echo: ON",
-                                     "Discovery mode: Non-discoverable", "Stopbits: One",
-                                     "Baudrate: 115200", "Parity: NONE",
-                                     "Local Device Name: Master01",
-                                     "Auto Connection Mode: Enabled", "PIN: 0000",
-                                     "Result Codes: On", "Escape Mode: Enabled"));
+  EXPECT_THAT(
+      Report(f),
+      ElementsAre("Firmware version: BT-RS232 ver v4.22", "Role: Master",
+                  "Bluetooth Address(Local): 0011223344AB", "Flow control: Enabled",
+                  "Bluetooth Address(Remote): 00436234433F", "Echo: ON",
+                  "Discovery mode: Non-discoverable", "Stopbits: One", "Baudrate: 115200",
+                  "Parity: NONE", "Local Device Name: Master01", "Auto Connection Mode: Enabled",
+                  "PIN: 0000", "Result Codes: On", "Escape Mode: Enabled"));
   EXPECT_EQ(lastRole, 0);
   // Every row costs its 100 ms pause: 15 rows read.
   EXPECT_GE(f.Now(), 15 * 100);
@@ -74,22 +73,26 @@ TEST(QueryDevice, RowsFollowTheFirmwareFamilyAndTheRole) {
     SimRole role;
     std::vector<std::string> labels;
   };
-  const std::vector<std::string> common = {"Firmware version: ", "Role: ",
-                                           "Bluetooth Address(Local): "};
+  const std::vector<std::string> common = {
+      "Firmware version: ", "Role: ", "Bluetooth Address(Local): "};
   const Case cases[] = {
-      {"SPP_02", SimRole::kSlave,
-       {"Firmware version: ", "Role: ", "Bluetooth Address(Local): ",
-        "Bluetooth Address(Remote): ", "Echo: ", "Discovery mode: ", "Baudrate: ",
-        "Local Device Name: ", "PIN: ", "Result Codes: "}},
-      {"SPP_03", SimRole::kMaster,
-       {"Firmware version: ", "Role: ", "Bluetooth Address(Local): ",
-        "Bluetooth Address(Remote): ", "Echo: ", "Discovery mode: ", "Stopbits: ", "Baudrate: ",
-        "Parity: ", "Local Device Name: ", "Auto Connection Mode: ", "PIN: ", "Result Codes: "}},
-      {"SPP_03[New]", SimRole::kSlave,
+      {"SPP_02",
+       SimRole::kSlave,
+       {"Firmware version: ", "Role: ", "Bluetooth Address(Local): ", "Bluetooth Address(Remote): ",
+        "Echo: ", "Discovery mode: ", "Baudrate: ", "Local Device Name: ", "PIN: ",
+        "Result Codes: "}},
+      {"SPP_03",
+       SimRole::kMaster,
+       {"Firmware version: ", "Role: ", "Bluetooth Address(Local): ", "Bluetooth Address(Remote): ",
+        "Echo: ", "Discovery mode: ", "Stopbits: ", "Baudrate: ", "Parity: ", "Local Device Name: ",
+        "Auto Connection Mode: ", "PIN: ", "Result Codes: "}},
+      {"SPP_03[New]",
+       SimRole::kSlave,
        {"Firmware version: ", "Role: ", "Bluetooth Address(Local): ", "Flow control: ",
         "Bluetooth Address(Remote): ", "Echo: ", "Discovery mode: ", "Stopbits: ", "Baudrate: ",
         "Parity: ", "Local Device Name: ", "PIN: ", "Result Codes: "}},
-      {"v4.13", SimRole::kSlave,
+      {"v4.13",
+       SimRole::kSlave,
        {"Firmware version: ", "Role: ", "Bluetooth Address(Local): ", "Flow control: ",
         "Bluetooth Address(Remote): ", "Echo: ", "Discovery mode: ", "Stopbits: ", "Baudrate: ",
         "Parity: ", "Local Device Name: ", "PIN: ", "Result Codes: ", "Escape Mode: "}},
@@ -149,9 +152,9 @@ TEST(QueryDevice, DecodesOddReplies) {
   struct Case {
     char letter;
     std::string reply;
-    std::string line;          // the report line of the row
-    std::string debug;         // the level-5 line that follows, or empty
-    std::pair<int, int> shown; // ShowSetting's (value index, row)
+    std::string line;           // the report line of the row
+    std::string debug;          // the level-5 line that follows, or empty
+    std::pair<int, int> shown;  // ShowSetting's (value index, row)
   };
   const Case cases[] = {
       {'R', "3", "Role: ***Invalid Argument Read", "R Command. Received=> 3", {2, ROW_R}},

@@ -46,9 +46,10 @@ TEST(DeviceMap, LinkedComNumbersUseTheLinkOthersTheBuiltInPorts) {
     int com;
     std::string path;
   };
-  for (const Case& c : {Case{3, home.LinkFolder() + "/com3"}, Case{12, home.LinkFolder() + "/com12"},
-                        Case{1, "/dev/ttyS0"}, Case{2, "/dev/ttyS1"}, Case{250, "/dev/ttyS249"},
-                        Case{kMaxComNumber, "/dev/ttyS" + std::to_string(kMaxComNumber - 1)}}) {
+  for (const Case& c :
+       {Case{3, home.LinkFolder() + "/com3"}, Case{12, home.LinkFolder() + "/com12"},
+        Case{1, "/dev/ttyS0"}, Case{2, "/dev/ttyS1"}, Case{250, "/dev/ttyS249"},
+        Case{kMaxComNumber, "/dev/ttyS" + std::to_string(kMaxComNumber - 1)}}) {
     std::string path;
     EXPECT_EQ(DevicePathForCom(c.com, &path), 0) << c.com;
     EXPECT_EQ(path, c.path);

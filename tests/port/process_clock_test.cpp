@@ -86,8 +86,8 @@ TEST(RealClock, WaitReadableSeesDataAndHangUpAndSurvivesSignals) {
 
   // A signal that interrupts the wait does not end it: the byte its handler writes does.
   lateWriter = fds[1];
-  struct sigaction action{};
-  struct sigaction previous{};
+  struct sigaction action {};
+  struct sigaction previous {};
   action.sa_handler = WriteOnSignal;
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);

@@ -77,7 +77,9 @@ class FakeBackend final : public PortBackend {
 };
 
 std::string received;  // what the monitor was shown
-void Record(int, int count, const char* characters) { received.append(characters, static_cast<std::size_t>(count)); }
+void Record(int, int count, const char* characters) {
+  received.append(characters, static_cast<std::size_t>(count));
+}
 
 class SeraltoQueues : public testing::Test {
  protected:
@@ -175,10 +177,10 @@ TEST_F(SeraltoQueues, BaudCodesAndSettingsDecode) {
   struct Rate {
     int bps, code;
   };
-  for (Rate r : {Rate{300, 1}, Rate{600, 2}, Rate{1200, 3}, Rate{2400, 4}, Rate{4800, 5},
-                 Rate{9600, 7}, Rate{19200, 8}, Rate{38400, 9}, Rate{57600, 10},
-                 Rate{115200, 11}, Rate{230400, 12}, Rate{7200, -1}, Rate{0, -1},
-                 Rate{-19200, -1}, Rate{19201, -1}}) {
+  for (Rate r :
+       {Rate{300, 1}, Rate{600, 2}, Rate{1200, 3}, Rate{2400, 4}, Rate{4800, 5}, Rate{9600, 7},
+        Rate{19200, 8}, Rate{38400, 9}, Rate{57600, 10}, Rate{115200, 11}, Rate{230400, 12},
+        Rate{7200, -1}, Rate{0, -1}, Rate{-19200, -1}, Rate{19201, -1}}) {
     EXPECT_EQ(PortBaudCode(h, r.bps), r.code) << r.bps;
   }
 
@@ -282,8 +284,8 @@ TEST_F(SeraltoQueues, WaitForRunsToItsLimitOnASilentLine) {
     int ticks;
     int64_t ms;
   };
-  for (Limit l : {Limit{36, 2000}, Limit{90, 5000}, Limit{180, 10000}, Limit{1, 55},
-                  Limit{0, 0}, Limit{-5, 0}}) {
+  for (Limit l : {Limit{36, 2000}, Limit{90, 5000}, Limit{180, 10000}, Limit{1, 55}, Limit{0, 0},
+                  Limit{-5, 0}}) {
     const int64_t start = clock.NowMs();
     EXPECT_EQ(PortWaitFor(h, l.ticks, "", "OK\r\n"), 1) << l.ticks;
     EXPECT_EQ(clock.NowMs() - start, l.ms) << l.ticks;
@@ -340,8 +342,8 @@ TEST_F(SeraltoQueues, CancelFromASignalHandlerEndsARunningWait) {
   const int h = Open();
   ASSERT_GE(h, 0);
   signalledHandle = h;
-  struct sigaction action{};
-  struct sigaction previous{};
+  struct sigaction action {};
+  struct sigaction previous {};
   action.sa_handler = CancelOnSignal;
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);

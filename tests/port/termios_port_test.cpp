@@ -24,7 +24,9 @@ using test::PtyPair;
 constexpr int kCom = 7;
 
 std::string shown;  // what the monitor was shown
-void Show(int, int count, const char* characters) { shown.append(characters, static_cast<std::size_t>(count)); }
+void Show(int, int count, const char* characters) {
+  shown.append(characters, static_cast<std::size_t>(count));
+}
 
 class TermiosPort : public testing::Test {
  protected:
@@ -49,7 +51,8 @@ class TermiosPort : public testing::Test {
     const int64_t deadline = real.NowMs() + timeoutMs;
     while (text.size() < count && real.NowMs() < deadline) {
       PortPumpInput(handle, 0, 0);
-      for (int c = PortReadChar(handle); c >= 0; c = PortReadChar(handle)) text += static_cast<char>(c);
+      for (int c = PortReadChar(handle); c >= 0; c = PortReadChar(handle))
+        text += static_cast<char>(c);
       if (text.size() < count) real.SleepMs(5);
     }
     return text;
@@ -130,16 +133,13 @@ TEST_P(TermiosLineSettings, AreAppliedOrRefusedAsTheDeviceTakesThem) {
 }
 
 // A Linux pty carries speed and stop bits, but drops parity and forces 8 data bits.
-INSTANTIATE_TEST_SUITE_P(Pty, TermiosLineSettings,
-                         testing::Values(LineCase{8, 0, 3, 0, 0, B19200},
-                                         LineCase{8, 0, 3, 1, 0, B19200},
-                                         LineCase{11, 0, 3, 1, 0, B115200},
-                                         LineCase{1, 0, 3, 0, 0, B300},
-                                         LineCase{12, 0, 3, 0, 0, B230400},
-                                         LineCase{8, 1, 3, 0, EINVAL, B19200},
-                                         LineCase{8, 2, 3, 1, EINVAL, B19200},
-                                         LineCase{7, 2, 3, 0, EINVAL, B9600},
-                                         LineCase{8, 0, 2, 0, EINVAL, B19200}));
+INSTANTIATE_TEST_SUITE_P(
+    Pty, TermiosLineSettings,
+    testing::Values(LineCase{8, 0, 3, 0, 0, B19200}, LineCase{8, 0, 3, 1, 0, B19200},
+                    LineCase{11, 0, 3, 1, 0, B115200}, LineCase{1, 0, 3, 0, 0, B300},
+                    LineCase{12, 0, 3, 0, 0, B230400}, LineCase{8, 1, 3, 0, EINVAL, B19200},
+                    LineCase{8, 2, 3, 1, EINVAL, B19200}, LineCase{7, 2, 3, 0, EINVAL, B9600},
+                    LineCase{8, 0, 2, 0, EINVAL, B19200}));
 
 TEST_F(TermiosPort, EchoRoundTripThroughTheQueuesAndTheMonitor) {
   ASSERT_GE(Open(), 0);

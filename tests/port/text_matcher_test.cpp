@@ -47,22 +47,22 @@ using std::string_literals::operator""s;
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, TextMatcherTable,
-    testing::Values(
-        MatchCase{"Exact", "OK\r\n", {"OK\r\n"}, true, 4},
-        MatchCase{"AfterEchoAndRest", "OK\r\n", {"AT\r\r\nOK\r\nMORE"}, true, 9},
-        MatchCase{"SplitEveryByte", "OK\r\n", {"O", "K", "\r", "\n"}, true, 4},
-        MatchCase{"SplitInsideText", "CONNECT", {"xxCON", "NE", "CTyy"}, true, 9},
-        MatchCase{"DoubledFirstByte", "OK\r\n", {"OOK\r\n"}, true, 5},
-        MatchCase{"RestartAfterCarriageReturn", "OK\r\n", {"OK\rOK\r\n"}, true, 7},
-        MatchCase{"RepeatedPrefix", "CONNECT", {"CONCONNECT"}, true, 10},
-        MatchCase{"SelfOverlap", "AAAB", {"AA", "AAAB"}, true, 6},
-        MatchCase{"BorderFallback", "ABABC", {"ABABABC"}, true, 7},
-        MatchCase{"Incomplete", "OK\r\n", {"OK\r"}, false, 3},
-        MatchCase{"InterruptedText", "OK\r\n", {"O K\r\n", "OK\n"}, false, 8},
-        MatchCase{"CaseMatters", "OK\r\n", {"ok\r\n"}, false, 4},
-        MatchCase{"NoInput", "OK\r\n", {}, false, 0},
-        MatchCase{"EmptyTextMatchesAtOnce", "", {"anything"}, true, 0},
-        MatchCase{"HighAndNulBytes", "\xff\x00\x80"s, {"\xff\xff"s, "\x00\x80"s}, true, 4}),
+    testing::Values(MatchCase{"Exact", "OK\r\n", {"OK\r\n"}, true, 4},
+                    MatchCase{"AfterEchoAndRest", "OK\r\n", {"AT\r\r\nOK\r\nMORE"}, true, 9},
+                    MatchCase{"SplitEveryByte", "OK\r\n", {"O", "K", "\r", "\n"}, true, 4},
+                    MatchCase{"SplitInsideText", "CONNECT", {"xxCON", "NE", "CTyy"}, true, 9},
+                    MatchCase{"DoubledFirstByte", "OK\r\n", {"OOK\r\n"}, true, 5},
+                    MatchCase{"RestartAfterCarriageReturn", "OK\r\n", {"OK\rOK\r\n"}, true, 7},
+                    MatchCase{"RepeatedPrefix", "CONNECT", {"CONCONNECT"}, true, 10},
+                    MatchCase{"SelfOverlap", "AAAB", {"AA", "AAAB"}, true, 6},
+                    MatchCase{"BorderFallback", "ABABC", {"ABABABC"}, true, 7},
+                    MatchCase{"Incomplete", "OK\r\n", {"OK\r"}, false, 3},
+                    MatchCase{"InterruptedText", "OK\r\n", {"O K\r\n", "OK\n"}, false, 8},
+                    MatchCase{"CaseMatters", "OK\r\n", {"ok\r\n"}, false, 4},
+                    MatchCase{"NoInput", "OK\r\n", {}, false, 0},
+                    MatchCase{"EmptyTextMatchesAtOnce", "", {"anything"}, true, 0},
+                    MatchCase{
+                        "HighAndNulBytes", "\xff\x00\x80"s, {"\xff\xff"s, "\x00\x80"s}, true, 4}),
     [](const testing::TestParamInfo<MatchCase>& param) { return param.param.name; });
 
 TEST(TextMatcher, StaysMatchedUntilReset) {

@@ -48,7 +48,8 @@ TEST(SimCommands, QueryRepliesPerFirmwareFamily) {
     SCOPED_TRACE(std::string(c.firmware) + " " + c.command);
     SimBench bench({.firmware = c.firmware});
     TestPort port;
-    EXPECT_EQ(port.Exchange(std::string(c.command) + "\r"), std::string(c.command) + "\r" + c.expected);
+    EXPECT_EQ(port.Exchange(std::string(c.command) + "\r"),
+              std::string(c.command) + "\r" + c.expected);
   }
 }
 
@@ -86,7 +87,8 @@ TEST(SimCommands, QueryValueFormats) {
     SimBench bench(c.config);
     TestPort port;
     ASSERT_EQ(port.Configure(c.config.baud, c.config.parity, c.config.stopBits), 0);
-    EXPECT_EQ(port.Exchange(std::string(c.command) + "\r"), std::string(c.command) + "\r" + Reply(c.value));
+    EXPECT_EQ(port.Exchange(std::string(c.command) + "\r"),
+              std::string(c.command) + "\r" + Reply(c.value));
   }
 }
 
@@ -96,12 +98,24 @@ TEST(SimCommands, SettingCommandsAreCheckedAndTaken) {
     bool accepted;
   };
   const Case cases[] = {
-      {"ATR0", true},         {"ATR2", false},        {"ATD=0A1B2C3D4E5F", true},
-      {"ATD=0A1B2C3D4E5", false}, {"ATD=0A1B2C3D4E5G", false}, {"ATN=Slave01", true},
-      {"ATN=", false},        {"ATN=12345678901234567", false}, {"ATP=0000", true},
-      {"ATL9", false},        {"ATM3", false},        {"ATO0", true},
-      {"ATH1", true},         {"ATQ", false},         {"ATZ1", false},
-      {"ATA?", false},        {"ATF?", false},        {"XYZ", false},
+      {"ATR0", true},
+      {"ATR2", false},
+      {"ATD=0A1B2C3D4E5F", true},
+      {"ATD=0A1B2C3D4E5", false},
+      {"ATD=0A1B2C3D4E5G", false},
+      {"ATN=Slave01", true},
+      {"ATN=", false},
+      {"ATN=12345678901234567", false},
+      {"ATP=0000", true},
+      {"ATL9", false},
+      {"ATM3", false},
+      {"ATO0", true},
+      {"ATH1", true},
+      {"ATQ", false},
+      {"ATZ1", false},
+      {"ATA?", false},
+      {"ATF?", false},
+      {"XYZ", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -43,7 +43,9 @@ TEST(SimLine, MismatchedCharacteristicsGarbleEveryByteAndParseNothing) {
     int baud, parity, stopBits;
   };
   const Case cases[] = {
-      {"baud", 9600, 0, 1}, {"parity", 19200, 2, 1}, {"stop bits", 19200, 0, 2},
+      {"baud", 9600, 0, 1},
+      {"parity", 19200, 2, 1},
+      {"stop bits", 19200, 0, 2},
       {"all", 230400, 1, 2},
   };
   for (const Case& c : cases) {
@@ -70,9 +72,9 @@ TEST(SimLine, BytesTakeTheirCharacterTime) {
     int64_t expectedMs;  // 8 characters' time, rounded up to the millisecond
   };
   const Case cases[] = {
-      {2400, 0, 2, 37},    // 11 bits: 4.584 ms a character
-      {1200, 2, 1, 74},    // 11 bits: 9.167 ms
-      {19200, 0, 1, 5},    // 10 bits: 0.521 ms
+      {2400, 0, 2, 37},  // 11 bits: 4.584 ms a character
+      {1200, 2, 1, 74},  // 11 bits: 9.167 ms
+      {19200, 0, 1, 5},  // 10 bits: 0.521 ms
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.baud);
@@ -112,9 +114,15 @@ TEST(SimLine, CharacteristicsChangeAfterTheOk) {
 }
 
 TEST(SimLine, FactoryResetKeepsAddressAndFirmware) {
-  SimBench bench({.firmware = "v4.15", .baud = 57600, .parity = 1, .stopBits = 2,
-                  .role = SimRole::kMaster, .name = "Kitchen", .pin = "9876",
-                  .escapeEnabled = false, .remoteAddress = "0123456789AB"});
+  SimBench bench({.firmware = "v4.15",
+                  .baud = 57600,
+                  .parity = 1,
+                  .stopBits = 2,
+                  .role = SimRole::kMaster,
+                  .name = "Kitchen",
+                  .pin = "9876",
+                  .escapeEnabled = false,
+                  .remoteAddress = "0123456789AB"});
   const std::string address = bench.Adapter().Address();
   TestPort port;
   ASSERT_EQ(port.Configure(57600, 1, 2), 0);
@@ -180,10 +188,15 @@ TEST(SimLine, InjectedFaults) {
       {"wrong echo at 2", {.wrongEchoAt = 2}, "AT\r", "AU\rOK\r\n"},
       {"OK dropped", {.dropOkAt = 1}, "AT\r", "AT\r"},
       {"no OK at all", {.dropEveryOk = true}, "ATL?\r", "ATL?\r\r\n2\r\n"},
-      {"long reply line", {.replyLines = {{'N', longLine}}}, "ATN?\r",
+      {"long reply line",
+       {.replyLines = {{'N', longLine}}},
+       "ATN?\r",
        "ATN?\r\r\n" + longLine + "\r\nOK\r\n"},
-      {"responder", {.responder = [](SimAdapter&, unsigned char c) { return std::string(2, static_cast<char>(c)); }},
-       "AT\r", "AATT\r\r"},
+      {"responder",
+       {.responder = [](SimAdapter&,
+                        unsigned char c) { return std::string(2, static_cast<char>(c)); }},
+       "AT\r",
+       "AATT\r\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

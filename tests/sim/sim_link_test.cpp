@@ -102,7 +102,7 @@ TEST(SimLink, EscapeGuardTimes) {
     EXPECT_EQ(answer, c.escapes ? "OK\r\n" : "");
     EXPECT_EQ(link.Master().Mode(), c.escapes ? SimMode::kCommand : SimMode::kData);
     EXPECT_EQ(link.Master().LinkPartner(), &link.Slave());  // the link stays either way
-    EXPECT_EQ(link.Slave().RadioReceived(), "x+++");       // the pluses went out as data
+    EXPECT_EQ(link.Slave().RadioReceived(), "x+++");        // the pluses went out as data
   }
 }
 

@@ -1,10 +1,10 @@
 // The command line of TarnwickSim: adapter descriptions, port word, modes and their errors.
+#include "sim_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "sim_options.h"
 
 namespace tarnwick {
 namespace {
@@ -12,11 +12,12 @@ namespace {
 TEST(SimOptions, AdapterDescriptions) {
   SimAdapterConfig c;
   std::string error;
-  ASSERT_TRUE(ParseAdapterOption("baud=115200,PARITY=Even,stopbits=TWO,role=master,"
-                               "address=00aa11BB22cc,name=Kitchen 1,pin=0000,firmware=SPP_03[New],"
-                               "remote=112233445566,autoconnect=enabled,discovery=non-discoverable,"
-                               "escape=disabled,flowcontrol=enabled,echo=off,resultcodes=off",
-                               &c, &error))
+  ASSERT_TRUE(
+      ParseAdapterOption("baud=115200,PARITY=Even,stopbits=TWO,role=master,"
+                         "address=00aa11BB22cc,name=Kitchen 1,pin=0000,firmware=SPP_03[New],"
+                         "remote=112233445566,autoconnect=enabled,discovery=non-discoverable,"
+                         "escape=disabled,flowcontrol=enabled,echo=off,resultcodes=off",
+                         &c, &error))
       << error;
   EXPECT_EQ(c.baud, 115200);
   EXPECT_EQ(c.parity, 2);
@@ -34,10 +35,10 @@ TEST(SimOptions, AdapterDescriptions) {
   EXPECT_FALSE(c.echo);
   EXPECT_FALSE(c.resultCodes);
 
-  for (const char* bad : {"", "baud", "=5", "baud=1234", "baud=19200x", "parity=mark",
-                          "stopbits=1", "role=boss", "address=12345", "address=00112233445G",
-                          "name=", "name=12345678901234567", "pin=", "colour=red", "baud=9600,",
-                          "echo=maybe"}) {
+  for (const char* bad :
+       {"", "baud", "=5", "baud=1234", "baud=19200x", "parity=mark", "stopbits=1", "role=boss",
+        "address=12345", "address=00112233445G", "name=", "name=12345678901234567",
+        "pin=", "colour=red", "baud=9600,", "echo=maybe"}) {
     SCOPED_TRACE(bad);
     SimAdapterConfig unused;
     std::string message;
@@ -66,8 +67,7 @@ TEST(SimOptions, Modes) {
   ASSERT_EQ(l.adapters.size(), 1u);  // the default adapter
   EXPECT_EQ(l.command, (std::vector<std::string>{"TarnwickCL", "COM1", "status"}));
 
-  ASSERT_TRUE(ParseSimCommandLine({"-v", "--adapter", "baud=9600", "--adapter=role=master",
-                                   "COM3"},
+  ASSERT_TRUE(ParseSimCommandLine({"-v", "--adapter", "baud=9600", "--adapter=role=master", "COM3"},
                                   &l, &error));
   EXPECT_EQ(l.action, Action::kServe);
   EXPECT_TRUE(l.verbose);

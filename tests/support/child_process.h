@@ -16,15 +16,15 @@ namespace tarnwick::testing {
 struct ChildResult {
   int exitStatus = -1;  // the exit status, 128 + signal when killed by one
   bool timedOut = false;
-  std::string output;   // standard output and standard error as they arrived
+  std::string output;     // standard output and standard error as they arrived
   double cpuSeconds = 0;  // user + system time of the child
 };
 
 struct ChildOptions {
   // Variables to set (a value) or to remove (std::nullopt).
   std::map<std::string, std::optional<std::string>> environment;
-  std::string input;        // written to standard input, then closed
-  int inputFd = -1;         // instead of input: this descriptor becomes standard input
+  std::string input;  // written to standard input, then closed
+  int inputFd = -1;   // instead of input: this descriptor becomes standard input
   double timeoutSeconds = 60;
 };
 

@@ -26,9 +26,11 @@ void RestoreEnv(const char* name, const std::optional<std::string>& value) {
 
 }  // namespace
 
-HomeSandbox::HomeSandbox() : savedHome_(GetEnv("HOME")), savedConfigHome_(GetEnv("XDG_CONFIG_HOME")) {
+HomeSandbox::HomeSandbox()
+    : savedHome_(GetEnv("HOME")), savedConfigHome_(GetEnv("XDG_CONFIG_HOME")) {
   std::error_code error;
-  std::string pattern = (std::filesystem::temp_directory_path(error) / "tarnwick-home-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path(error) / "tarnwick-home-XXXXXX").string();
   if (error || mkdtemp(pattern.data()) == nullptr) return;
   root_ = pattern;
   std::filesystem::create_directories(LinkFolder(), error);

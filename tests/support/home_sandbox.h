@@ -19,7 +19,7 @@ class HomeSandbox {
   HomeSandbox& operator=(const HomeSandbox&) = delete;
 
   bool Ok() const { return !root_.empty(); }
-  const std::string& Root() const { return root_; }      // the sandbox HOME
+  const std::string& Root() const { return root_; }  // the sandbox HOME
   std::string ConfigHome() const { return root_ + "/.config"; }
   std::string LinkFolder() const { return ConfigHome() + "/seralto"; }
 

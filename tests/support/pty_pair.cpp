@@ -72,7 +72,8 @@ std::string PtyPair::ReadMaster(std::size_t count, int timeoutMs) {
   const long long deadline = NowMs() + timeoutMs;
   while (master_ >= 0 && got.size() < count) {
     char buffer[256];
-    const std::size_t want = count - got.size() < sizeof buffer ? count - got.size() : sizeof buffer;
+    const std::size_t want =
+        count - got.size() < sizeof buffer ? count - got.size() : sizeof buffer;
     const ssize_t n = read(master_, buffer, want);
     if (n > 0) {
       got.append(buffer, static_cast<std::size_t>(n));
