@@ -1,6 +1,5 @@
 #include "multipairing.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -96,9 +95,9 @@ int32_t SlavePass(int port, bool* again) {
   // A slave whose programming fails is not recorded; its failure shows in the trace only.
   if (ProgramDevice(port) == LINK_OK) {
     ++MultiPairList.count;
-  } else if (PortPumpInput(port, 0, 0) == EIO) {
-    // The device has gone (a USB adapter pulled out, the library reports EIO): no further
-    // slave can be programmed, so end here and leave MultiPair.ini as it was.
+  } else if (PortDeviceGone(port)) {
+    // The device has gone (a USB adapter pulled out): no further slave can be programmed, so
+    // end here and leave MultiPair.ini as it was.
     return LINK_FAILED;
   }
   return LINK_OK;

@@ -322,3 +322,8 @@ int PortWaitFor(int handle, int limit, const char* /*text: unused*/, const char*
     }
   }
 }
+
+bool PortDeviceGone(int handle) {
+  const Slot* slot = tarnwick::Lookup(handle);
+  return slot != nullptr && slot->dead;
+}

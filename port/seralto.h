@@ -31,6 +31,7 @@
 //   PortReadChar(h)                  next received character 0..255, or -1; never blocks
 //   PortInputCount(h)                characters waiting in the input queue
 //   PortWaitFor(h, limit, text, expected)  0 when expected arrived within limit/18 s
+//   PortDeviceGone(h)                true once the device has gone (unplugged, hung up)
 //
 // Codes: parity 0 none, 1 odd, 2 even; data-bits code 0..3 for 5..8 bits; stop bits 0 one,
 // 1 two; the flow argument is accepted and ignored (no flow control). Baud codes:
@@ -70,6 +71,11 @@ int PortPumpInput(int handle, int, int);
 int PortReadChar(int handle);
 int PortInputCount(int handle);
 int PortWaitFor(int handle, int limit, const char* text, const char* expected);
+// True once a read or write found the device gone (a USB adapter pulled out, the other end of
+// a pseudo-terminal closed): nothing will be received on the handle again, so a caller can end
+// its operation instead of retrying. False for a working port and for a handle that is not
+// open. It only reports what earlier calls saw; it moves no data.
+bool PortDeviceGone(int handle);
 
 // The line settings a baud code, parity, data-bits code and stop-bit number stand for;
 // false when one of them is out of range.
