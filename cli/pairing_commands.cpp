@@ -30,10 +30,7 @@ bool ChooseListedAdapter(const char* name) {
   for (int i = 0; i < MultiPairList.count; ++i) {
     const MultiPairEntry& entry = MultiPairList.entries[i];
     if (strcasecmp(entry.name, name) != 0) continue;
-    ChooseSettingText(ROW_D, entry.address);
-    ChooseSettingValue(ROW_L, entry.baud);
-    ChooseSettingValue(ROW_M, entry.parity);
-    ChooseSettingValue(ROW_K, entry.stopBits);
+    ChooseMultiPairEntry(entry);
     return true;
   }
   return false;

@@ -363,3 +363,10 @@ int32_t WriteMultiPairList() {
   }
   return LINK_OK;
 }
+
+void ChooseMultiPairEntry(const MultiPairEntry& entry) {
+  ChooseSettingText(ROW_D, entry.address);
+  ChooseSettingValue(ROW_L, entry.baud);
+  ChooseSettingValue(ROW_M, entry.parity);
+  ChooseSettingValue(ROW_K, entry.stopBits);
+}

@@ -53,5 +53,9 @@ int32_t ReadMultiPairList();
 // The operator is told (ShowMultiPairError) on either failure; nothing is traced.
 int32_t WriteMultiPairList();
 
+// Chooses the entry's adapter for a connect: its address into row D's command buffer, its
+// baud rate, parity and stop bits as the values of rows L, M and K; all four rows chosen.
+void ChooseMultiPairEntry(const MultiPairEntry& entry);
+
 // The full path of MultiPair.ini in the documents folder: LINK_OK or STORE_NO_FOLDER.
 int32_t MultiPairFilePath(std::string* path);
