@@ -103,6 +103,8 @@ int32_t FindPortCharacteristics(int port) {
                   Label(ROW_M, LinkState.parityIndex), Label(ROW_K, LinkState.stopBitsIndex));
     TraceLine(line, LINK_OK, 5);
     result = AskForAdapter(port, kSearchAttempts);
+    // A device that has gone answers at no other combination either: stop the search.
+    if (result == LINK_FAILED && PortDeviceGone(port)) return true;
     return result != LINK_FAILED;
   });
   if (found) return result;
@@ -133,6 +135,7 @@ int32_t DeviceReset(int port) {
       return false;
     }
     result = AskForAdapter(port, kResetAttempts);
+    if (result == LINK_FAILED && PortDeviceGone(port)) return true;
     return result != LINK_FAILED;
   });
   if (ended) return result;
@@ -173,6 +176,8 @@ int32_t ConnectToAdapter(int port) {
   int32_t result = FindPortCharacteristics(port);
   if (result != LINK_OK) {
     if (LinkState.abortRequested) return LINK_ABORTED;
+    // No reset can reach a device that has gone.
+    if (PortDeviceGone(port)) return LINK_FAILED;
     TraceLine("Connection Failed", LINK_OK, 0);
     TraceLine("Attempting to reset device. This may take a while....", LINK_OK, 0);
     if (DeviceReset(port) != LINK_OK) {

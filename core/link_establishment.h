@@ -13,7 +13,8 @@
 //   FirmwareInterfaces[]            the 11 firmware version texts, "SPP_02" to "v4.22"
 //   kRecoveryAdvice                 the instruction DeviceReset shows (framed by 73 asterisks
 //                                   on the console)
-//   FindPortCharacteristics(port)   LINK_OK, LINK_NO_ADAPTER, LINK_ABORTED
+//   FindPortCharacteristics(port)   LINK_OK, LINK_NO_ADAPTER, LINK_ABORTED; LINK_FAILED as
+//                                   soon as the device has gone (PortDeviceGone)
 //   DeviceReset(port)               LINK_OK, LINK_FAILED, LINK_ABORTED or the prompt's result
 //   DetectFirmwareInterface(port)   LINK_OK or the status of the version query
 //   ConnectToAdapter(port)          LINK_OK, LINK_NO_ADAPTER, LINK_FAILED, LINK_ABORTED

@@ -59,5 +59,16 @@ TEST(SimCoreSearch, SilentPortRunsTheFullSearchOnTheVirtualClock) {
   EXPECT_EQ(core.bench.world.PcSent().size(), 54u * 6u * 2u);  // the leading CR and the A
 }
 
+// A cable pulled during the search (a USB adapter taken out) ends it at once: no further
+// combination is tried and no reset is offered, since nothing can answer any more.
+TEST(SimCoreSearch, DeviceGoneDuringTheSearchEndsItAtOnce) {
+  CoreOnBench core({.baud = 115200});
+  core.bench.Adapter().SetFaults({.hangUpAtMs = 3000});  // during the first combinations
+  ASSERT_GE(core.port, 0);
+  EXPECT_EQ(ConnectToAdapter(core.port), LINK_FAILED);
+  EXPECT_TRUE(PortDeviceGone(core.port));
+  EXPECT_LT(core.bench.clock.NowMs(), 3000 + 6000);  // one combination's attempts at most
+}
+
 }  // namespace
 }  // namespace tarnwick
