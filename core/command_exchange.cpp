@@ -3,18 +3,17 @@
 #include <cstring>
 
 #include "adapter_settings.h"
-#include "front_end.h"
+#include "link_constants.h"
 #include "link_state.h"
-#include "process_clock.h"
+#include "poll_wait.h"
 #include "seralto.h"
 #include "status_codes.h"
 #include "trace.h"
 
 namespace {
 
-constexpr int kEchoPolls = 25;          // polls for the echo of one character
-constexpr int kReplyPolls = 20;         // polls for one character of a reply line
-constexpr int64_t kPollMs = 20;         // one poll step
+constexpr int kEchoPolls = 25;          // poll steps for the echo of one character
+constexpr int kReplyPolls = 20;         // poll steps for one character of a reply line
 constexpr int64_t kLineSettleMs = 200;  // after the carriage return that ends a partial line
 constexpr int64_t kRetryPauseMs = 150;  // between the attempts of CommandWaitOk
 constexpr int64_t kSettleMs = 3000;     // after an acknowledged C, H, O, R or X command
@@ -23,9 +22,19 @@ constexpr int kOkLimitAfterReply = 90;
 constexpr int kCommandAttempts = 3;
 constexpr int kQueryAttempts = 2;
 constexpr int kDeviceCommandAttempts = 5;
-constexpr int kFirmwareV418 = 6;  // answers a bare H command without its OK
 
-void Sleep(int64_t ms) { tarnwick::ProcessClock().SleepMs(ms); }
+// The next received character within steps poll steps: 0 to 255, -1 when none came,
+// LINK_ABORTED when the operator aborted.
+int32_t NextCharacter(int port, int steps) {
+  int received = -1;
+  const int32_t waited = PollFor(port, steps, [&] {
+    PortPumpInput(port, 0, 0);
+    received = PortReadChar(port);
+    return received != -1;
+  });
+  if (waited == LINK_ABORTED) return LINK_ABORTED;
+  return waited == LINK_OK ? received & 0xFF : -1;
+}
 
 // The setting letter of a command: the character after "AT", or NUL when there is none.
 char ThirdCharacter(const char* command) {
@@ -56,23 +65,14 @@ int32_t WriteCommandEcho(int port, const char* command) {
   PortPurgeInput(port);
   PortWriteChar(port, '\r');
   PortPumpOutput(port, 0, 0);
-  Sleep(kLineSettleMs);
+  if (PausePoll(kLineSettleMs) == LINK_ABORTED) return LINK_ABORTED;
   PortPurgeInput(port);
 
   for (const char* p = command; *p != '\0'; ++p) {
     PortWriteChar(port, static_cast<unsigned char>(*p));
-    int echo = -1;
-    for (int poll = 0; poll < kEchoPolls; ++poll) {
-      PortPumpOutput(port, 0, 0);
-      if (LinkState.abortRequested) return LINK_ABORTED;
-      Sleep(kPollMs);
-      PortPumpInput(port, 0, 0);
-      echo = PortReadChar(port);
-      if (echo != -1) break;
-      PumpMessages();
-    }
-    if (echo == -1) return LINK_FAILED;
-    if ((echo & 0xFF) != static_cast<unsigned char>(*p)) return LINK_FAILED;
+    const int32_t echo = NextCharacter(port, kEchoPolls);
+    if (echo == LINK_ABORTED) return LINK_ABORTED;
+    if (echo != static_cast<unsigned char>(*p)) return LINK_FAILED;
   }
   return LINK_OK;
 }
@@ -83,19 +83,18 @@ int32_t CommandWaitOk(int port, const char* command) {
   for (int attempt = 0; attempt < kCommandAttempts; ++attempt) {
     if (LinkState.abortRequested) return LINK_ABORTED;
     if (WriteCommandEcho(port, command) == LINK_OK) {
-      if (LinkState.firmwareInterface == kFirmwareV418 && letter == 'H') {
+      if (LinkState.firmwareInterface == FIRMWARE_V4_18 && letter == 'H') {
         // This firmware never acknowledges a bare H command: give it the settle time only.
-        Sleep(kSettleMs);
-        return LINK_OK;
+        return PausePoll(kSettleMs);
       }
       if (PortWaitFor(port, kOkLimitAfterCommand, "", "OK\r\n") == 0) {
-        if (NeedsSettle(letter)) Sleep(kSettleMs);
+        if (NeedsSettle(letter) && PausePoll(kSettleMs) == LINK_ABORTED) return LINK_ABORTED;
         TraceLine("\r", LINK_OK, -1);
         return LINK_OK;
       }
     }
     AdvanceSpinner();
-    Sleep(kRetryPauseMs);
+    if (PausePoll(kRetryPauseMs) == LINK_ABORTED) return LINK_ABORTED;
   }
   TraceLine("\r", LINK_OK, -1);
   return LINK_FAILED;
@@ -112,18 +111,10 @@ int32_t QueryReply(int port, const char* command) {
     std::size_t length = 0;
     LinkState.reply[0] = '\0';
     for (;;) {
-      if (LinkState.abortRequested) return LINK_ABORTED;
-      int received = -1;
-      for (int poll = 0; poll < kReplyPolls; ++poll) {
-        Sleep(kPollMs);
-        PortPumpInput(port, 0, 0);
-        received = PortReadChar(port);
-        if (received != -1) break;
-        PumpMessages();
-        if (LinkState.abortRequested) return LINK_ABORTED;
-      }
+      const int32_t received = NextCharacter(port, kReplyPolls);
+      if (received == LINK_ABORTED) return LINK_ABORTED;
       if (received == -1) return LINK_FAILED;
-      const char c = static_cast<char>(received & 0xFF);
+      const char c = static_cast<char>(received);
       if ((c == '\r' || c == '\n') && length == 0) continue;
       if (c == '\r') break;
       LinkState.reply[length++] = c;

@@ -7,6 +7,7 @@
 #include "command_exchange.h"
 #include "link_state.h"
 #include "operator_prompts.h"
+#include "port_characteristics.h"
 #include "seralto.h"
 #include "status_codes.h"
 #include "trace.h"
@@ -23,8 +24,6 @@ const char kRecoveryAdvice[] =
 
 namespace {
 
-constexpr int kFlowArgument = 4;
-constexpr int kBaudCode19200 = 8;
 constexpr int kSearchAttempts = 2;          // "AT\r" commands per combination of the search
 constexpr int kResetAttempts = 5;           // "AT\r" commands at 19200 after each "ATZ0\r"
 constexpr std::size_t kVersionOffset = 13;  // the version text starts at the 14th character
@@ -33,39 +32,6 @@ const char* Label(int row, int index) {
   const AdapterSetting& setting = AdapterSettings[row];
   if (setting.values == nullptr || index < 0 || index >= setting.valueCount) return "";
   return setting.values[index].label;
-}
-
-int32_t PortErrorCode(int error) {
-  return static_cast<int32_t>(static_cast<uint32_t>(TRACE_PORT_ERROR) +
-                              static_cast<uint32_t>(error));
-}
-
-// Visits the 54 combinations in search order: stop bits, then parity, then baud rate.
-// The visitor stores nothing itself; the positions are in LinkState when it runs. It returns
-// true to stop the walk.
-template <typename Visit>
-bool ForEachCombination(Visit visit) {
-  const int stopCount = AdapterSettings[ROW_K].valueCount;
-  const int parityCount = AdapterSettings[ROW_M].valueCount;
-  const int baudCount = AdapterSettings[ROW_L].valueCount;
-  for (int stop = 0; stop < stopCount; ++stop) {
-    for (int parity = 0; parity < parityCount; ++parity) {
-      for (int baud = 0; baud < baudCount; ++baud) {
-        LinkState.stopBitsIndex = static_cast<uint16_t>(stop);
-        LinkState.parityIndex = static_cast<uint16_t>(parity);
-        LinkState.baudIndex = baud;
-        if (visit()) return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Sets the PC port to the combination LinkState names; 0 or the library's error number.
-int ConfigureFromLinkState(int port) {
-  return PortConfigure(port, PortBaudCode(port, BaudRateAt(LinkState.baudIndex)),
-                       LinkState.parityIndex, LinkState.dataBitsCode, LinkState.stopBitsIndex,
-                       kFlowArgument);
 }
 
 void SetRowSupported(int row, bool supported) {
@@ -93,7 +59,7 @@ int32_t FindPortCharacteristics(int port) {
   int32_t result = LINK_NO_ADAPTER;
   const bool found = ForEachCombination([&]() {
     const char* baud = Label(ROW_L, LinkState.baudIndex);
-    const int error = ConfigureFromLinkState(port);
+    const int error = ConfigurePortFromLinkState(port);
     if (error != 0) {
       TraceOut("Error setting port characteristics Baud==>", baud, "", "", PortErrorCode(error), 5);
       return false;
@@ -118,7 +84,7 @@ int32_t DeviceReset(int port) {
 
   int32_t result = LINK_FAILED;
   const bool ended = ForEachCombination([&]() {
-    int error = ConfigureFromLinkState(port);
+    int error = ConfigurePortFromLinkState(port);
     if (error != 0) {
       TraceOut("DeviceReset(Port Characteristics==>Baud:", Label(ROW_L, LinkState.baudIndex), ")",
                "", PortErrorCode(error), 5);
@@ -128,7 +94,7 @@ int32_t DeviceReset(int port) {
       result = LINK_ABORTED;
       return true;
     }
-    error = PortConfigure(port, kBaudCode19200, 0, LinkState.dataBitsCode, 0, kFlowArgument);
+    error = ConfigurePcPort(port, PORT_BAUD_CODE_19200, 0, 0);
     if (error != 0) {
       TraceOut("DeviceReset(Port Characteristics==>Baud[2]:", "19200", ")", "",
                PortErrorCode(error), 5);

@@ -22,15 +22,10 @@
 
 #include <cstdint>
 
+#include "link_constants.h"
+
 inline constexpr int kFirmwareInterfaceCount = 11;
 extern const char* const FirmwareInterfaces[kFirmwareInterfaceCount];
-
-// Indices of FirmwareInterfaces the link layer treats specially.
-inline constexpr int FIRMWARE_SPP_02 = 0;
-inline constexpr int FIRMWARE_SPP_03 = 1;
-inline constexpr int FIRMWARE_SPP_03_NEW = 2;
-inline constexpr int FIRMWARE_V4_18 = 6;
-inline constexpr int FIRMWARE_NEWEST = 10;  // also any version text not in the table
 
 extern const char kRecoveryAdvice[];
 inline constexpr int kRecoveryAdviceStars = 73;

@@ -12,7 +12,7 @@
 #include "adapter_settings.h"
 #include "link_state.h"
 #include "operator_prompts.h"
-#include "process_clock.h"
+#include "poll_wait.h"
 #include "status_codes.h"
 #include "trace.h"
 
@@ -22,9 +22,8 @@ namespace {
 
 // Longest label line the reader looks up (the longest label is far shorter).
 constexpr std::size_t kLabelLineMax = 19;
-// A lock held by another program is waited for this many 20 ms steps (about 2 s).
+// A lock held by another program is waited for this many poll steps (about 2 s).
 constexpr int kLockSteps = 100;
-constexpr int kLockStepMs = 20;
 
 int RetryOpen(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -38,16 +37,20 @@ void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-// Takes the lock (LOCK_SH or LOCK_EX), waiting through the process clock while another
-// program holds a conflicting one; false when it stays held or flock fails otherwise.
+// Takes the lock (LOCK_SH or LOCK_EX), waiting in poll steps while another program holds a
+// conflicting one; false when it stays held, flock fails otherwise, or the operator aborts.
 bool Lock(int fd, int operation) {
-  for (int step = 0; step < kLockSteps; ++step) {
-    if (::flock(fd, operation | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
-    tarnwick::ProcessClock().SleepMs(kLockStepMs);
-  }
-  return false;
+  bool failed = false;
+  auto taken = [&] {
+    for (;;) {
+      if (::flock(fd, operation | LOCK_NB) == 0) return true;
+      if (errno == EINTR) continue;
+      failed = errno != EWOULDBLOCK;
+      return failed;
+    }
+  };
+  if (taken()) return !failed;
+  return PollFor(-1, kLockSteps, taken) == LINK_OK && !failed;
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -325,6 +328,7 @@ int32_t ReadMultiPairList() {
   }
   int fd = OpenForReading(path);
   if (fd < 0) {
+    if (LinkState.abortRequested) return LINK_ABORTED;  // ended while waiting for the lock
     Prompts().ShowMultiPairError();
     TraceLine("Error opening MultiPair.ini", LINK_ABORTED, 5);
     return LINK_ABORTED;
@@ -358,6 +362,7 @@ int32_t WriteMultiPairList() {
   }
   std::string contents;
   if (!ComposeFile(&contents) || !ReplaceFile(folder, path, contents)) {
+    if (LinkState.abortRequested) return LINK_ABORTED;  // ended while waiting for the lock
     Prompts().ShowMultiPairError();
     return LINK_ABORTED;
   }

@@ -4,7 +4,8 @@
 #include "command_exchange.h"
 #include "link_establishment.h"
 #include "link_state.h"
-#include "process_clock.h"
+#include "poll_wait.h"
+#include "port_characteristics.h"
 #include "seralto.h"
 #include "status_codes.h"
 #include "trace.h"
@@ -12,19 +13,7 @@
 namespace {
 
 constexpr int64_t kCommandPauseMs = 200;
-constexpr int kFlowArgument = 4;
 constexpr int32_t kNoLink = 1;
-
-int32_t PlusPortError(int32_t status) {
-  return static_cast<int32_t>(static_cast<uint32_t>(status) +
-                              static_cast<uint32_t>(TRACE_PORT_ERROR));
-}
-
-int ConfigureFromLinkState(int port) {
-  return PortConfigure(port, PortBaudCode(port, BaudRateAt(LinkState.baudIndex)),
-                       LinkState.parityIndex, LinkState.dataBitsCode, LinkState.stopBitsIndex,
-                       kFlowArgument);
-}
 
 // After a stop-bit, baud or parity command: the PC port follows the adapter. 0, or the
 // library's error number.
@@ -46,9 +35,9 @@ int FollowWithPort(int port, int row) {
       break;
     default: return 0;
   }
-  const int error = ConfigureFromLinkState(port);
+  const int error = ConfigurePortFromLinkState(port);
   if (error != 0) {
-    TraceOut(what, setting.values[setting.current].label, ")", "", PlusPortError(error), 5);
+    TraceOut(what, setting.values[setting.current].label, ")", "", PortErrorCode(error), 5);
   }
   return error;
 }
@@ -83,11 +72,11 @@ int32_t ProgramDevice(int port) {
       }
     }
 
-    tarnwick::ProcessClock().SleepMs(kCommandPauseMs);
+    if (PausePoll(kCommandPauseMs) == LINK_ABORTED) return LINK_ABORTED;
     const SettingValue& value = setting.values[setting.current];
     const int32_t sent = SendCommand(port, value.code);
     if (sent != LINK_OK) {
-      TraceOut("ProgramDevice(SendCommand Error:", value.label, ")", "", PlusPortError(sent), 5);
+      TraceOut("ProgramDevice(SendCommand Error:", value.label, ")", "", PortErrorCode(sent), 5);
       TraceOut("Error sending command to adapter=>", value.code, "", "", LINK_OK, 0);
       return sent;
     }

@@ -3,8 +3,10 @@
 #include "adapter_settings.h"
 #include "command_exchange.h"
 #include "escape.h"
+#include "link_constants.h"
 #include "link_state.h"
-#include "process_clock.h"
+#include "poll_wait.h"
+#include "port_characteristics.h"
 #include "programming.h"
 #include "seralto.h"
 #include "status_codes.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr int kBaudCode19200 = 8;
-constexpr int kFlowArgument = 4;
 constexpr int kConnectLimit = 180;    // PortWaitFor limit for "CONNECT" (about 10 s)
 constexpr int kDisconnectLimit = 36;  // PortWaitFor limit for "DISCONNECT" (about 2 s)
 constexpr int kConnectSettleMs = 50;
@@ -46,7 +46,7 @@ int32_t ConnectRemote(int port) {
   status = SendCommand(port, "A");
   if (status != LINK_OK) return status;
 
-  tarnwick::ProcessClock().SleepMs(kConnectSettleMs);
+  if (PausePoll(kConnectSettleMs) == LINK_ABORTED) return LINK_ABORTED;
   PortPumpInput(port, 0, 0);
   if (PortWaitFor(port, kConnectLimit, "", "CONNECT") == 0) return LINK_OK;
   return Aborted() ? LINK_ABORTED : LINK_FAILED;
@@ -55,15 +55,14 @@ int32_t ConnectRemote(int port) {
 int32_t DisconnectRemote(int port) {
   const int baudIndex = ChosenOrFirst(ROW_L);
   const int baudCode =
-      IsSettingChosen(ROW_L) ? PortBaudCode(port, BaudRateAt(baudIndex)) : kBaudCode19200;
+      IsSettingChosen(ROW_L) ? PortBaudCode(port, BaudRateAt(baudIndex)) : PORT_BAUD_CODE_19200;
   LinkState.baudIndex = baudIndex;
   LinkState.parityIndex = static_cast<uint16_t>(ChosenOrFirst(ROW_M));
   LinkState.stopBitsIndex = static_cast<uint16_t>(ChosenOrFirst(ROW_K));
   LinkState.dataBitsCode = 3;
 
   PortSetMonitor(port, PortTrafficEcho);
-  if (PortConfigure(port, baudCode, LinkState.parityIndex, LinkState.dataBitsCode,
-                    LinkState.stopBitsIndex, kFlowArgument) != 0) {
+  if (ConfigurePcPort(port, baudCode, LinkState.parityIndex, LinkState.stopBitsIndex) != 0) {
     return LINK_FAILED;
   }
 
@@ -79,33 +78,31 @@ int32_t DisconnectRemote(int port) {
 }
 
 int32_t ExtensiveEscapeDetection(int port) {
-  const AdapterSetting& stopBits = AdapterSettings[ROW_K];
-  const AdapterSetting& parity = AdapterSettings[ROW_M];
-  const AdapterSetting& baud = AdapterSettings[ROW_L];
-
-  for (int s = 0; s < stopBits.valueCount; ++s) {
-    for (int p = 0; p < parity.valueCount; ++p) {
-      for (int b = 0; b < baud.valueCount; ++b) {
-        if (Aborted()) return LINK_ABORTED;
-        LinkState.stopBitsIndex = static_cast<uint16_t>(s);
-        LinkState.parityIndex = static_cast<uint16_t>(p);
-        LinkState.baudIndex = b;
-        int error = PortConfigure(port, PortBaudCode(port, BaudRateAt(b)), p,
-                                  LinkState.dataBitsCode, s, kFlowArgument);
-        if (error != 0) {
-          TraceOut("Escape(Port Characteristics==>Baud:", baud.values[b].label, ")", "",
-                   TRACE_PORT_ERROR + error, 5);
-          continue;
-        }
-
-        int32_t status = EscapeAttempt(port);
-        if (status == LINK_ABORTED) return LINK_ABORTED;
-        if (status != LINK_OK) continue;
-        status = OrderDisconnect(port);
-        if (status == LINK_OK || status == LINK_ABORTED) return status;
-        if (Aborted()) return LINK_ABORTED;
-      }
+  int32_t result = LINK_FAILED;
+  ForEachCombination([&] {
+    if (Aborted()) {
+      result = LINK_ABORTED;
+      return true;
     }
-  }
-  return Aborted() ? LINK_ABORTED : LINK_FAILED;
+    const int error = ConfigurePortFromLinkState(port);
+    if (error != 0) {
+      TraceOut("Escape(Port Characteristics==>Baud:",
+               AdapterSettings[ROW_L].values[LinkState.baudIndex].label, ")", "",
+               PortErrorCode(error), 5);
+      return false;
+    }
+    int32_t status = EscapeAttempt(port);
+    if (status == LINK_ABORTED) {
+      result = LINK_ABORTED;
+      return true;
+    }
+    if (status != LINK_OK) return false;
+    status = OrderDisconnect(port);
+    if (status == LINK_OK || status == LINK_ABORTED) {
+      result = status;
+      return true;
+    }
+    return Aborted();
+  });
+  return Aborted() ? LINK_ABORTED : result;
 }

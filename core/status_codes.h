@@ -12,3 +12,10 @@ inline constexpr int32_t LINK_ABORTED = INT32_MIN;   // 0x80000000: the operator
 // Trace codes besides the statuses.
 inline constexpr int32_t TRACE_PORT_ERROR = 0x10000;  // plus the library's error number
 inline constexpr int32_t TRACE_REJECTED_INPUT = 0x20000;
+
+// The trace code of a port error: TRACE_PORT_ERROR plus the library's error number (or plus a
+// status the port step returned). Added as 32-bit unsigned numbers, so no value overflows.
+constexpr int32_t PortErrorCode(int32_t error) {
+  return static_cast<int32_t>(static_cast<uint32_t>(TRACE_PORT_ERROR) +
+                              static_cast<uint32_t>(error));
+}

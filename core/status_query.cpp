@@ -7,7 +7,7 @@
 #include "front_end.h"
 #include "link_establishment.h"
 #include "link_state.h"
-#include "process_clock.h"
+#include "poll_wait.h"
 #include "seralto.h"
 #include "status_codes.h"
 #include "trace.h"
@@ -59,7 +59,7 @@ int32_t QueryDevice(int port) {
     if ((setting.flags & SETTING_READ) == 0) continue;
     if (row == ROW_O && lastRole != 0) continue;  // auto connection is a master's setting
 
-    tarnwick::ProcessClock().SleepMs(kRowPauseMs);
+    if (PausePoll(kRowPauseMs) == LINK_ABORTED) return LINK_ABORTED;
     if (DeviceCommand(port, row) != LINK_OK) {
       TraceOut(setting.label, "***Could not read***", "", "", LINK_OK, 0);
       // A device that has gone (a USB adapter pulled out) answers no later row either: end

@@ -1,4 +1,5 @@
-// process_clock.cpp - the real and the virtual clock, and the process-wide choice between them.
+// process_clock.cpp - the real and the virtual clock, the step timer, the idle hook, and the
+// process-wide choice of clock.
 #include "process_clock.h"
 
 #include <poll.h>
@@ -9,49 +10,67 @@
 namespace tarnwick {
 namespace {
 
-int64_t MonotonicMs() {
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSecond = 1000000000;
+
+int64_t MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-timespec MonotonicNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts;
-}
-
-timespec AddMs(timespec t, int64_t ms) {
-  t.tv_sec += static_cast<time_t>(ms / 1000);
-  t.tv_nsec += static_cast<long>((ms % 1000) * 1000000);
-  if (t.tv_nsec >= 1000000000L) {
-    t.tv_sec += 1;
-    t.tv_nsec -= 1000000000L;
-  }
-  return t;
-}
-
-constexpr int64_t kMaxOwedNs = 100 * 1000000LL;
-constexpr int64_t kOwedForgottenNs = 1000 * 1000000LL;
-
-int64_t NanosecondsOf(const timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
 }
 
 timespec TimespecOf(int64_t ns) {
   timespec t{};
-  t.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-  t.tv_nsec = static_cast<long>(ns % 1000000000LL);
+  t.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
+  t.tv_nsec = static_cast<long>(ns % kNsPerSecond);
   return t;
 }
 
-// Whole milliseconds from now until deadline, rounded up, never negative.
-int64_t RemainingMs(const timespec& deadline) {
-  const timespec now = MonotonicNow();
-  const int64_t ns = (static_cast<int64_t>(deadline.tv_sec) - now.tv_sec) * 1000000000LL +
-                     (deadline.tv_nsec - now.tv_nsec);
-  if (ns <= 0) return 0;
-  return (ns + 999999) / 1000000;
+// Sleeps until the monotonic clock reads deadlineNs. An absolute deadline makes a sleep that a
+// signal interrupts resume for the rest only.
+void SleepUntilNs(int64_t deadlineNs) {
+  const timespec deadline = TimespecOf(deadlineNs);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+InstalledSlot<IdleHook>& IdleSlot() {
+  static InstalledSlot<IdleHook> slot;
+  return slot;
+}
+
+bool inIdleHook = false;
+
+// Whether a sleep should be cut into slices for the idle hook: one is installed and this
+// sleep is not itself running inside it.
+bool IdleHookWanted() { return IdleSlot().Get() != nullptr && !inIdleHook; }
+
+void RunIdleHook() {
+  const IdleHook hook = IdleSlot().Get();
+  if (hook == nullptr || inIdleHook) return;
+  inIdleHook = true;
+  hook();
+  inIdleHook = false;
+}
+
+// Sleeps until deadlineNs, in slices that end with the idle hook while one is wanted. The
+// last slice ends at the deadline, so the hook never shortens the sleep.
+void RealSleepUntil(int64_t deadlineNs) {
+  for (;;) {
+    const int64_t now = MonotonicNs();
+    if (now >= deadlineNs) return;
+    if (!IdleHookWanted()) {
+      SleepUntilNs(deadlineNs);
+      return;
+    }
+    const int64_t sliceEnd = now + kIdleSliceMs * kNsPerMs;
+    if (sliceEnd >= deadlineNs) {
+      SleepUntilNs(deadlineNs);
+      return;
+    }
+    SleepUntilNs(sliceEnd);
+    RunIdleHook();
+  }
 }
 
 // 5 July 2011, 09:15:02, the local time a virtual clock starts at.
@@ -72,50 +91,51 @@ RealClock& TheRealClock() {
   return clock;
 }
 
-Clock* installed = nullptr;
+InstalledSlot<Clock*>& ClockSlot() {
+  static InstalledSlot<Clock*> slot;
+  return slot;
+}
 
 }  // namespace
 
-int64_t RealClock::NowMs() { return MonotonicMs(); }
+int64_t RealClock::NowMs() { return MonotonicNs() / kNsPerMs; }
+
+int64_t RealClock::NowCeilMs() { return (MonotonicNs() + kNsPerMs - 1) / kNsPerMs; }
 
 void RealClock::SleepMs(int64_t ms) {
-  stats_.sleeps += 1;
+  CountPause(ms);
   if (ms <= 0) return;
-  stats_.sleptMs += ms;
-  const int64_t startNs = NanosecondsOf(MonotonicNow());
-  // Latency is only carried within a run of sleeps, not across a pause in the run (a prompt,
-  // a long exchange), and never more than kMaxOwedNs (a stop of the process is not made up).
-  if (startNs - lastEndNs_ > kOwedForgottenNs) owedNs_ = 0;
-  const int64_t askedNs = ms * 1000000;
-  const int64_t creditNs = owedNs_ < askedNs / 2 ? owedNs_ : askedNs / 2;
-  const int64_t deadlineNs = startNs + askedNs - creditNs;
-  // An absolute deadline makes a sleep interrupted by a signal resume for the rest only.
-  const timespec deadline = TimespecOf(deadlineNs);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-  lastEndNs_ = NanosecondsOf(MonotonicNow());
-  owedNs_ += lastEndNs_ - deadlineNs - creditNs;
-  if (owedNs_ < 0) owedNs_ = 0;
-  if (owedNs_ > kMaxOwedNs) owedNs_ = kMaxOwedNs;
+  // Measured from the exact moment of the call, so the pause is never shorter than ms.
+  RealSleepUntil(MonotonicNs() + ms * kNsPerMs);
 }
+
+void RealClock::SleepUntilMs(int64_t deadlineMs) { RealSleepUntil(deadlineMs * kNsPerMs); }
 
 bool RealClock::WaitReadable(int fd, int64_t ms) {
   stats_.waits += 1;
-  const int64_t start = MonotonicMs();
-  const timespec deadline = AddMs(MonotonicNow(), ms > 0 ? ms : 0);
+  const int64_t startNs = MonotonicNs();
+  const int64_t deadlineNs = startNs + (ms > 0 ? ms : 0) * kNsPerMs;
   bool readable = false;
   for (;;) {
+    const int64_t now = MonotonicNs();
+    const int64_t leftNs = deadlineNs > now ? deadlineNs - now : 0;
+    const bool sliced = IdleHookWanted() && leftNs > kIdleSliceMs * kNsPerMs;
+    const int64_t sliceNs = sliced ? kIdleSliceMs * kNsPerMs : leftNs;
+    // Rounded up to whole milliseconds, so the wait does not end before its limit.
+    const int64_t sliceMs = (sliceNs + kNsPerMs - 1) / kNsPerMs;
     pollfd p{};
     p.fd = fd;
     p.events = POLLIN;
-    const int64_t left = RemainingMs(deadline);
-    const int timeout = left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left);
-    const int rc = poll(&p, 1, timeout);
+    const int rc = poll(&p, 1, sliceMs > 0x7fffffff ? 0x7fffffff : static_cast<int>(sliceMs));
     if (rc < 0 && errno == EINTR) continue;
+    if (rc == 0 && sliced) {
+      RunIdleHook();
+      continue;
+    }
     readable = rc > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
     break;
   }
-  stats_.waitedMs += MonotonicMs() - start;
+  stats_.waitedMs += (MonotonicNs() - startNs) / kNsPerMs;
   return readable;
 }
 
@@ -126,18 +146,29 @@ std::tm RealClock::LocalTime() {
   return local;
 }
 
-void VirtualClock::SleepMs(int64_t ms) {
-  stats_.sleeps += 1;
-  if (ms <= 0) return;
-  stats_.sleptMs += ms;
-  nowMs_ += ms;
+void VirtualClock::RunTo(int64_t deadlineMs) {
+  while (nowMs_ < deadlineMs) {
+    if (!IdleHookWanted() || deadlineMs - nowMs_ <= kIdleSliceMs) {
+      nowMs_ = deadlineMs;
+      return;
+    }
+    nowMs_ += kIdleSliceMs;
+    RunIdleHook();
+  }
 }
+
+void VirtualClock::SleepMs(int64_t ms) {
+  CountPause(ms);
+  if (ms > 0) RunTo(nowMs_ + ms);
+}
+
+void VirtualClock::SleepUntilMs(int64_t deadlineMs) { RunTo(deadlineMs); }
 
 bool VirtualClock::WaitReadable(int /*fd*/, int64_t ms) {
   stats_.waits += 1;
   if (ms > 0) {
     stats_.waitedMs += ms;
-    nowMs_ += ms;
+    RunTo(nowMs_ + ms);
   }
   return false;
 }
@@ -154,12 +185,27 @@ std::tm VirtualClock::LocalTime() {
   return out;
 }
 
-Clock& ProcessClock() { return installed != nullptr ? *installed : TheRealClock(); }
+Clock& ProcessClock() {
+  Clock* installed = ClockSlot().Get();
+  return installed != nullptr ? *installed : TheRealClock();
+}
 
 Clock* SetProcessClock(Clock* clock) {
-  Clock* previous = installed != nullptr ? installed : &TheRealClock();
-  installed = clock;
-  return previous;
+  Clock* previous = ClockSlot().Exchange(clock);
+  return previous != nullptr ? previous : &TheRealClock();
 }
+
+StepTimer::StepTimer(int64_t stepMs)
+    : clock_(ProcessClock()), startMs_(clock_.NowCeilMs()), stepMs_(stepMs > 0 ? stepMs : 0) {}
+
+void StepTimer::Next() { NextAt(endMs_ + stepMs_); }
+
+void StepTimer::NextAt(int64_t offsetMs) {
+  clock_.CountPause(offsetMs - endMs_);
+  if (offsetMs > endMs_) endMs_ = offsetMs;
+  clock_.SleepUntilMs(startMs_ + endMs_);
+}
+
+IdleHook SetIdleHook(IdleHook hook) { return IdleSlot().Exchange(hook); }
 
 }  // namespace tarnwick

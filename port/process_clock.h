@@ -7,26 +7,46 @@
 //   installs a VirtualClock: sleeping advances its time at once, so an exchange that takes
 //   minutes of real time finishes in milliseconds, and timing can be asserted exactly.
 //
+//   A pause is a lower bound for the adapter: SleepMs(n) returns no earlier than n ms after it
+//   was called, however late earlier sleeps ended. A run of equal poll steps keeps to its own
+//   schedule with a StepTimer: step i of a wait ends no earlier than the wait's start plus i
+//   steps, so the scheduler's wake-up latency does not add up over a long wait, and nothing
+//   outside that wait makes a step shorter.
+//
+//   The idle hook. A front end that must keep handling its own events while the core waits
+//   (the dialog program repaints and sees its Abort button only from its event loop) installs
+//   an idle hook. Every sleep and timed wait then runs in slices of at most kIdleSliceMs and
+//   calls the hook between slices. The hook never shortens a sleep (a slice ends at the
+//   sleep's deadline at the latest, and the time the hook takes counts towards the sleep), and
+//   it is not re-entered: a sleep inside the hook itself runs without it.
+//
 // Index
-//   Clock                 the interface: NowMs, SleepMs, WaitReadable, LocalTime
+//   Clock                 the interface: NowMs, SleepMs, SleepUntilMs, WaitReadable, LocalTime
 //   RealClock             the default clock
 //   VirtualClock          a clock that only moves when somebody sleeps or waits on it
 //   ProcessClock()        the installed clock
 //   SetProcessClock(c)    install c (nullptr restores the real clock); returns the previous one
 //   ScopedClock           installs a clock for the lifetime of a scope
+//   StepTimer             equal steps on an absolute schedule
+//   IdleHook, SetIdleHook(h), ScopedIdleHook   the front end's idle hook
 //   ClockStats            what the process asked the clock for (benchmarks read it)
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
+#include "installed.h"
+
 namespace tarnwick {
+
+// The longest stretch a sleep or a timed wait runs without calling the idle hook.
+inline constexpr int64_t kIdleSliceMs = 20;
 
 // Totals of what callers asked the clock for, in milliseconds.
 struct ClockStats {
-  int64_t sleptMs = 0;   // sum of SleepMs arguments
+  int64_t sleptMs = 0;   // sum of the pauses asked for (SleepMs arguments, StepTimer steps)
   int64_t waitedMs = 0;  // time spent inside WaitReadable (until readiness or the limit)
-  int64_t sleeps = 0;    // number of SleepMs calls
+  int64_t sleeps = 0;    // number of pauses
   int64_t waits = 0;     // number of WaitReadable calls
 };
 
@@ -35,8 +55,14 @@ class Clock {
   virtual ~Clock() = default;
   // Monotonic milliseconds since an arbitrary origin.
   virtual int64_t NowMs() = 0;
-  // Sleeps ms milliseconds (nothing for ms <= 0).
+  // The same, rounded up to the next whole millisecond: a schedule that starts there never
+  // runs ahead of the true time.
+  virtual int64_t NowCeilMs() { return NowMs(); }
+  // Sleeps at least ms milliseconds (nothing for ms <= 0).
   virtual void SleepMs(int64_t ms) = 0;
+  // Sleeps until NowMs() >= deadlineMs (nothing when it is already). The real and the virtual
+  // clock count it as no pause: a StepTimer counts its steps itself.
+  virtual void SleepUntilMs(int64_t deadlineMs) { SleepMs(deadlineMs - NowMs()); }
   // Waits until fd is readable (or hung up) or ms milliseconds have passed; true when readable.
   // A virtual clock has no descriptors to watch: it advances by ms and reports false.
   virtual bool WaitReadable(int fd, int64_t ms) = 0;
@@ -45,6 +71,11 @@ class Clock {
 
   const ClockStats& Stats() const { return stats_; }
   void ResetStats() { stats_ = ClockStats{}; }
+  // Counts a pause of ms asked for by a caller that sleeps with SleepUntilMs.
+  void CountPause(int64_t ms) {
+    stats_.sleeps += 1;
+    if (ms > 0) stats_.sleptMs += ms;
+  }
 
  protected:
   ClockStats stats_;
@@ -53,16 +84,11 @@ class Clock {
 class RealClock final : public Clock {
  public:
   int64_t NowMs() override;
-  // Sleeps ms, less the wake-up latency still owed from the sleeps just before (at most half
-  // of ms): a run of short pauses such as the 20 ms poll steps keeps to its schedule instead
-  // of adding the scheduler's latency at every step.
+  int64_t NowCeilMs() override;
   void SleepMs(int64_t ms) override;
+  void SleepUntilMs(int64_t deadlineMs) override;
   bool WaitReadable(int fd, int64_t ms) override;
   std::tm LocalTime() override;
-
- private:
-  int64_t owedNs_ = 0;     // how much later than asked the recent sleeps ended
-  int64_t lastEndNs_ = 0;  // monotonic time the last sleep ended
 };
 
 class VirtualClock final : public Clock {
@@ -71,6 +97,7 @@ class VirtualClock final : public Clock {
   VirtualClock() = default;
   int64_t NowMs() override { return nowMs_; }
   void SleepMs(int64_t ms) override;
+  void SleepUntilMs(int64_t deadlineMs) override;
   bool WaitReadable(int fd, int64_t ms) override;
   std::tm LocalTime() override;
   // Moves time forward without counting it as a sleep.
@@ -79,21 +106,40 @@ class VirtualClock final : public Clock {
   }
 
  private:
+  // Moves time to deadlineMs, calling the idle hook between slices.
+  void RunTo(int64_t deadlineMs);
   int64_t nowMs_ = 0;
 };
 
 Clock& ProcessClock();
 Clock* SetProcessClock(Clock* clock);
 
-class ScopedClock {
+class ScopedClock : public ScopedInstall<Clock*, &SetProcessClock> {
  public:
-  explicit ScopedClock(Clock& clock) : previous_(SetProcessClock(&clock)) {}
-  ~ScopedClock() { SetProcessClock(previous_); }
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
+  explicit ScopedClock(Clock& clock) : ScopedInstall(&clock) {}
+};
+
+// Equal steps on an absolute schedule, from the moment the timer is made: the i-th Next()
+// returns no earlier than start + i * stepMs. A step that ended late leaves less time to the
+// next one, so a wait of k steps takes k steps, not k steps plus k wake-up latencies.
+class StepTimer {
+ public:
+  explicit StepTimer(int64_t stepMs);
+  // Sleeps until the end of the next step.
+  void Next();
+  // Sleeps until offsetMs after the start: a last step that is shorter than the others.
+  void NextAt(int64_t offsetMs);
 
  private:
-  Clock* previous_;
+  Clock& clock_;
+  int64_t startMs_;
+  int64_t stepMs_;
+  int64_t endMs_ = 0;  // the end of the last step, from the start
 };
+
+// Called between the slices of every sleep and timed wait while installed (nullptr: none).
+using IdleHook = void (*)();
+IdleHook SetIdleHook(IdleHook hook);
+using ScopedIdleHook = ScopedInstall<IdleHook, &SetIdleHook>;
 
 }  // namespace tarnwick

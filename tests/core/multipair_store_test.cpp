@@ -1,6 +1,7 @@
 // MultiPair.ini: the reader's cases, the writer's exact bytes, the locks, the documents folder.
 #include "multipair_store.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,20 @@
 #include "operator_prompts.h"
 #include "process_clock.h"
 #include "status_codes.h"
+
+// While set, rename() fails with EXDEV, as when the folder lies across two file systems. The
+// test program's own rename() stands in for the C library's; the store's call reaches it.
+bool renameFails = false;
+
+extern "C" int rename(const char* from, const char* to) {
+  if (renameFails) {
+    errno = EXDEV;
+    return -1;
+  }
+  using Rename = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  return real != nullptr ? real(from, to) : -1;
+}
 
 namespace {
 
@@ -333,6 +349,56 @@ TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
   MultiPairList.count = 1;
   EXPECT_EQ(WriteMultiPairList(), LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("New", "222222222222"));
+}
+
+// The new file cannot take the old one's place: the write fails and says so, the old file
+// stays whole and no temporary file is left behind.
+TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
+  const std::string old = Record("Old", "111111111111");
+  sandbox.WriteFile(old);
+  SetEntry(0, "New", "222222222222", 0, 0, 0);
+  MultiPairList.count = 1;
+  renameFails = true;
+  const int32_t status = WriteMultiPairList();
+  renameFails = false;
+  EXPECT_EQ(status, LINK_ABORTED);
+  EXPECT_EQ(prompts.errors, 1);
+  EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(sandbox.Documents())) {
+    names.push_back(item.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"MultiPair.ini"});
+}
+
+// A front end that counts its PumpMessages calls and aborts at the n-th.
+class AbortingPump final : public FrontEnd {
+ public:
+  explicit AbortingPump(int n) : n_(n) {}
+  void Output(const char*, bool) override {}
+  void PumpMessages() override {
+    if (++pumps == n_) LinkState.abortRequested = 1;
+  }
+  int pumps = 0;
+
+ private:
+  int n_;
+};
+
+// The lock wait keeps the front end's events flowing and ends when the operator aborts,
+// without telling the operator that the file could not be opened.
+TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
+  sandbox.WriteFile(Record("Old", "111111111111"));
+  ForeignLock writer(sandbox.FilePath(), LOCK_EX);
+  ASSERT_TRUE(writer.Locked());
+  AbortingPump pump(5);
+  FrontEnd* previous = SetFrontEnd(&pump);
+  const int64_t start = clock.NowMs();
+  EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
+  SetFrontEnd(previous);
+  EXPECT_EQ(pump.pumps, 5);  // one per 20 ms step, the abort seen at the next step
+  EXPECT_EQ(clock.NowMs() - start, 5 * 20);
+  EXPECT_EQ(prompts.errors, 0);
 }
 
 TEST_F(MultiPairStoreTest, WriterKeepsTheModeOfTheOldFile) {

@@ -1,12 +1,16 @@
-// The process clock: the virtual clock's time and stats, installing clocks, and the real
-// clock's descriptor wait (readiness, hang-up, a signal in the middle).
+// The process clock: the virtual clock's time and stats, installing clocks, the real clock's
+// descriptor wait (readiness, hang-up, a signal in the middle), pauses that are never short
+// even with both cores busy, step timers on their schedule, and the idle hook.
 #include "process_clock.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -103,6 +107,144 @@ TEST(RealClock, WaitReadableSeesDataAndHangUpAndSurvivesSignals) {
   close(fds[1]);
   EXPECT_TRUE(clock.WaitReadable(fds[0], 10000));  // the writer hung up
   close(fds[0]);
+}
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// Child processes that keep every core busy for as long as they live.
+class BusyCores {
+ public:
+  BusyCores() {
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < (cores > 0 ? cores : 2); ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) children_.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (const pid_t pid : children_) kill(pid, SIGKILL);
+    for (const pid_t pid : children_) waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// Every pause lasts at least its time, also when the sleeps before it ended late because the
+// processor was busy: no sleep borrows from another.
+TEST(RealClock, NoSleepReturnsEarlyWhileTheCoresAreBusy) {
+  RealClock clock;
+  BusyCores busy;
+  const int64_t asked[] = {1, 20, 3, 20, 20, 7, 200, 20, 20, 20, 50, 1, 20, 20, 200, 20};
+  for (int round = 0; round < 4; ++round) {
+    for (const int64_t ms : asked) {
+      const int64_t start = MonotonicNs();
+      clock.SleepMs(ms);
+      const int64_t took = MonotonicNs() - start;
+      EXPECT_GE(took, ms * 1000000) << "a sleep of " << ms << " ms took " << took << " ns";
+    }
+  }
+}
+
+TEST(RealClock, StepsKeepTheirScheduleWithoutEndingEarly) {
+  RealClock real;
+  ScopedClock use(real);
+  const int64_t start = MonotonicNs();
+  StepTimer steps(20);
+  for (int i = 1; i <= 10; ++i) {
+    steps.Next();
+    // Step i ends no earlier than the start plus i steps.
+    EXPECT_GE(MonotonicNs() - start, i * 20 * 1000000LL) << "step " << i;
+    if (i == 3) {
+      const int64_t late = MonotonicNs();
+      while (MonotonicNs() - late < 35 * 1000000LL) {
+      }  // a step's work that overran the next step
+    }
+  }
+}
+
+TEST(VirtualClock, StepsEndExactlyOnTheirScheduleAndCountAsPauses) {
+  VirtualClock clock;
+  ScopedClock use(clock);
+  clock.Advance(7);
+  StepTimer steps(20);
+  steps.Next();
+  clock.Advance(30);  // work that took longer than a step
+  steps.Next();
+  EXPECT_EQ(clock.NowMs(), 7 + 40 + 30 - 20);  // the second step was already over: no sleep
+  steps.Next();
+  EXPECT_EQ(clock.NowMs(), 7 + 60);
+  EXPECT_EQ(clock.Stats().sleeps, 3);
+  EXPECT_EQ(clock.Stats().sleptMs, 60);
+}
+
+std::vector<int64_t> hookTimes;
+void RecordHookTime() { hookTimes.push_back(ProcessClock().NowMs()); }
+
+// The hook runs between slices of at most 20 ms, never re-entered, and changes no deadline.
+TEST(IdleHook, RunsBetweenSlicesOfEverySleepAndWaitOnTheVirtualClock) {
+  VirtualClock clock;
+  ScopedClock use(clock);
+  hookTimes.clear();
+  {
+    ScopedIdleHook hook(RecordHookTime);
+    clock.SleepMs(100);
+    EXPECT_EQ(clock.NowMs(), 100);
+    EXPECT_FALSE(clock.WaitReadable(0, 45));
+    EXPECT_EQ(clock.NowMs(), 145);
+    clock.SleepMs(20);  // one slice: no hook needed
+  }
+  clock.SleepMs(100);  // uninstalled
+  EXPECT_EQ(hookTimes, (std::vector<int64_t>{20, 40, 60, 80, 120, 140}));
+}
+
+int hookSleeps = 0;
+void SleepingHook() {
+  ++hookSleeps;
+  ProcessClock().SleepMs(15);  // runs without the hook: no recursion
+}
+
+TEST(IdleHook, ASlowHookNeverShortensTheRealSleep) {
+  hookSleeps = 0;
+  ScopedIdleHook hook(SleepingHook);
+  const int64_t start = MonotonicNs();
+  ProcessClock().SleepMs(100);
+  EXPECT_GE(MonotonicNs() - start, 100 * 1000000LL);
+  EXPECT_GE(hookSleeps, 1);
+}
+
+int hookPipe = -1;
+int hookCalls = 0;
+void WriteOnThirdCall() {
+  if (++hookCalls == 3) {
+    const char byte = 'k';
+    [[maybe_unused]] const ssize_t n = write(hookPipe, &byte, 1);
+  }
+}
+
+TEST(IdleHook, RunsInsideARealDescriptorWait) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  hookPipe = fds[1];
+  hookCalls = 0;
+  RealClock clock;
+  {
+    ScopedIdleHook hook(WriteOnThirdCall);
+    EXPECT_TRUE(clock.WaitReadable(fds[0], 10000));  // the hook's byte ends the wait
+  }
+  EXPECT_EQ(hookCalls, 3);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace

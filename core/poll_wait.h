@@ -1,0 +1,61 @@
+// poll_wait.h - the one way the core waits.
+//
+// Principles of operation
+//   The core never blocks on the adapter. It waits in steps of kPollStepMs that keep to an
+//   absolute schedule on the process clock (StepTimer, process_clock.h), so a wait of k steps
+//   lasts k steps, never less. Every step does the same things in the same order:
+//     1. moves queued output to the port (when the wait has a port: a character written just
+//        before the wait goes out at once),
+//     2. tests the abort flag: once the operator has aborted, the wait ends with LINK_ABORTED,
+//     3. sleeps to the end of the step,
+//     4. asks the wait's probe whether what it waits for has come: true ends the wait,
+//     5. calls PumpMessages, so the dialog program handles its events (the console program
+//        does nothing there).
+//   A pause (PausePoll) is such a wait whose probe never succeeds: it lasts its whole time
+//   unless the operator aborts, in which case nothing more will be sent anyway.
+//
+// Index
+//   kPollStepMs                  one step, 20 ms
+//   PollFor(port, steps, probe)  LINK_OK when probe() said true, LINK_FAILED when the steps ran
+//                                out, LINK_ABORTED when the operator aborted
+//   PausePoll(ms)                LINK_OK after ms, or LINK_ABORTED
+#pragma once
+
+#include <cstdint>
+
+#include "process_clock.h"
+#include "status_codes.h"
+
+inline constexpr int64_t kPollStepMs = 20;
+
+// The parts of a step around the probe; PollFor and PausePoll are made of them.
+class PollStep {
+ public:
+  // port >= 0: its queued output is moved out at the start of every step.
+  explicit PollStep(int port) : port_(port), timer_(kPollStepMs) {}
+  // Steps 1 to 3 of the next step: false when the operator has aborted (nothing is slept then).
+  bool Sleep();
+  // The same for a last step that ends offsetMs after the start of the wait, earlier than a
+  // full step would (a pause whose length is no whole number of steps).
+  bool SleepUntil(int64_t offsetMs);
+  // Step 5.
+  void Pump();
+
+ private:
+  bool Begin();
+  int port_;
+  tarnwick::StepTimer timer_;
+};
+
+template <typename Probe>
+int32_t PollFor(int port, int steps, Probe&& probe) {
+  PollStep step(port);
+  for (int i = 0; i < steps; ++i) {
+    if (!step.Sleep()) return LINK_ABORTED;
+    if (probe()) return LINK_OK;
+    step.Pump();
+  }
+  return LINK_FAILED;
+}
+
+int32_t PausePoll(int64_t ms);

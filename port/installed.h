@@ -1,0 +1,52 @@
+// installed.h - the process-wide seams that a program or a test replaces, and their guard.
+//
+// Principles of operation
+//   A few parts of the system are one replaceable object for the whole process: the clock
+//   (process_clock.h), the idle hook (process_clock.h), the core's front end and operator
+//   prompts (core/front_end.h, core/operator_prompts.h) and the port opener
+//   (port_backend.h). Each keeps its current value in an InstalledSlot and offers a Set
+//   function that installs a new value and returns the previous one. Code that installs
+//   something for a while uses ScopedInstall, which puts the previous value back on every
+//   way out, instead of saving and restoring by hand.
+//
+//   Everything runs on the one thread of the program; the slots are not locked.
+//
+// Index
+//   InstalledSlot<T>              holds the installed value; Exchange swaps in a new one
+//   ScopedInstall<T, Set>         installs a value through Set for the lifetime of a scope
+#pragma once
+
+#include <utility>
+
+namespace tarnwick {
+
+template <typename T>
+class InstalledSlot {
+ public:
+  InstalledSlot() = default;
+  const T& Get() const { return value_; }
+  // Installs next and returns the value it replaces.
+  T Exchange(T next) {
+    T previous = std::move(value_);
+    value_ = std::move(next);
+    return previous;
+  }
+
+ private:
+  T value_{};
+};
+
+// Set installs a value and returns the previous one (SetProcessClock, SetFrontEnd, ...).
+template <typename T, T (*Set)(T)>
+class [[nodiscard]] ScopedInstall {
+ public:
+  explicit ScopedInstall(T value) : previous_(Set(std::move(value))) {}
+  ~ScopedInstall() { Set(std::move(previous_)); }
+  ScopedInstall(const ScopedInstall&) = delete;
+  ScopedInstall& operator=(const ScopedInstall&) = delete;
+
+ private:
+  T previous_;
+};
+
+}  // namespace tarnwick
