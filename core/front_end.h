@@ -6,6 +6,8 @@
 // The operator prompts are a separate interface (operator_prompts.h).
 #pragma once
 
+#include "installed.h"
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -27,6 +29,7 @@ void ShowSetting(int valueIndex, int row);
 
 // Installs the front end (nullptr: output is discarded); returns the previous one.
 FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
+using ScopedFrontEnd = tarnwick::ScopedInstall<FrontEnd*, &SetFrontEnd>;
 FrontEnd* CurrentFrontEnd();
 
 // The hook the core calls inside its polling waits.

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "installed.h"
+
 inline constexpr int kAdapterNameField = 17;  // a name of up to 16 characters and its NUL
 
 class OperatorPrompts {
@@ -38,6 +40,7 @@ class OperatorPrompts {
 
 // Installs the rendering (nullptr: every prompt cancels); returns the previous one.
 OperatorPrompts* SetOperatorPrompts(OperatorPrompts* prompts);
+using ScopedPrompts = tarnwick::ScopedInstall<OperatorPrompts*, &SetOperatorPrompts>;
 OperatorPrompts& Prompts();
 
 // Asks PromptOkCancel with the instruction text in the installed rendering's wording.
