@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "adapter_settings.h"
-#include "dialog_units.h"
+#include "dialog_layout.h"
 #include "message_box.h"
 #include "multipair_store.h"
 #include "narrow_text.h"
@@ -20,35 +20,34 @@ AdapterList::AdapterList(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Dialog"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setFont(QFont(QStringLiteral("MS Shell Dlg"), 8));
-  const DialogUnits du = DialogUnits::ForFont(font());
-  setFixedSize(du.Size(141, 73));
+  DialogLayout layout(this, QSize(141, 73), DialogFont(8));
 
   // Created in tab order.
   list_ = new QComboBox(this);
   list_->setObjectName(QString::number(kListId));
   list_->setEditable(true);
   list_->setInsertPolicy(QComboBox::NoInsert);
-  const QRect listRect = du.Rect(7, 50, 127, 30);  // the height includes the drop-down list
-  list_->setGeometry(listRect.x(), listRect.y(), listRect.width(), du.Y(12));
+  layout.AddDropDown(list_, QRect(7, 50, 127, 30));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
-  ok->setGeometry(du.Rect(7, 15, 50, 14));
+  layout.AddFixed(ok, QRect(7, 15, 50, 14));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &AdapterList::accept);
 
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("2"));
-  cancel->setGeometry(du.Rect(84, 16, 50, 14));
+  layout.AddFixed(cancel, QRect(84, 16, 50, 14));
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &AdapterList::reject);
 
   prompt_ = new QLabel(QStringLiteral("Select Adapter:"), this);
   prompt_->setObjectName(QString::number(kPromptId));
-  prompt_->setGeometry(du.Rect(7, 38, 127, 8));
+  layout.AddFixed(prompt_, QRect(7, 38, 127, 8));
   prompt_->setTextFormat(Qt::PlainText);
   prompt_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  layout.Apply();
 }
 
 void AdapterList::FillList() {

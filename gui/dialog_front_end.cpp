@@ -1,21 +1,17 @@
 #include "dialog_front_end.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
-#include "link_state.h"
 #include "narrow_text.h"
 #include "tarnwick_dlg.h"
 
-namespace {
-CTarnwickDlg* MainDialog() { return static_cast<CTarnwickDlg*>(LinkState.mainDialog); }
-}  // namespace
+void HandleWindowEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void DialogFrontEnd::Output(const char* text, bool raw) {
-  if (CTarnwickDlg* dialog = MainDialog()) dialog->AppendStatus(FromNarrow(text), raw);
+  dialog_.AppendStatus(FromNarrow(text), raw);
 }
 
-void DialogFrontEnd::PumpMessages() { QCoreApplication::processEvents(); }
+void DialogFrontEnd::PumpMessages() { HandleWindowEvents(); }
 
-void DialogFrontEnd::ShowSetting(int valueIndex, int row) {
-  if (CTarnwickDlg* dialog = MainDialog()) dialog->ShowSetting(valueIndex, row);
-}
+void DialogFrontEnd::ShowSetting(int valueIndex, int row) { dialog_.ShowSetting(valueIndex, row); }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <cmath>
 
 namespace {
 
@@ -28,7 +29,7 @@ DialogUnits DialogUnits::ForFont(const QFont& font) {
   return units;
 }
 
-int DialogUnits::X(int x) const { return MulDivRounded(x, baseX, 4); }
+int DialogUnits::X(int x) const { return static_cast<int>(std::lround(x * baseX / 4.0)); }
 int DialogUnits::Y(int y) const { return MulDivRounded(y, baseY, 8); }
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {

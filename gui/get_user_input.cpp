@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dialog_units.h"
+#include "dialog_layout.h"
 #include "message_box.h"
 
 namespace {
@@ -16,33 +16,32 @@ GetUserInput::GetUserInput(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Dialog"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setFont(QFont(QStringLiteral("MS Shell Dlg"), 8));
-  const DialogUnits du = DialogUnits::ForFont(font());
-  setFixedSize(du.Size(272, 95));
+  DialogLayout layout(this, QSize(272, 95), DialogFont(8));
 
   // Created in tab order.
   edit_ = new QLineEdit(this);
   edit_->setObjectName(QString::number(kEditId));
-  edit_->setGeometry(du.Rect(15, 49, 184, 14));
+  layout.AddFixed(edit_, QRect(15, 49, 184, 14));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
-  ok->setGeometry(du.Rect(215, 7, 50, 14));
+  layout.AddFixed(ok, QRect(215, 7, 50, 14));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &GetUserInput::accept);
 
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("2"));
-  cancel->setGeometry(du.Rect(215, 24, 50, 14));
+  layout.AddFixed(cancel, QRect(215, 24, 50, 14));
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &GetUserInput::reject);
 
   prompt_ = new QLabel(QStringLiteral("Enter String:"), this);
   prompt_->setObjectName(QString::number(kPromptId));
-  prompt_->setGeometry(du.Rect(14, 37, 183, 8));
+  layout.AddFixed(prompt_, QRect(14, 37, 183, 8));
   prompt_->setTextFormat(Qt::PlainText);
   prompt_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+  layout.Apply();
   edit_->setFocus();
 }
 

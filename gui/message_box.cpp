@@ -9,6 +9,12 @@ QString ApplicationName() { return QCoreApplication::applicationName(); }
 
 QWidget* MainDialogWindow() { return static_cast<QWidget*>(LinkState.mainDialog); }
 
+void* SetMainDialog(void* dialog) {
+  void* previous = LinkState.mainDialog;
+  LinkState.mainDialog = dialog;
+  return previous;
+}
+
 QMessageBox::StandardButton ShowMessageBox(
     const QString& text, std::initializer_list<QMessageBox::StandardButton> buttons) {
   QMessageBox box(MainDialogWindow());

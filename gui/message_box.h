@@ -9,6 +9,8 @@
 #include <QString>
 #include <initializer_list>
 
+#include "installed.h"
+
 class QWidget;
 
 // The executable's file name without directory and extension.
@@ -16,6 +18,9 @@ QString ApplicationName();
 
 // The main dialog, owner of the boxes and of the prompt dialogs (nullptr before it opens).
 QWidget* MainDialogWindow();
+// Makes dialog the main dialog (LinkState.mainDialog); returns the previous one.
+void* SetMainDialog(void* dialog);
+using ScopedMainDialog = tarnwick::ScopedInstall<void*, &SetMainDialog>;
 
 // Shows a modal box with the buttons in the given order and returns the one that closed it
 // (the escape button for Esc and the close box).

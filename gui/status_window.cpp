@@ -40,14 +40,29 @@ void StatusWindow::AppendStatus(const QString& text, bool raw) {
   cursor.movePosition(QTextCursor::End);
   if (raw) {
     if (text.isEmpty()) return;
-    if (text.endsWith(QLatin1Char('\r'))) {
-      cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    }
+    overwritable_ = text.endsWith(QLatin1Char('\r'));
+    if (overwritable_) cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(Displayed(text));
   } else {
+    overwritable_ = false;
     cursor.insertText(Displayed(text + QStringLiteral("\r\n")));
   }
   ScrollToEnd();
+}
+
+void StatusWindow::EndRawLine() {
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  if (!cursor.atBlockStart()) {
+    if (overwritable_) {
+      cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    } else {
+      cursor.insertText(QStringLiteral("\n"));
+    }
+    ScrollToEnd();
+  }
+  overwritable_ = false;
 }
 
 void StatusWindow::ScrollToEnd() {

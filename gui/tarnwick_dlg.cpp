@@ -5,21 +5,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <cstdint>
 
 #include "about_dlg.h"
 #include "adapter_settings.h"
 #include "box_limit.h"
-#include "dialog_units.h"
+#include "group_frame.h"
 #include "link_state.h"
 #include "message_box.h"
 #include "narrow_text.h"
 #include "operator_prompts.h"
+#include "pairing.h"
 #include "status_window.h"
 #include "tarnwick_resources.h"
 
@@ -51,13 +53,13 @@ struct RadioControl {
   int x, y, width, height;
 };
 
-struct GroupFrame {
+struct FrameControl {
   const char* caption;
   int x, y, width, height;
 };
 
 // The group frames in the order of kRadioGroups.
-constexpr GroupFrame kGroupFrames[8] = {
+constexpr FrameControl kGroupFrames[8] = {
     {"Baud Rate", 7, 51, 44, 89},
     {"Parity", 55, 51, 34, 41},
     {"Stopbits", 55, 94, 35, 29},
@@ -96,6 +98,51 @@ constexpr RadioControl kRadioControls[] = {
     {1040, "Enabled", 195, 111, 42, 10},
 };
 
+// The edit boxes whose text is a member, in the order of the data exchange, with their limits
+// and a text each must show whole (the name box scrolls instead).
+struct EditBox {
+  int id;
+  int row;  // the settings row the box shows
+  int limit;
+  QString CTarnwickDlg::*member;
+  const char* shownWhole;
+};
+constexpr EditBox kEditBoxes[] = {
+    {IDC_PIN, ROW_P, 8, &CTarnwickDlg::m_pin, "12345678"},
+    {IDC_NAME, ROW_N, 16, &CTarnwickDlg::m_name, ""},
+    {IDC_LOCAL_ADDRESS, ROW_B, 12, &CTarnwickDlg::m_localAddress, "00126F00AB34"},
+    {IDC_REMOTE_ADDRESS, ROW_D, 12, &CTarnwickDlg::m_remoteAddress, "00126F00AB34"},
+};
+
+// What a box's row can take from it: the room after the prefix ("P=") of its command buffer,
+// or, for a row without one, any text.
+constexpr std::size_t CommandRoom(int row) {
+  constexpr std::size_t kPrefixAndEnd = 3;
+  switch (row) {
+    case ROW_P: return kPinCommandSize - kPrefixAndEnd;
+    case ROW_N: return kNameCommandSize - kPrefixAndEnd;
+    case ROW_D: return kRemoteCommandSize - kPrefixAndEnd;
+    default: return SIZE_MAX;
+  }
+}
+
+constexpr bool LimitsFitTheCommandBuffers() {
+  for (const EditBox& box : kEditBoxes) {
+    if (static_cast<std::size_t>(box.limit) > CommandRoom(box.row)) return false;
+  }
+  return true;
+}
+static_assert(LimitsFitTheCommandBuffers(),
+              "an edit box takes more than its row's command buffer holds: the buffer would "
+              "no longer equal the box");
+
+const EditBox& EditBoxOf(int id) {
+  for (const EditBox& box : kEditBoxes) {
+    if (box.id == id) return box;
+  }
+  return kEditBoxes[0];
+}
+
 int GroupOfId(int id) {
   for (int g = 0; g < 8; ++g) {
     if (id >= kRadioGroups[g].firstId && id <= kRadioGroups[g].lastId) return g;
@@ -110,26 +157,6 @@ int GroupOfRow(int row) {
   return -1;
 }
 
-QLabel* AddLabel(QWidget* parent, const DialogUnits& du, const QString& text, QRect rect) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setGeometry(du.Rect(rect.x(), rect.y(), rect.width(), rect.height()));
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return label;
-}
-
-// The hexadecimal digits of text, in order.
-QString HexDigitsOf(const char* text) {
-  QString digits;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const char c = *p;
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
-      digits += QLatin1Char(c);
-    }
-  }
-  return digits;
-}
-
 }  // namespace
 
 CTarnwickDlg::CTarnwickDlg(QWidget* parent) : QDialog(parent) {
@@ -139,34 +166,33 @@ CTarnwickDlg::CTarnwickDlg(QWidget* parent) : QDialog(parent) {
   InitDialog();
 }
 
-CTarnwickDlg::~CTarnwickDlg() {
-  if (LinkState.mainDialog == this) LinkState.mainDialog = previousMainDialog_;
-  SetOperatorPrompts(previousPrompts_);
-  SetFrontEnd(previousFrontEnd_);
-}
+CTarnwickDlg::~CTarnwickDlg() = default;
 
-QLineEdit* CTarnwickDlg::AddEdit(int id, int x, int y, int width, int height) {
-  const DialogUnits du = DialogUnits::ForFont(font());
+QLineEdit* CTarnwickDlg::AddEdit(int id, QRect units) {
   auto* edit = new QLineEdit(this);
   edit->setObjectName(QString::number(id));
-  edit->setGeometry(du.Rect(x, y, width, height));
+  const EditBox& box = EditBoxOf(id);
+  layout_.AddEdit(edit, units, QString::fromLatin1(box.shownWhole));
+  new BoxLimit(edit, box.limit);
   return edit;
+}
+
+QLabel* CTarnwickDlg::AddLabel(const QString& text, QRect units) {
+  auto* label = new QLabel(text, this);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  layout_.AddText(label, units);
+  return label;
 }
 
 void CTarnwickDlg::BuildControls() {
   setWindowTitle(QStringLiteral("Configuration Software KX208"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 12));
-  const DialogUnits du = DialogUnits::ForFont(font());
-  setFixedSize(du.Size(330, 264));
 
-  auto* picture = new QLabel(this);
-  picture->setGeometry(du.Rect(7, 7, 111, 18));
-  picture->setPixmap(QPixmap(kProductPictureResource));
-  picture->setScaledContents(true);
+  layout_.AddPicture(new QLabel(this), QRect(7, 7, 111, 18), QPixmap(kProductPictureResource));
 
-  AddLabel(this, du, QStringLiteral("COM Port"), QRect(135, 15, 32, 8));
+  AddLabel(QStringLiteral("COM Port"), QRect(135, 15, 32, 8));
   comPort_ = new QComboBox(this);
   comPort_->setObjectName(QString::number(IDC_COM_PORT));
   comPort_->setEditable(true);
@@ -174,18 +200,15 @@ void CTarnwickDlg::BuildControls() {
   comPort_->setMaxVisibleItems(8);
   for (int com = 1; com <= kComPortCount; ++com)
     comPort_->addItem(QStringLiteral("COM%1").arg(com));
-  const QRect comRect = du.Rect(127, 23, 48, 30);  // the height includes the drop-down list
-  comPort_->setGeometry(comRect.x(), comRect.y(), comRect.width(), comPort_->sizeHint().height());
+  layout_.AddDropDown(comPort_, QRect(127, 23, 48, 30));
 
   // Group frames first, so that they lie below their buttons.
+  std::array<GroupFrame*, 8> frames{};
   for (int g = 0; g < 8; ++g) {
-    const GroupFrame& frame = kGroupFrames[g];
-    auto* box = new QGroupBox(QString::fromLatin1(frame.caption), this);
-    box->setGeometry(du.Rect(frame.x, frame.y, frame.width, frame.height));
-    // The caption sits on the frame's top line, as the layout's rectangles assume.
-    box->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 0.4em; padding: 0 0.2em; }"));
+    const FrameControl& frame = kGroupFrames[g];
+    auto* box = new GroupFrame(QString::fromLatin1(frame.caption), this);
+    frames[static_cast<std::size_t>(g)] = box;
+    layout_.AddFixed(box, QRect(frame.x, frame.y, frame.width, frame.height));
     box->lower();
     groups_[static_cast<std::size_t>(g)] = new QButtonGroup(this);
     groups_[static_cast<std::size_t>(g)]->setExclusive(false);
@@ -193,8 +216,9 @@ void CTarnwickDlg::BuildControls() {
   for (const RadioControl& control : kRadioControls) {
     auto* button = new DialogRadioButton(QString::fromLatin1(control.text), this);
     button->setObjectName(QString::number(control.id));
-    button->setGeometry(du.Rect(control.x, control.y, control.width, control.height));
     const int g = GroupOfId(control.id);
+    layout_.AddText(button, QRect(control.x, control.y, control.width, control.height),
+                    frames[static_cast<std::size_t>(g)]);
     groups_[static_cast<std::size_t>(g)]->addButton(button, control.id);
   }
   for (int g = 0; g < 8; ++g) {
@@ -202,42 +226,42 @@ void CTarnwickDlg::BuildControls() {
             [this, g](int id) { OnRadioClicked(g, id); });
   }
 
-  AddLabel(this, du, QStringLiteral("Adapter Name"), QRect(7, 145, 47, 8));
-  nameEdit_ = AddEdit(IDC_NAME, 7, 154, 54, 12);
-  AddLabel(this, du, QStringLiteral("Password"), QRect(67, 145, 32, 8));
-  pinEdit_ = AddEdit(IDC_PIN, 67, 154, 33, 12);
-  AddLabel(this, du, QStringLiteral("Adapter Address"), QRect(109, 145, 54, 8));
-  localAddressEdit_ = AddEdit(IDC_LOCAL_ADDRESS, 109, 154, 54, 12);
+  AddLabel(QStringLiteral("Adapter Name"), QRect(7, 145, 47, 8));
+  nameEdit_ = AddEdit(IDC_NAME, QRect(7, 154, 54, 12));
+  AddLabel(QStringLiteral("Password"), QRect(67, 145, 32, 8));
+  pinEdit_ = AddEdit(IDC_PIN, QRect(67, 154, 33, 12));
+  AddLabel(QStringLiteral("Adapter Address"), QRect(109, 145, 54, 8));
+  localAddressEdit_ = AddEdit(IDC_LOCAL_ADDRESS, QRect(109, 154, 54, 12));
   localAddressEdit_->setReadOnly(true);
-  AddLabel(this, du, QStringLiteral("Remote Address"), QRect(169, 145, 54, 8));
-  remoteAddressEdit_ = AddEdit(IDC_REMOTE_ADDRESS, 169, 154, 54, 12);
-  new BoxLimit(pinEdit_, 8);
-  new BoxLimit(nameEdit_, 16);
-  new BoxLimit(localAddressEdit_, 12);
-  new BoxLimit(remoteAddressEdit_, 12);
+  AddLabel(QStringLiteral("Remote Address"), QRect(169, 145, 54, 8));
+  remoteAddressEdit_ = AddEdit(IDC_REMOTE_ADDRESS, QRect(169, 154, 54, 12));
   connect(nameEdit_, &QLineEdit::textChanged, this, [this] { OnEditChanged(ROW_N, nameEdit_); });
   connect(pinEdit_, &QLineEdit::textChanged, this, [this] { OnEditChanged(ROW_P, pinEdit_); });
   connect(remoteAddressEdit_, &QLineEdit::textChanged, this,
           [this] { OnEditChanged(ROW_D, remoteAddressEdit_); });
 
-  AddLabel(this, du, QStringLiteral("Software Version: "), QRect(7, 168, 60, 8));
-  version_ = AddLabel(this, du, QString(), QRect(64, 168, 87, 8));
+  QLabel* versionLabel = AddLabel(QStringLiteral("Software Version: "), QRect(7, 168, 60, 8));
+  // The firmware's text follows its label on the line.
+  version_ = new QLabel(this);
   version_->setObjectName(QString::number(IDC_VERSION));
+  version_->setTextFormat(Qt::PlainText);
+  version_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  layout_.AddFixed(version_, QRect(64, 168, 87, 8), versionLabel);
 
   debug_ = new QCheckBox(QStringLiteral("Debug"), this);
   debug_->setObjectName(QString::number(IDC_DEBUG));
-  debug_->setGeometry(du.Rect(9, 198, 37, 10));
+  layout_.AddText(debug_, QRect(9, 198, 37, 10));
   connect(debug_, &QCheckBox::clicked, this, &CTarnwickDlg::OnDebugClicked);
 
   exit_ = new QPushButton(QStringLiteral("Exit"), this);
   exit_->setObjectName(QString::number(IDC_EXIT));
-  exit_->setGeometry(du.Rect(119, 181, 50, 16));
+  layout_.AddFixed(exit_, QRect(119, 181, 50, 16));
   connect(exit_, &QPushButton::clicked, this, &CTarnwickDlg::reject);
 
-  AddLabel(this, du, QStringLiteral("Status Window"), QRect(119, 201, 49, 8));
+  AddLabel(QStringLiteral("Status Window"), QRect(119, 201, 49, 8));
   status_ = new StatusWindow(this);
   status_->setObjectName(QString::number(IDC_STATUS));
-  status_->setGeometry(du.Rect(8, 210, 276, 45));
+  layout_.AddFixed(status_, QRect(8, 210, 276, 45));
 
   struct OperationButton {
     int id;
@@ -256,12 +280,19 @@ void CTarnwickDlg::BuildControls() {
   for (const OperationButton& control : kButtons) {
     auto* button = new QPushButton(QString::fromLatin1(control.text), this);
     button->setObjectName(QString::number(control.id));
-    button->setGeometry(du.Rect(control.x, control.y, control.width, control.height));
+    layout_.AddFixed(button, QRect(control.x, control.y, control.width, control.height));
     button->setAutoDefault(false);
     const int id = control.id;
     connect(button, &QPushButton::clicked, this, [this, id] { OnOperationButton(id); });
   }
   exit_->setAutoDefault(false);
+
+  // Window managers keep the window menu to themselves: the About box is on F1 as well as in
+  // the context menu.
+  auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(about, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+
+  layout_.Apply();
 }
 
 void CTarnwickDlg::InitDialog() {
@@ -269,27 +300,15 @@ void CTarnwickDlg::InitDialog() {
   setWindowIcon(m_icon);
   m_port = -1;
   m_busy = 0;
-  previousMainDialog_ = LinkState.mainDialog;
-  LinkState.mainDialog = this;
-  previousFrontEnd_ = SetFrontEnd(&frontEnd_);
-  previousPrompts_ = SetOperatorPrompts(&prompts_);
   comPort_->setFocus();
 }
 
 bool CTarnwickDlg::ExchangeData(bool save) {
-  struct Box {
-    QLineEdit* edit;
-    QString* member;
-    int limit;
-  };
-  const Box boxes[] = {{pinEdit_, &m_pin, 8},
-                       {nameEdit_, &m_name, 16},
-                       {localAddressEdit_, &m_localAddress, 12},
-                       {remoteAddressEdit_, &m_remoteAddress, 12}};
   if (!save) {
     comPort_->setCurrentIndex(m_comIndex);
-    for (const Box& box : boxes) {
-      if (box.edit->text() != *box.member) box.edit->setText(*box.member);
+    for (const EditBox& box : kEditBoxes) {
+      auto* edit = findChild<QLineEdit*>(QString::number(box.id));
+      if (edit->text() != this->*box.member) SetBoxText(edit, this->*box.member);
     }
     return true;
   }
@@ -302,15 +321,16 @@ bool CTarnwickDlg::ExchangeData(bool save) {
     if (index >= 0) comPort_->setCurrentIndex(index);
   }
   m_comIndex = index;
-  for (const Box& box : boxes) {
-    const QString text = box.edit->text();
+  for (const EditBox& box : kEditBoxes) {
+    auto* edit = findChild<QLineEdit*>(QString::number(box.id));
+    const QString text = edit->text();
     if (text.size() > box.limit) {
       ShowMessage(QStringLiteral("Please enter no more than %1 characters.").arg(box.limit));
-      box.edit->setFocus();
-      box.edit->selectAll();
+      edit->setFocus();
+      edit->selectAll();
       return false;
     }
-    *box.member = text;
+    this->*box.member = text;
   }
   return true;
 }
@@ -353,9 +373,12 @@ void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
       }
       return;
     }
-    case KIND_ADDRESS:
-      (row == ROW_B ? m_localAddress : m_remoteAddress) = HexDigitsOf(LinkState.reply);
+    case KIND_ADDRESS: {
+      char digits[kAddressField];
+      ExtractHexAddress(digits);
+      (row == ROW_B ? m_localAddress : m_remoteAddress) = FromNarrow(digits);
       return;
+    }
     case KIND_TEXT:
       if (row == ROW_I) {
         version_->setText(FromNarrow(LinkState.reply));

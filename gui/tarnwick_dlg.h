@@ -3,10 +3,12 @@
 // The operator picks a COM port, chooses adapter settings in radio groups and edit boxes, and
 // starts one of seven operations of the protocol core with a button. Radio clicks and edit
 // changes write the settings table at once, also while an operation runs. An operation runs
-// inside its button's click handler on the window thread; the core keeps the window alive
-// through PumpMessages, where the Exit button (reading "Abort" meanwhile) can stop it. The
-// dialog is also the core's front end: trace lines land in the status window (AppendStatus)
-// and the status query's values in the controls (ShowSetting).
+// inside its button's click handler on the window thread (operation_runner.h); the window
+// handles its events inside every wait of the core, so it repaints, shows each traced line
+// and each value read as it comes, and the Exit button (reading "Abort" meanwhile) stops the
+// operation. The dialog is also the core's front end: trace lines land in the status window
+// (AppendStatus) and the status query's values in the controls (ShowSetting). F1 and the
+// context menu open the About box.
 //
 // Every control carries its identifier as its object name ("1006" for Get Adapter Info).
 #pragma once
@@ -16,10 +18,14 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "dialog_front_end.h"
+#include "dialog_layout.h"
 #include "dialog_prompts.h"
+#include "front_end.h"
+#include "message_box.h"
+#include "operation_runner.h"
+#include "operator_prompts.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -61,7 +67,7 @@ struct RadioGroup {
   int row;
 };
 
-class CTarnwickDlg : public QDialog {
+class CTarnwickDlg : public QDialog, private OperationView {
   Q_OBJECT
 
  public:
@@ -99,30 +105,31 @@ class CTarnwickDlg : public QDialog {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // Closing steps of an operation, run with its status.
-  enum class Closing { kLoadThenMessage, kMessageThenClearChosen, kMessage };
-  struct Operation {
-    const char* success;
-    const char* failure;
-    Closing closing;
-    std::function<int32_t()> call;
-  };
-
   void BuildControls();
   void InitDialog();
-  QLineEdit* AddEdit(int id, int x, int y, int width, int height);
+  QLineEdit* AddEdit(int id, QRect units);
+  QLabel* AddLabel(const QString& text, QRect units);
 
   void OnRadioClicked(int groupIndex, int clickedId);
   void OnOperationButton(int id);
   void OnEditChanged(int row, QLineEdit* edit);
   void OnDebugClicked();
-  void RunOperation(const Operation& operation);
-  void ShowResult(int32_t status, const Operation& operation);
 
-  int32_t ConnectSequence();
-  int32_t DisconnectSequence();
+  int32_t ConnectSequence(int port);
+  int32_t DisconnectSequence(int port);
   void ApplyMultiPairEntry(int index);
 
+  // The window's part in an operation (operation_runner.h).
+  void SaveControls() override;
+  int32_t OpenPort() override;
+  void ShowRunning(bool running) override;
+  void EndStatusLine() override;
+  void LoadControls() override;
+  void ShowResult(const char* text) override;
+
+  // The dialog is 330 by 264 dialog units; its 12 points are one and a half times the desktop's
+  // dialog font.
+  DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
   QComboBox* comPort_ = nullptr;
   QLineEdit* pinEdit_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;
@@ -134,11 +141,12 @@ class CTarnwickDlg : public QDialog {
   StatusWindow* status_ = nullptr;
   std::array<QButtonGroup*, 8> groups_{};
 
-  DialogFrontEnd frontEnd_;
+  OperationRunner runner_{*this, m_port, m_busy, &HandleWindowEvents};
+  DialogFrontEnd frontEnd_{*this};
   DialogPrompts prompts_;
-  FrontEnd* previousFrontEnd_ = nullptr;
-  OperatorPrompts* previousPrompts_ = nullptr;
-  void* previousMainDialog_ = nullptr;
+  ScopedMainDialog asMainDialog_{static_cast<QWidget*>(this)};
+  ScopedFrontEnd installFrontEnd_{&frontEnd_};
+  ScopedPrompts installPrompts_{&prompts_};
 };
 
 // The eight radio groups in the order of the dialog.

@@ -1,0 +1,87 @@
+// operation_runner.h - one operation of the dialog program, from opening the port to the report.
+//
+// Principles of operation
+//   Every operation button runs the same sequence around its core call: read the controls,
+//   open the port, show Exit as "Abort", run the call, close the port, report the result in a
+//   message box, release the port, clear the abort flag, show "Exit" again. Only the core
+//   call, the order of the closing steps and the two result texts differ (OperationSpec).
+//   The sequence asks the window for the few things that need it through OperationView, so it
+//   holds no widget and a test runs it without a window.
+//
+//   The window stays live while the core runs: from the moment the port is open until it is
+//   released, the process clock is a LiveClock (live_clock.h) that hands the window its events
+//   through the function given at construction whenever 20 ms have passed in the core's pauses,
+//   poll steps and timed waits (the pauses keep their length). The dialog's busy flag makes the
+//   sequence non-reentrant: a handler that runs inside those waits and starts another
+//   operation returns at once.
+//
+//   The busy flag and the port handle are the dialog's members; the runner works on them by
+//   reference, so the dialog shows its state as before.
+//
+// Index
+//   Closing                  the order of the closing steps
+//   OperationSpec            core call, closing order, success and failure texts
+//   ResultText(status, op)   the success text, "Function Aborted" or the failure text
+//   OperationView            what the sequence asks of the window
+//   OperationRunner::Run     the sequence (returns at once while busy)
+//   OperationRunner::Abort   cancels the port and raises the abort flag; false when idle
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "process_clock.h"
+
+// The closing steps after the core call, in their order.
+enum class Closing {
+  kLoadThenMessage,         // load the controls, close the port, message
+  kMessageThenClearChosen,  // message, close the port, clear every chosen mark
+  kMessage,                 // close the port, message
+};
+
+struct OperationSpec {
+  const char* success;
+  const char* failure;
+  Closing closing;
+  std::function<int32_t(int port)> call;
+};
+
+// The message for an operation's status: 0 success, LINK_ABORTED "Function Aborted", any other
+// value the failure text.
+const char* ResultText(int32_t status, const OperationSpec& operation);
+
+class OperationView {
+ public:
+  virtual ~OperationView() = default;
+  // Reads the controls into the members (a validation message does not stop the operation).
+  virtual void SaveControls() = 0;
+  // Opens the chosen port: its handle, or a negative value after telling the operator why not.
+  virtual int32_t OpenPort() = 0;
+  // Shows button 2 as "Abort" (true) or "Exit" (false).
+  virtual void ShowRunning(bool running) = 0;
+  // Finishes a line the core left open in the status window (an aborted spinner).
+  virtual void EndStatusLine() = 0;
+  // Shows the members in the controls.
+  virtual void LoadControls() = 0;
+  // A message box with text; returns when the operator has closed it.
+  virtual void ShowResult(const char* text) = 0;
+};
+
+class OperationRunner {
+ public:
+  // port and busy are the dialog's m_port and m_busy; handleEvents handles the window's events.
+  OperationRunner(OperationView& view, int32_t& port, int& busy, tarnwick::IdleHook handleEvents)
+      : view_(view), port_(port), busy_(busy), handleEvents_(handleEvents) {}
+
+  void Run(const OperationSpec& operation);
+
+  // While an operation runs: ends a running wait of the port and lets the core see the abort
+  // at its next test; true. Idle: does nothing and returns false.
+  bool Abort();
+
+ private:
+  OperationView& view_;
+  int32_t& port_;
+  int& busy_;
+  tarnwick::IdleHook handleEvents_;
+};
