@@ -142,6 +142,40 @@ TEST(GuiMainDialog, EditChangesWriteTheCommandBuffers) {
   EXPECT_TRUE(IsSettingChosen(ROW_N));
 }
 
+TEST(GuiMainDialog, PastingMoreThanTheLimitKeepsTheFirstCharacters) {
+  struct Case {
+    int box;
+    const char* before;
+    int cursor;  // where the paste goes; -1: it replaces the whole text
+    const char* pasted;
+    const char* after;
+  };
+  const Case cases[] = {
+      {IDC_NAME, "", 0, "Slave-Adapter-Number-7", "Slave-Adapter-Nu"},
+      {IDC_PIN, "12", 2, "345678901", "12345678"},
+      {IDC_PIN, "abcdef", 2, "XYZ", "abXYcdef"},
+      {IDC_REMOTE_ADDRESS, "0012", -1, "00126F00AB34FFFF", "00126F00AB34"},
+      {IDC_PIN, "12345678", 8, "9", "12345678"},  // a full box takes nothing
+  };
+  DialogFixture f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    QLineEdit* edit = f.Edit(c.box);
+    edit->setText(c.before);
+    if (c.cursor < 0) {
+      edit->selectAll();
+    } else {
+      edit->setCursorPosition(c.cursor);
+    }
+    edit->insert(c.pasted);  // what a paste does
+    EXPECT_EQ(edit->text(), c.after);
+    EXPECT_EQ(SettingText(c.box == IDC_NAME  ? ROW_N
+                          : c.box == IDC_PIN ? ROW_P
+                                             : ROW_D),
+              std::string(c.after));
+  }
+}
+
 TEST(GuiMainDialog, DebugBoxSetsTheDebugLevel) {
   DialogFixture f;
   auto* debug = f.Control<QCheckBox>(IDC_DEBUG);

@@ -14,6 +14,7 @@
 #include "adapter_settings.h"
 #include "dialog_fixture.h"
 #include "documents_sandbox.h"
+#include "link_establishment.h"
 #include "link_state.h"
 #include "multipair_store.h"
 #include "multipairing.h"
@@ -389,6 +390,235 @@ TEST(GuiOperations, DisconnectBeforeAnyConnectOffersAnEmptyList) {
               f.answers.Texts()[2] == "Error disconnecting adapter")
       << f.answers.Texts()[2].toStdString();
   EXPECT_EQ(f.answers.Unexpected(), 0);
+}
+
+// The operator's view of a running operation, on the virtual clock.
+
+TEST(GuiOperations, ResetAdapterAsksFirstAndResetsOnOk) {
+  struct Case {
+    QMessageBox::StandardButton answer;
+    const char* result;
+    bool reset;  // ATZ0 sent
+  };
+  const Case cases[] = {{QMessageBox::Ok, "Device reset", true},
+                        {QMessageBox::Cancel, "Function Aborted", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    DialogFixture f({{.baud = 57600}});
+    f.answers.Press(c.answer).Press(QMessageBox::Ok);
+    f.Click(IDC_RESET);
+    EXPECT_EQ(f.answers.Texts(), (QStringList{kRecoveryAdvice, c.result}));
+    EXPECT_EQ(HasCommand(f.core.Commands(), "ATZ0"), c.reset);
+    EXPECT_EQ(f.core.Adapter().Settings().baud, c.reset ? 19200 : 57600);
+    EXPECT_EQ(LinkState.abortRequested, 0);
+    EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
+  }
+}
+
+TEST(GuiOperations, PairRunsToSuccessThroughTheNotRemovedRetry) {
+  DialogFixture f({{.address = "00126F00AAA1", .pin = "5678"}, {.address = "00126F00BBB2"}});
+  auto plugThenOk = [&](std::size_t adapter) {
+    return [&f, adapter](QWidget* box) {
+      if (adapter != 0 || f.core.world.Plugged() != &f.core.Adapter(0)) f.core.world.Plug(adapter);
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    };
+  };
+  f.answers
+      .Press(QMessageBox::Ok)  // Adapter1 is in
+      .Press(QMessageBox::Ok)  // "swapped", but Adapter1 is still on the port
+      .Press(QMessageBox::Ok)  // not removed
+      .Then(plugThenOk(1))     // swapped for real this time
+      .Then(plugThenOk(0))     // and back
+      .Press(QMessageBox::Ok);
+  f.Click(IDC_PAIR);
+  EXPECT_EQ(f.answers.Texts(),
+            (QStringList{kAdapter1In, kSwapToAdapter2, kAdapter1NotRemoved, kSwapToAdapter2,
+                         kSwapBackToAdapter1, "Devices Paired"}));
+  const tarnwick::SimAdapterConfig master = f.core.Adapter(0).Settings();
+  const tarnwick::SimAdapterConfig slave = f.core.Adapter(1).Settings();
+  EXPECT_EQ(master.role, SimRole::kMaster);
+  EXPECT_EQ(master.remoteAddress, "00126F00BBB2");
+  EXPECT_EQ(slave.role, SimRole::kSlave);
+  EXPECT_EQ(slave.remoteAddress, "00126F00AAA1");
+  EXPECT_EQ(slave.pin, "5678");
+  EXPECT_TRUE(master.autoConnect);
+  for (int row = 0; row < kSettingRows; ++row) EXPECT_FALSE(IsSettingChosen(row)) << row;
+}
+
+// An adapter that answers until its cable is pulled after the n-th command line.
+tarnwick::SimFaults PulledAfter(long commands) {
+  tarnwick::SimFaults faults;
+  faults.hangUpAfterCommand = commands;
+  return faults;
+}
+
+TEST(GuiOperations, FailuresShowTheButtonsFailureText) {
+  struct Case {
+    int button;
+    long pulledAfter;  // command lines before the cable goes
+    std::vector<QMessageBox::StandardButton> prompts;
+    const char* result;
+  };
+  const Case cases[] = {
+      {IDC_GET_INFO, 4, {}, "Error querying device"},
+      {IDC_PROGRAM, 3, {}, "Error programming device"},
+      {IDC_RESET, 1, {QMessageBox::Ok}, "Error resetting adapter"},
+      {IDC_CONNECT, 2, {}, "Error connecting device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    DocumentsSandbox documents;
+    ASSERT_TRUE(documents.Ok());
+    documents.WriteFile(kTwoSlaves);
+    DialogFixture f({{.role = SimRole::kMaster}});
+    f.core.Adapter().SetFaults(PulledAfter(c.pulledAfter));
+    QTest::keyClicks(f.Edit(IDC_NAME), "Slave07");  // something to program
+    for (QMessageBox::StandardButton prompt : c.prompts) f.answers.Press(prompt);
+    if (c.button == IDC_CONNECT) {
+      f.answers.Then([](QWidget* list) {
+        list->findChild<QComboBox*>("1045")->setCurrentIndex(0);
+        ClickChild(list, "1");
+      });
+    }
+    f.answers.Press(QMessageBox::Ok);
+    f.Click(c.button);
+    ASSERT_FALSE(f.answers.Texts().isEmpty());
+    EXPECT_EQ(f.answers.Texts().back(), c.result);
+    EXPECT_EQ(f.answers.Remaining(), 0u);
+    EXPECT_EQ(f.dialog->m_busy, 0);
+  }
+}
+
+// Notes the virtual time of every turn of the window's event loop while the dialog is busy.
+class BusyTurns : public QObject {
+ public:
+  explicit BusyTurns(DialogFixture& f) : f_(f) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (f_.dialog->m_busy) times.push_back(f_.core.Now());
+    });
+    timer_.start(0);
+  }
+  int64_t LongestGap() const {
+    int64_t longest = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+      longest = std::max(longest, times[i] - times[i - 1]);
+    return longest;
+  }
+  std::vector<int64_t> times;
+
+ private:
+  DialogFixture& f_;
+  QTimer timer_;
+};
+
+TEST(GuiOperations, TheWindowTurnsItsEventLoopEvery20msOfAQuery) {
+  DialogFixture f;
+  BusyTurns turns(f);
+  f.answers.Press(QMessageBox::Ok);
+  const int64_t start = f.core.Now();
+  f.Click(IDC_GET_INFO);
+  EXPECT_EQ(f.answers.Texts(), QStringList{"Device query successful"});
+  ASSERT_GT(turns.times.size(), 2u);
+  EXPECT_LE(turns.times.front() - start, 2 * tarnwick::kIdleSliceMs);
+  EXPECT_LE(turns.LongestGap(), 2 * tarnwick::kIdleSliceMs);
+}
+
+TEST(GuiOperations, AbortAgainstAnAnsweringAdapterEndsWithinAStep) {
+  // Markers inside the query's pauses, its echo polls and its reply polls.
+  for (const char* marker : {"Connecting to device", "Connected at", "Baudrate: "}) {
+    SCOPED_TRACE(marker);
+    DialogFixture f;
+    int64_t clickedAt = -1, resultAt = -1;
+    WhenStatusShows abort(f, marker, [&] {
+      QTimer::singleShot(0, f.dialog.get(), [&] {
+        clickedAt = f.core.Now();
+        f.Button(IDC_EXIT)->click();
+      });
+    });
+    f.answers.Then([&](QWidget* box) {
+      resultAt = f.core.Now();
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    f.Click(IDC_GET_INFO);
+    EXPECT_EQ(f.answers.Texts(), QStringList{"Function Aborted"});
+    ASSERT_GE(clickedAt, 0);
+    EXPECT_LE(resultAt - clickedAt, tarnwick::kIdleSliceMs);
+  }
+}
+
+// Counts the paint events a widget gets while the dialog is busy, noting a button's text.
+class BusyPaints : public QObject {
+ public:
+  BusyPaints(const DialogFixture& f, QWidget* widget) : f_(f) { widget->installEventFilter(this); }
+  int count = 0;
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && f_.dialog->m_busy) {
+      ++count;
+      if (auto* button = qobject_cast<QAbstractButton*>(watched)) texts << button->text();
+    }
+    return false;
+  }
+
+ private:
+  const DialogFixture& f_;
+};
+
+TEST(GuiOperations, TheWindowRepaintsWhileTheOperationRuns) {
+  DialogFixture f;
+  BusyPaints exitPaints(f, f.Button(IDC_EXIT));
+  BusyPaints statusPaints(f, f.Control<QPlainTextEdit>(IDC_STATUS)->viewport());
+  BusyPaints radioPaints(f, f.Radio(1074));  // 19200, selected during the query
+  f.answers.Press(QMessageBox::Ok);
+  f.Click(IDC_GET_INFO);
+  EXPECT_TRUE(exitPaints.texts.contains("Abort"));
+  EXPECT_GT(statusPaints.count, 3);
+  EXPECT_GT(radioPaints.count, 0);
+}
+
+TEST(GuiOperations, ASpinnerLeftByAnAbortIsWiped) {
+  DialogFixture f;
+  f.core.Adapter().SetFaults(Silent());
+  // The silent adapter makes the first command fail: the spinner turns, then Abort.
+  WhenStatusShows abort(f, "Connecting to device\n|", [&] { PostClick(f, IDC_EXIT); });
+  f.answers.Press(QMessageBox::Ok).Press(QMessageBox::Ok);
+  f.Click(IDC_GET_INFO);
+  ASSERT_TRUE(abort.Fired());
+  EXPECT_EQ(f.Status(), "Connecting to device\n");
+  f.core.Adapter().SetFaults({});
+  f.Click(IDC_GET_INFO);
+  EXPECT_TRUE(f.Status().startsWith("Connecting to device\nConnecting to device\n"));
+  EXPECT_EQ(f.answers.Texts(), (QStringList{"Function Aborted", "Device query successful"}));
+}
+
+TEST(GuiOperations, F1OpensTheAboutBoxAlsoDuringAnOperation) {
+  struct Case {
+    const char* what;
+    bool duringQuery;
+    QStringList texts;
+  };
+  const Case cases[] = {{"idle", false, {"About Tarnwick"}},
+                        {"during a query", true, {"About Tarnwick", "Device query successful"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogFixture f;
+    f.dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.dialog.get()));
+    auto pressF1 = [&] { QTest::keyClick(f.dialog.get(), Qt::Key_F1); };
+    f.answers.Then([](QWidget* about) { ClickChild(about, "1"); });
+    if (c.duringQuery) {
+      WhenStatusShows help(f, "Connected at",
+                           [&] { QTimer::singleShot(0, f.dialog.get(), pressF1); });
+      f.answers.Press(QMessageBox::Ok);
+      f.Click(IDC_GET_INFO);
+    } else {
+      pressF1();
+    }
+    EXPECT_EQ(f.answers.Texts(), c.texts);
+    EXPECT_EQ(f.answers.Remaining(), 0u);
+  }
 }
 
 }  // namespace

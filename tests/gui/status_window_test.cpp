@@ -39,6 +39,36 @@ TEST(GuiStatusWindow, TraceLinesAndRawText) {
   }
 }
 
+TEST(GuiStatusWindow, EndRawLineLeavesTheNextLineItsOwnLine) {
+  struct Raw {
+    const char* text;
+    bool raw;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Raw> texts;
+    const char* shown;  // after EndRawLine
+  };
+  const Case cases[] = {
+      {"a spinner an abort left",
+       {{"Connecting to device", false}, {"|\r", true}},
+       "Connecting to device\n"},
+      {"raw text without its line end", {{"Sending: A", false}, {"AT", true}}, "Sending: A\nAT\n"},
+      {"a finished line", {{"Connected", false}}, "Connected\n"},
+      {"a spinner already ended", {{"one", false}, {"-\r", true}, {"\r", true}}, "one\n"},
+      {"nothing", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StatusWindow window;
+    for (const Raw& text : c.texts) window.AppendStatus(text.text, text.raw);
+    window.EndRawLine();
+    EXPECT_EQ(window.toPlainText(), c.shown);
+    window.AppendStatus("next", false);
+    EXPECT_TRUE(window.toPlainText().endsWith("\nnext\n") || window.toPlainText() == "next\n");
+  }
+}
+
 TEST(GuiStatusWindow, OldestLinesGoBeyondTheCap) {
   StatusWindow window;
   for (int i = 0; i < kStatusLineCap + 5; ++i) window.AppendStatus(QString::number(i), false);

@@ -1,0 +1,181 @@
+// The sequence of one operation, without a window: a recording view, the core fixture's
+// simulated adapter on COM1 and its virtual clock.
+#include "operation_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "adapter_settings.h"
+#include "core_fixture.h"
+#include "link_state.h"
+#include "poll_wait.h"
+#include "seralto.h"
+#include "status_codes.h"
+
+namespace {
+
+using tarnwick::ProcessClock;
+
+bool PortIsOpen(int port) { return PortInputCount(port) >= 0; }
+
+// The window's part, written down: what was asked, and whether the port was open then.
+class RecordingView final : public OperationView {
+ public:
+  explicit RecordingView(const int32_t& port) : port_(port) {}
+  void SaveControls() override { events.push_back("save"); }
+  int32_t OpenPort() override {
+    events.push_back("open");
+    return openResult != 0 ? openResult : PortOpen(1, 1024, 1024);
+  }
+  void ShowRunning(bool running) override { events.push_back(running ? "Abort" : "Exit"); }
+  void EndStatusLine() override { events.push_back("end line"); }
+  void LoadControls() override { events.push_back(std::string("load") + PortState()); }
+  void ShowResult(const char* text) override {
+    events.push_back(std::string("message ") + text + PortState());
+  }
+
+  std::vector<std::string> events;
+  int32_t openResult = 0;  // non-zero: what OpenPort returns instead of opening COM1
+
+ private:
+  std::string PortState() const { return PortIsOpen(port_) ? " (port open)" : " (port closed)"; }
+  const int32_t& port_;
+};
+
+// The dialog's members and its runner, with a handler of window events that notes the
+// (virtual) times it ran at.
+struct Runner {
+  Runner() : view(port), runner(view, port, busy, &Handle) { handledAt().clear(); }
+  static std::vector<int64_t>& handledAt() {
+    static std::vector<int64_t> times;
+    return times;
+  }
+  static void Handle() { handledAt().push_back(ProcessClock().NowMs()); }
+
+  int32_t port = -1;
+  int busy = 0;
+  RecordingView view;
+  OperationRunner runner;
+};
+
+TEST(GuiOperationRunner, ClosingStepsInTheirOrderAndTheResultText) {
+  struct Case {
+    Closing closing;
+    int32_t status;
+    std::vector<std::string> closingEvents;  // after the call
+  };
+  const std::vector<Case> cases = {
+      {Closing::kLoadThenMessage, LINK_OK, {"load (port open)", "message done (port closed)"}},
+      {Closing::kLoadThenMessage, LINK_FAILED, {"load (port open)", "message failed (port closed)"}},
+      {Closing::kMessageThenClearChosen, LINK_ABORTED, {"message Function Aborted (port open)"}},
+      {Closing::kMessageThenClearChosen, LINK_NO_ADAPTER, {"message failed (port open)"}},
+      {Closing::kMessage, LINK_OK, {"message done (port closed)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.closing));
+    tarnwick::test::CoreFixture core({}, /*openPort=*/false);
+    Runner r;
+    ChooseSettingValue(ROW_L, 4);
+    int32_t portInCall = -1;
+    r.runner.Run({"done", "failed", c.closing, [&](int port) {
+                    portInCall = port;
+                    r.view.events.push_back("call");
+                    LinkState.abortRequested = c.status == LINK_ABORTED;
+                    return c.status;
+                  }});
+    std::vector<std::string> expected = {"save", "open", "Abort", "call", "end line"};
+    expected.insert(expected.end(), c.closingEvents.begin(), c.closingEvents.end());
+    expected.push_back("Exit");
+    EXPECT_EQ(r.view.events, expected);
+    EXPECT_EQ(portInCall, r.port);
+    EXPECT_FALSE(PortIsOpen(r.port));  // closed and released
+    EXPECT_EQ(r.busy, 0);
+    EXPECT_EQ(LinkState.abortRequested, 0);
+    // Program, Pair and Multipair clear every chosen mark; the others keep them.
+    EXPECT_EQ(IsSettingChosen(ROW_L), c.closing != Closing::kMessageThenClearChosen);
+  }
+}
+
+TEST(GuiOperationRunner, PortThatCannotBeOpenedEndsTheOperationAtOnce) {
+  tarnwick::test::CoreFixture core({}, /*openPort=*/false);
+  Runner r;
+  r.view.openResult = -2;
+  bool called = false;
+  r.runner.Run({"done", "failed", Closing::kMessage, [&](int) {
+                  called = true;
+                  return LINK_OK;
+                }});
+  EXPECT_EQ(r.view.events, (std::vector<std::string>{"save", "open"}));
+  EXPECT_FALSE(called);
+  EXPECT_EQ(r.busy, 0);
+  EXPECT_EQ(r.port, -2);
+}
+
+TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
+  tarnwick::test::CoreFixture core({}, /*openPort=*/false);
+  Runner r;
+  EXPECT_FALSE(r.runner.Abort());  // idle: Exit, not Abort
+  EXPECT_EQ(LinkState.abortRequested, 0);
+  int calls = 0;
+  int32_t inner = 0;
+  OperationSpec operation{"done", "failed", Closing::kMessage, nullptr};
+  operation.call = [&](int) {
+    ++calls;
+    r.runner.Run(operation);  // a second click while busy
+    EXPECT_TRUE(r.runner.Abort());
+    inner = LinkState.abortRequested;
+    return PausePoll(1000);
+  };
+  r.runner.Run(operation);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(r.view.events.back(), "Exit");
+  EXPECT_EQ(std::count(r.view.events.begin(), r.view.events.end(), "save"), 1);
+  EXPECT_NE(std::find(r.view.events.begin(), r.view.events.end(),
+                      "message Function Aborted (port closed)"),
+            r.view.events.end());
+}
+
+// The core's waits in all their forms, on the virtual clock: the window's events are handled
+// at least every 20 ms throughout, and no wait is shorter for it.
+TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
+  tarnwick::test::CoreFixture core({}, /*openPort=*/false);
+  Runner r;
+  int64_t start = 0, end = 0, pauseTook = 0, shortSleepsTook = 0;
+  r.runner.Run({"done", "failed", Closing::kMessage, [&](int port) {
+                  start = core.Now();
+                  int64_t t = core.Now();
+                  PausePoll(3000);  // a fixed pause
+                  pauseTook = core.Now() - t;
+                  t = core.Now();
+                  // Steps that find what they wait for at once: sleeps of one slice or less,
+                  // which the idle hook does not cut.
+                  for (int i = 0; i < 40; ++i) ProcessClock().SleepMs(i % 2 == 0 ? 20 : 7);
+                  shortSleepsTook = core.Now() - t;
+                  PortWaitFor(port, 36, "", "OK\r\n");  // a timed wait for a silent reply
+                  ProcessClock().SleepMs(450);          // a plain long sleep
+                  end = core.Now();
+                  return LINK_OK;
+                }});
+  EXPECT_EQ(pauseTook, 3000);
+  EXPECT_EQ(shortSleepsTook, 20 * 20 + 20 * 7);
+
+  std::vector<int64_t> times = Runner::handledAt();
+  ASSERT_FALSE(times.empty());
+  times.insert(times.begin(), start);
+  times.push_back(end);
+  int64_t longest = 0;
+  for (std::size_t i = 1; i < times.size(); ++i) longest = std::max(longest, times[i] - times[i - 1]);
+  EXPECT_LE(longest, 2 * tarnwick::kIdleSliceMs);
+  EXPECT_GE(end - start, 3000 + 540 + 2000 + 450);
+
+  // Once the operation is over, sleeping hands the window nothing.
+  const std::size_t handled = Runner::handledAt().size();
+  ProcessClock().SleepMs(500);
+  EXPECT_EQ(Runner::handledAt().size(), handled);
+}
+
+}  // namespace
