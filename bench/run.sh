@@ -151,5 +151,9 @@ report() {
            v["best_ms"], v["median_ms"], v["virtual_ms"] / 1000 }'
 }
 report | tee "$work/report.md"
+
+# The dialog program's window during operations: a section of its own (bench/dialog_stalls.sh).
+{ echo; bench/dialog_stalls.sh; } | tee -a "$work/report.md" || missed=1
+
 [ "$docs" = 1 ] && cp "$work/report.md" docs/performance.md
 exit "$missed"

@@ -66,6 +66,7 @@ int32_t CTarnwickDlg::OpenPort() {
 
 void CTarnwickDlg::ShowRunning(bool running) {
   exit_->setText(running ? QStringLiteral("Abort") : QStringLiteral("Exit"));
+  exit_->repaint();  // on the screen now, not at the next turn of the event loop
 }
 
 void CTarnwickDlg::EndStatusLine() { status_->EndRawLine(); }

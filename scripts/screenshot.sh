@@ -8,6 +8,7 @@
 #
 # The dialog runs inside TarnwickSim on a pseudo-terminal mapped as COM1, in real time (about
 # ten seconds); the picture is the dialog's own window, grabbed after the result box closed.
+# Either way the screen is a 1920x1080 desktop at 96 dpi, with Qt's default fonts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +30,11 @@ adapter="baud=115200,role=slave,name=Slave01,pin=1234,address=00126F00AB34"
 run=("$build/bin/TarnwickSim" --adapter "$adapter" COM1 -- "$build/bin/TarnwickScreenshot" "$output" COM1)
 if [ "$xvfb" = 1 ]; then
   command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: apt-get install xvfb" >&2; exit 1; }
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}"
 else
-  QT_QPA_PLATFORM=offscreen "${run[@]}"
+  screen="$(mktemp /tmp/tarnwick-screen-XXXXXX.json)"
+  trap 'rm -f "$screen"' EXIT
+  echo '{"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]}' >"$screen"
+  QT_QPA_PLATFORM="offscreen:configfile=$screen" "${run[@]}"
 fi
 echo "Saved $output"

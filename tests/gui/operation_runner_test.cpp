@@ -69,7 +69,9 @@ TEST(GuiOperationRunner, ClosingStepsInTheirOrderAndTheResultText) {
   };
   const std::vector<Case> cases = {
       {Closing::kLoadThenMessage, LINK_OK, {"load (port open)", "message done (port closed)"}},
-      {Closing::kLoadThenMessage, LINK_FAILED, {"load (port open)", "message failed (port closed)"}},
+      {Closing::kLoadThenMessage,
+       LINK_FAILED,
+       {"load (port open)", "message failed (port closed)"}},
       {Closing::kMessageThenClearChosen, LINK_ABORTED, {"message Function Aborted (port open)"}},
       {Closing::kMessageThenClearChosen, LINK_NO_ADAPTER, {"message failed (port open)"}},
       {Closing::kMessage, LINK_OK, {"message done (port closed)"}},
@@ -168,7 +170,8 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
   times.insert(times.begin(), start);
   times.push_back(end);
   int64_t longest = 0;
-  for (std::size_t i = 1; i < times.size(); ++i) longest = std::max(longest, times[i] - times[i - 1]);
+  for (std::size_t i = 1; i < times.size(); ++i)
+    longest = std::max(longest, times[i] - times[i - 1]);
   EXPECT_LE(longest, 2 * tarnwick::kIdleSliceMs);
   EXPECT_GE(end - start, 3000 + 540 + 2000 + 450);
 
