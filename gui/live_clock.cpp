@@ -1,5 +1,14 @@
 #include "live_clock.h"
 
+namespace {
+
+// After a sleep, the events are handled once this long has passed since they last were. A
+// sleep that the idle hook does not cut lasts a slice at most, so the window waits for its
+// events no longer than a slice and a half.
+constexpr int64_t kHandleAfterMs = tarnwick::kIdleSliceMs / 2;
+
+}  // namespace
+
 LiveClock* LiveClock::installed_ = nullptr;
 
 LiveClock::LiveClock(tarnwick::Clock& inner, tarnwick::IdleHook handleEvents)
@@ -27,7 +36,7 @@ void LiveClock::Handle() {
 }
 
 void LiveClock::HandleIfDue() {
-  if (inner_.NowMs() - handledAtMs_ >= tarnwick::kIdleSliceMs) Handle();
+  if (inner_.NowMs() - handledAtMs_ >= kHandleAfterMs) Handle();
 }
 
 void LiveClock::SleepMs(int64_t ms) {

@@ -11,9 +11,9 @@
 //
 //   A LiveClock closes that gap. Installed as the process clock around the clock that was
 //   installed, it keeps that clock's time and sleeps, installs the idle hook for its lifetime,
-//   and after every sleep and wait hands the window its events when a slice or more has passed
-//   since they were last handled. So the window never goes much more than a slice without its
-//   events, and no sleep is shortened: the handling comes after it.
+//   and after every sleep and wait hands the window its events when half a slice or more has
+//   passed since they were last handled. So the window never goes more than a slice and a half
+//   (30 ms) without its events, and no sleep is shortened: the handling comes after it.
 //
 //   The events are handled by the function given (the dialog's processEvents), never re-entered:
 //   a sleep inside it runs plainly.

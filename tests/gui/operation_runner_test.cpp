@@ -172,7 +172,7 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
   int64_t longest = 0;
   for (std::size_t i = 1; i < times.size(); ++i)
     longest = std::max(longest, times[i] - times[i - 1]);
-  EXPECT_LE(longest, 2 * tarnwick::kIdleSliceMs);
+  EXPECT_LE(longest, tarnwick::kIdleSliceMs * 3 / 2);
   EXPECT_GE(end - start, 3000 + 540 + 2000 + 450);
 
   // Once the operation is over, sleeping hands the window nothing.

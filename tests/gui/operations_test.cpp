@@ -519,8 +519,8 @@ TEST(GuiOperations, TheWindowTurnsItsEventLoopEvery20msOfAQuery) {
   f.Click(IDC_GET_INFO);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Device query successful"});
   ASSERT_GT(turns.times.size(), 2u);
-  EXPECT_LE(turns.times.front() - start, 2 * tarnwick::kIdleSliceMs);
-  EXPECT_LE(turns.LongestGap(), 2 * tarnwick::kIdleSliceMs);
+  EXPECT_LE(turns.times.front() - start, tarnwick::kIdleSliceMs * 3 / 2);
+  EXPECT_LE(turns.LongestGap(), tarnwick::kIdleSliceMs * 3 / 2);
 }
 
 TEST(GuiOperations, AbortAgainstAnAnsweringAdapterEndsWithinAStep) {
