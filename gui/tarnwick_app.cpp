@@ -5,6 +5,7 @@
 
 #include "tarnwick_dlg.h"
 #include "tarnwick_resources.h"
+#include "termination_signals.h"
 
 CTarnwickApp::CTarnwickApp(int& argc, char** argv) : QApplication(argc, argv) {
   if (argc > 0 && argv[0] != nullptr) {
@@ -15,7 +16,10 @@ CTarnwickApp::CTarnwickApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CTarnwickApp::InitInstance() {
+  TerminationSignals terminationSignals;
   CTarnwickDlg dialog;
+  connect(&terminationSignals, &TerminationSignals::Received, &dialog,
+          &CTarnwickDlg::OnTerminationSignal);
   dialog.exec();  // the result is not used; nothing is saved on the way out
   return false;
 }

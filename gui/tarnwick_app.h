@@ -10,6 +10,7 @@ class CTarnwickApp : public QApplication {
   // The application's name is the executable's file name without directory and extension.
   CTarnwickApp(int& argc, char** argv);
 
-  // Runs the main dialog modally; false once it is closed: the process then ends.
+  // Runs the main dialog modally; false once it is closed: the process then ends (by the
+  // termination signal that closed it, if one did: ReraiseIfReceived).
   bool InitInstance();
 };

@@ -92,6 +92,11 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // Exit when idle, Abort while an operation runs (button 2, Esc, the close box).
   void reject() override;
 
+  // The program is asked to end (termination_signals.h): a running operation is aborted, the
+  // boxes and dialogs it shows are closed and its result is not shown; the dialog closes as
+  // soon as it is idle.
+  void OnTerminationSignal();
+
   int32_t m_port = 0;
   int m_busy = 0;
   int m_comIndex = 0;
@@ -130,6 +135,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // The dialog is 330 by 264 dialog units; its 12 points are one and a half times the desktop's
   // dialog font.
   DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
+  bool terminating_ = false;
   QComboBox* comPort_ = nullptr;
   QLineEdit* pinEdit_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;

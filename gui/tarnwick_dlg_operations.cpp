@@ -1,4 +1,5 @@
 // The seven operation buttons of the main dialog, Exit and Abort.
+#include <QApplication>
 #include <QPushButton>
 
 #include "adapter_list.h"
@@ -27,33 +28,34 @@ void CTarnwickDlg::OnOperationButton(int id) {
     case IDC_GET_INFO:
       runner_.Run({"Device query successful", "Error querying device", Closing::kLoadThenMessage,
                    QueryDevice});
-      return;
+      break;
     case IDC_PROGRAM:
       runner_.Run({"Device Programmed", "Error programming device",
                    Closing::kMessageThenClearChosen, ProgramDevice});
-      return;
+      break;
     case IDC_PAIR:
       runner_.Run({"Devices Paired", "Error programming device", Closing::kMessageThenClearChosen,
                    PairAdapters});
-      return;
+      break;
     case IDC_MULTIPAIR:
       runner_.Run({"Devices Multipaired", "Error programming device",
                    Closing::kMessageThenClearChosen, MultipairAdapters});
-      return;
+      break;
     case IDC_RESET:
       runner_.Run(
           {"Device reset", "Error resetting adapter", Closing::kLoadThenMessage, DeviceReset});
-      return;
+      break;
     case IDC_CONNECT:
       runner_.Run({"Device Connected", "Error connecting device", Closing::kMessage,
                    [this](int port) { return ConnectSequence(port); }});
-      return;
+      break;
     case IDC_DISCONNECT:
       runner_.Run({"Device disconnected", "Error disconnecting adapter", Closing::kLoadThenMessage,
                    [this](int port) { return DisconnectSequence(port); }});
-      return;
+      break;
     default: return;
   }
+  if (terminating_) done(QDialog::Rejected);
 }
 
 void CTarnwickDlg::SaveControls() { ExchangeData(true); }
@@ -73,7 +75,9 @@ void CTarnwickDlg::EndStatusLine() { status_->EndRawLine(); }
 
 void CTarnwickDlg::LoadControls() { ExchangeData(false); }
 
-void CTarnwickDlg::ShowResult(const char* text) { ShowMessage(QString::fromLatin1(text)); }
+void CTarnwickDlg::ShowResult(const char* text) {
+  if (!terminating_) ShowMessage(QString::fromLatin1(text));
+}
 
 void CTarnwickDlg::ApplyMultiPairEntry(int index) {
   if (index < 0 || index >= MultiPairList.count || index >= MULTIPAIR_MAX) return;
@@ -97,6 +101,16 @@ int32_t CTarnwickDlg::DisconnectSequence(int port) {
   const int chosen = RunAdapterList(LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
   if (chosen >= 0) ApplyMultiPairEntry(chosen);
   return DisconnectRemote(port);
+}
+
+void CTarnwickDlg::OnTerminationSignal() {
+  terminating_ = true;
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (dialog != nullptr && dialog != this && dialog->isVisible()) dialog->reject();
+  }
+  if (!runner_.Abort()) done(QDialog::Rejected);
 }
 
 void CTarnwickDlg::reject() {

@@ -14,10 +14,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -63,3 +65,26 @@ class DialogFixture {
 
 // Every radio button identifier of the dialog.
 QList<int> AllRadioIds();
+
+// Runs check once, the first time the status window's text contains marker (the core is then
+// inside the operation: the check sees the dialog as the operator would at that moment).
+class WhenStatusShows {
+ public:
+  WhenStatusShows(const DialogFixture& f, QString marker, std::function<void()> check)
+      : marker_(std::move(marker)), check_(std::move(check)) {
+    auto* status = f.Control<QPlainTextEdit>(IDC_STATUS);
+    connection_ = QObject::connect(status, &QPlainTextEdit::textChanged, [this, status] {
+      if (fired_ || !status->toPlainText().contains(marker_)) return;
+      fired_ = true;
+      check_();
+    });
+  }
+  ~WhenStatusShows() { QObject::disconnect(connection_); }
+  bool Fired() const { return fired_; }
+
+ private:
+  QString marker_;
+  std::function<void()> check_;
+  QMetaObject::Connection connection_;
+  bool fired_ = false;
+};

@@ -26,29 +26,6 @@ using tarnwick::SimAdapterConfig;
 using tarnwick::SimRole;
 using tarnwick::test::DocumentsSandbox;
 
-// Runs check once, the first time the status window's text contains marker (the core is then
-// inside the operation: the check sees the dialog as the operator would at that moment).
-class WhenStatusShows {
- public:
-  WhenStatusShows(const DialogFixture& f, QString marker, std::function<void()> check)
-      : marker_(std::move(marker)), check_(std::move(check)) {
-    auto* status = f.Control<QPlainTextEdit>(IDC_STATUS);
-    connection_ = QObject::connect(status, &QPlainTextEdit::textChanged, [this, status] {
-      if (fired_ || !status->toPlainText().contains(marker_)) return;
-      fired_ = true;
-      check_();
-    });
-  }
-  ~WhenStatusShows() { QObject::disconnect(connection_); }
-  bool Fired() const { return fired_; }
-
- private:
-  QString marker_;
-  std::function<void()> check_;
-  QMetaObject::Connection connection_;
-  bool fired_ = false;
-};
-
 // Posts a click; it is handled when the core next dispatches the waiting events.
 void PostClick(const DialogFixture& f, int id) {
   auto* button = f.Control<QAbstractButton>(id);

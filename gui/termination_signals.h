@@ -1,0 +1,50 @@
+// termination_signals.h - SIGINT, SIGTERM and SIGHUP end the dialog program in good order.
+//
+// Principles of operation
+//   Killed on the spot in the middle of an operation, the program would leave the serial
+//   device at the line settings the search last gave it. Instead, while a TerminationSignals
+//   lives, the three signals only write their number into a pipe (all a signal handler may
+//   safely do). The window reads it with the rest of its events, within a few tens of
+//   milliseconds also during an operation, and emits Received: the dialog then ends as an
+//   operator would end it, aborting a running operation and closing its prompts, closing and
+//   releasing the port. When the dialog has closed, the program dies by the signal it got:
+//   ReraiseIfReceived restores the signal's default action and raises it again.
+//
+//   A second signal of the same kind while the first is being handled kills the program at
+//   once (the default action is back by then), for a program that no longer reacts.
+//
+// Index
+//   TerminationSignals()          catches the three signals until destroyed
+//   TerminationSignals::Received  emitted with the signal's number, once
+//   ReraiseIfReceived()           dies by the signal received, if one was
+#pragma once
+
+#include <QObject>
+#include <csignal>
+
+class QSocketNotifier;
+
+class TerminationSignals final : public QObject {
+  Q_OBJECT
+
+ public:
+  TerminationSignals();
+  ~TerminationSignals() override;
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  // The signal received, 0 while none was.
+  static int Signal();
+
+ signals:
+  void Received(int signalNumber);
+
+ private:
+  void OnReadable();
+
+  QSocketNotifier* notifier_ = nullptr;
+  struct sigaction previous_[3] = {};
+};
+
+// After the dialog has closed: ends the process by the signal received, if one was.
+void ReraiseIfReceived();

@@ -1,0 +1,67 @@
+// A termination signal ends the dialog program in good order: whatever runs is aborted, the
+// port is closed and released, the dialog closes, and the signal is kept for the program to
+// die by. The signal is raised in the test process itself; the handler only notes it.
+#include "termination_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include "dialog_fixture.h"
+#include "link_state.h"
+#include "seralto.h"
+
+namespace {
+
+TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
+  struct Case {
+    const char* what;
+    // Arranges for SIGTERM to come at the right moment; returns the button to click, or 0.
+    std::function<int(DialogFixture&, std::unique_ptr<WhenStatusShows>&)> arrange;
+  };
+  const Case cases[] = {
+      {"idle",
+       [](DialogFixture&, std::unique_ptr<WhenStatusShows>&) {
+         std::raise(SIGTERM);
+         return 0;
+       }},
+      {"during a query",
+       [](DialogFixture& f, std::unique_ptr<WhenStatusShows>& when) {
+         when = std::make_unique<WhenStatusShows>(f, "Connected at", [] { std::raise(SIGTERM); });
+         return int{IDC_GET_INFO};
+       }},
+      {"while the reset advice waits for the operator",
+       [](DialogFixture& f, std::unique_ptr<WhenStatusShows>&) {
+         f.answers.Then([](QWidget*) { std::raise(SIGTERM); });  // and no answer
+         return int{IDC_RESET};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogFixture f;
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::Received, f.dialog.get(),
+                     &CTarnwickDlg::OnTerminationSignal);
+    std::unique_ptr<WhenStatusShows> when;
+    const int button = c.arrange(f, when);
+    if (button != 0) {
+      f.Click(button);
+    } else {
+      QCoreApplication::processEvents();  // the window reads the signal with its events
+    }
+    EXPECT_EQ(TerminationSignals::Signal(), SIGTERM);
+    EXPECT_FALSE(f.dialog->isVisible());
+    EXPECT_EQ(f.dialog->m_busy, 0);
+    EXPECT_EQ(LinkState.abortRequested, 0);
+    EXPECT_EQ(f.answers.Unexpected(), 0);  // no result box: nobody is there to read it
+    if (button != 0) {
+      EXPECT_LT(PortInputCount(f.dialog->m_port), 0);  // closed and released
+      EXPECT_FALSE(f.Status().contains("Escape Mode"));  // the query did not run to its end
+    }
+  }
+}
+
+}  // namespace
