@@ -174,6 +174,11 @@ QLineEdit* CTarnwickDlg::AddEdit(int id, QRect units) {
   const EditBox& box = EditBoxOf(id);
   layout_.AddEdit(edit, units, QString::fromLatin1(box.shownWhole));
   new BoxLimit(edit, box.limit);
+  // A box whose row has a command buffer keeps the buffer equal to its text.
+  if (CommandRoom(box.row) != SIZE_MAX) {
+    const int row = box.row;
+    connect(edit, &QLineEdit::textChanged, this, [this, row, edit] { OnEditChanged(row, edit); });
+  }
   return edit;
 }
 
@@ -227,18 +232,13 @@ void CTarnwickDlg::BuildControls() {
   }
 
   AddLabel(QStringLiteral("Adapter Name"), QRect(7, 145, 47, 8));
-  nameEdit_ = AddEdit(IDC_NAME, QRect(7, 154, 54, 12));
+  AddEdit(IDC_NAME, QRect(7, 154, 54, 12));
   AddLabel(QStringLiteral("Password"), QRect(67, 145, 32, 8));
-  pinEdit_ = AddEdit(IDC_PIN, QRect(67, 154, 33, 12));
+  AddEdit(IDC_PIN, QRect(67, 154, 33, 12));
   AddLabel(QStringLiteral("Adapter Address"), QRect(109, 145, 54, 8));
-  localAddressEdit_ = AddEdit(IDC_LOCAL_ADDRESS, QRect(109, 154, 54, 12));
-  localAddressEdit_->setReadOnly(true);
+  AddEdit(IDC_LOCAL_ADDRESS, QRect(109, 154, 54, 12))->setReadOnly(true);
   AddLabel(QStringLiteral("Remote Address"), QRect(169, 145, 54, 8));
-  remoteAddressEdit_ = AddEdit(IDC_REMOTE_ADDRESS, QRect(169, 154, 54, 12));
-  connect(nameEdit_, &QLineEdit::textChanged, this, [this] { OnEditChanged(ROW_N, nameEdit_); });
-  connect(pinEdit_, &QLineEdit::textChanged, this, [this] { OnEditChanged(ROW_P, pinEdit_); });
-  connect(remoteAddressEdit_, &QLineEdit::textChanged, this,
-          [this] { OnEditChanged(ROW_D, remoteAddressEdit_); });
+  AddEdit(IDC_REMOTE_ADDRESS, QRect(169, 154, 54, 12));
 
   QLabel* versionLabel = AddLabel(QStringLiteral("Software Version: "), QRect(7, 168, 60, 8));
   // The firmware's text follows its label on the line.
@@ -307,7 +307,7 @@ bool CTarnwickDlg::ExchangeData(bool save) {
   if (!save) {
     comPort_->setCurrentIndex(m_comIndex);
     for (const EditBox& box : kEditBoxes) {
-      auto* edit = findChild<QLineEdit*>(QString::number(box.id));
+      auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
       if (edit->text() != this->*box.member) SetBoxText(edit, this->*box.member);
     }
     return true;
@@ -322,7 +322,7 @@ bool CTarnwickDlg::ExchangeData(bool save) {
   }
   m_comIndex = index;
   for (const EditBox& box : kEditBoxes) {
-    auto* edit = findChild<QLineEdit*>(QString::number(box.id));
+    auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
     const QString text = edit->text();
     if (text.size() > box.limit) {
       ShowMessage(QStringLiteral("Please enter no more than %1 characters.").arg(box.limit));

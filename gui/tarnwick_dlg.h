@@ -112,6 +112,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
  private:
   void BuildControls();
   void InitDialog();
+  // An edit box of the table of boxes (limit, row, member).
   QLineEdit* AddEdit(int id, QRect units);
   QLabel* AddLabel(const QString& text, QRect units);
 
@@ -137,10 +138,6 @@ class CTarnwickDlg : public QDialog, private OperationView {
   DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
   bool terminating_ = false;
   QComboBox* comPort_ = nullptr;
-  QLineEdit* pinEdit_ = nullptr;
-  QLineEdit* nameEdit_ = nullptr;
-  QLineEdit* localAddressEdit_ = nullptr;
-  QLineEdit* remoteAddressEdit_ = nullptr;
   QLabel* version_ = nullptr;
   QCheckBox* debug_ = nullptr;
   QPushButton* exit_ = nullptr;
