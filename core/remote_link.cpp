@@ -17,20 +17,24 @@ namespace {
 constexpr int kConnectLimit = 180;    // PortWaitFor limit for "CONNECT" (about 10 s)
 constexpr int kDisconnectLimit = 36;  // PortWaitFor limit for "DISCONNECT" (about 2 s)
 constexpr int kConnectSettleMs = 50;
+constexpr char kDisconnectReport[] = "DISCONNECT";
 
 bool Aborted() { return LinkState.abortRequested != 0; }
 
 // The row's chosen value index, or 0 when the row is not chosen.
 int ChosenOrFirst(int row) { return IsSettingChosen(row) ? AdapterSettings[row].current : 0; }
 
-// The disconnect command and the wait for "DISCONNECT": LINK_OK when it arrived, 1 when it
-// did not, otherwise SendCommand's status.
+// The disconnect command and the wait for "DISCONNECT": LINK_OK when it arrived (also when it
+// came in place of the command's acknowledgement), 1 when it did not, otherwise SendCommand's
+// status.
 constexpr int32_t kNoDisconnect = 1;
 
 int32_t OrderDisconnect(int port) {
-  int32_t status = SendCommand(port, "H");
+  bool reported = false;
+  int32_t status = SendCommandOrReport(port, "H", kDisconnectReport, &reported);
   if (status != LINK_OK) return status;
-  if (PortWaitFor(port, kDisconnectLimit, "", "DISCONNECT") == 0) return LINK_OK;
+  if (reported) return LINK_OK;
+  if (PortWaitFor(port, kDisconnectLimit, "", kDisconnectReport) == 0) return LINK_OK;
   return Aborted() ? LINK_ABORTED : kNoDisconnect;
 }
 

@@ -7,6 +7,10 @@
 // bit), escapes to command mode, orders the disconnection ("ATH") and waits for
 // "DISCONNECT"; when that does not come it runs the extensive escape detection sequence.
 //
+// "DISCONNECT" is the confirmation that the link is down, also when it comes in place of
+// ATH's "OK" (a firmware that does not acknowledge a bare H, whatever firmware interface the
+// run assumed): the master is not asked to disconnect again once it has reported.
+//
 // Index
 //   ConnectRemote(port)               LINK_OK on "CONNECT"
 //   DisconnectRemote(port)            LINK_OK on "DISCONNECT"

@@ -11,6 +11,7 @@
 #include "adapter_settings.h"
 #include "command_exchange.h"
 #include "core_fixture.h"
+#include "link_constants.h"
 #include "link_state.h"
 #include "seralto.h"
 #include "sim_adapter.h"
@@ -28,6 +29,9 @@ using tarnwick::SimRole;
 using tarnwick::test::AbortAtPump;
 using tarnwick::test::CoreFixture;
 using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Eq;
 using ::testing::Not;
 
 constexpr char kMasterAddress[] = "00126F000001";
@@ -183,6 +187,32 @@ TEST(DisconnectRemote, EscapeFailingEndsBeforeAnyDisconnectCommand) {
   EXPECT_THAT(f.output.Lines(), Contains("Escape Failure"));
   EXPECT_THAT(f.output.Lines(), Not(Contains("Attempting extensive escape detection sequence")));
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kData);
+}
+
+// The master's "DISCONNECT" confirms the disconnect command also when it comes instead of the
+// acknowledgement: a v4.18 master never acknowledges a bare H, and the console has not learnt
+// the firmware (interface 0) when it disconnects. The command is not sent again.
+TEST(DisconnectRemote, OneDisconnectCommandWhateverFirmwareInterfaceIsAssumed) {
+  struct Case {
+    const char* firmware;
+    int firmwareInterface;
+  };
+  const Case cases[] = {{"v4.18", 0}, {"v4.18", FIRMWARE_V4_18}, {"v4.22", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.firmware) + " taken for interface " +
+                 std::to_string(c.firmwareInterface));
+    SimAdapterConfig master = Master();
+    master.firmware = c.firmware;
+    CoreFixture f({master, Slave()});
+    Link(f);
+    LinkState.firmwareInterface = c.firmwareInterface;
+
+    EXPECT_EQ(DisconnectRemote(f.port), LINK_OK);
+    EXPECT_EQ(CountLines(f.Commands(), "ATH"), 1);
+    EXPECT_THAT(f.output.Lines(), ElementsAre("Sending Escape", "Command mode", "Sending: H"));
+    EXPECT_THAT(f.output.RawTexts(), Each(Eq("\r")));  // no spinner: no attempt failed
+    EXPECT_EQ(f.Adapter().LinkPartner(), nullptr);
+  }
 }
 
 TEST(DisconnectRemote, NoDisconnectAnnouncesAndRunsTheSequence) {
