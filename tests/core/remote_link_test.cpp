@@ -239,10 +239,9 @@ TEST(ExtensiveEscapeDetection, StopsAsSoonAsTheOperatorAborts) {
   CoreFixture f({Master(57600), Slave()});
   Link(f);
   AbortAtPump aborting(300);  // in the second combination
-  FrontEnd* previous = SetFrontEnd(&aborting);
+  const ScopedFrontEnd useFrontEnd(&aborting);
   const int64_t start = f.Now();
   EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_ABORTED);
-  SetFrontEnd(previous);
   EXPECT_LT(f.Now() - start, 2 * 6200);
   EXPECT_EQ(CountLines(aborting.lines, "Sending Escape"), 2);
 }
