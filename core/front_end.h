@@ -6,6 +6,8 @@
 // The operator prompts are a separate interface (operator_prompts.h).
 #pragma once
 
+#include "installed.h"
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -28,6 +30,8 @@ void ShowSetting(int valueIndex, int row);
 // Installs the front end (nullptr: output is discarded); returns the previous one.
 FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
 FrontEnd* CurrentFrontEnd();
+// Installs a front end for the lifetime of a scope.
+using ScopedFrontEnd = tarnwick::ScopedInstall<FrontEnd*, &SetFrontEnd>;
 
 // The hook the core calls inside its polling waits.
 void PumpMessages();

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "installed.h"
+
 inline constexpr int kAdapterNameField = 17;  // a name of up to 16 characters and its NUL
 
 class OperatorPrompts {
@@ -39,6 +41,8 @@ class OperatorPrompts {
 // Installs the rendering (nullptr: every prompt cancels); returns the previous one.
 OperatorPrompts* SetOperatorPrompts(OperatorPrompts* prompts);
 OperatorPrompts& Prompts();
+// Installs a rendering for the lifetime of a scope.
+using ScopedPrompts = tarnwick::ScopedInstall<OperatorPrompts*, &SetOperatorPrompts>;
 
 // Asks PromptOkCancel with the instruction text in the installed rendering's wording.
 int32_t AskInstruction(const char* text, int stars);

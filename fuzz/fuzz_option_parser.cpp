@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (words.size() > 64) words.resize(64);
 
   static SilentFrontEnd silent;
-  SetFrontEnd(&silent);
+  const ScopedFrontEnd useSilent(&silent);
   ResetAll();
   for (const std::string& w : words) {
     const int32_t status = ParseOption(w.c_str());
@@ -104,6 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   CheckTable();
-  SetFrontEnd(nullptr);
   return 0;
 }

@@ -85,14 +85,8 @@ class MultiPairStoreTest : public ::testing::Test {
     ResetLinkState();
     ResetAdapterSettings();
     ResetMultiPairList();
-    previousFrontEnd = SetFrontEnd(&output);
-    previousPrompts = SetOperatorPrompts(&prompts);
   }
-  void TearDown() override {
-    SetFrontEnd(previousFrontEnd);
-    SetOperatorPrompts(previousPrompts);
-    ResetMultiPairList();
-  }
+  void TearDown() override { ResetMultiPairList(); }
 
   static void SetEntry(int i, const char* name, const char* address, int baud, int parity,
                        int stopBits) {
@@ -116,8 +110,8 @@ class MultiPairStoreTest : public ::testing::Test {
   DocumentsSandbox sandbox;
   CaptureOutput output;
   CountingPrompts prompts;
-  FrontEnd* previousFrontEnd = nullptr;
-  OperatorPrompts* previousPrompts = nullptr;
+  ScopedFrontEnd useOutput{&output};
+  ScopedPrompts usePrompts{&prompts};
 };
 
 TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
@@ -392,10 +386,9 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
   ForeignLock writer(sandbox.FilePath(), LOCK_EX);
   ASSERT_TRUE(writer.Locked());
   AbortingPump pump(5);
-  FrontEnd* previous = SetFrontEnd(&pump);
+  const ScopedFrontEnd useFrontEnd(&pump);
   const int64_t start = clock.NowMs();
   EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
-  SetFrontEnd(previous);
   EXPECT_EQ(pump.pumps, 5);  // one per 20 ms step, the abort seen at the next step
   EXPECT_EQ(clock.NowMs() - start, 5 * 20);
   EXPECT_EQ(prompts.errors, 0);

@@ -335,11 +335,10 @@ TEST(ExtensiveEscapeDetection, StopsAsSoonAsTheOperatorAborts) {
   // Pumps of a combination without an answer: 10 in the line settle and 25 in the echo wait
   // of the "AT" probe, then 50 + 30 + 125 in the escape attempt.
   AbortAtPump aborting(240 + 35 + 25);  // in the second combination's escape guard time
-  FrontEnd* previous = SetFrontEnd(&aborting);
+  const ScopedFrontEnd useFrontEnd(&aborting);
   const int64_t start = f.Now();
   const std::size_t sentBefore = f.world.PcSent().size();
   EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_ABORTED);
-  SetFrontEnd(previous);
   EXPECT_LT(f.Now() - start, 2 * 6800);
   EXPECT_EQ(CountLines(aborting.lines, "Sending Escape"), 1);
   // Each combination: the probe's line end and "A" (no echo), then the escape. Nothing is
