@@ -28,11 +28,11 @@ class AlsoByPath {
   AlsoByPath() {
     previous_ = SetPortOpener(nullptr);
     PortOpener comOnly = previous_;
-    SetPortOpener([comOnly](const PortAddress& address, int* error)
-                      -> std::unique_ptr<PortBackend> {
-      if (address.IsPath() && address.path == kByIdName) return comOnly(PortAddress(1), error);
-      return comOnly(address, error);
-    });
+    SetPortOpener(
+        [comOnly](const PortAddress& address, int* error) -> std::unique_ptr<PortBackend> {
+          if (address.IsPath() && address.path == kByIdName) return comOnly(PortAddress(1), error);
+          return comOnly(address, error);
+        });
   }
   ~AlsoByPath() { SetPortOpener(previous_); }
 
@@ -102,7 +102,8 @@ TEST(GuiComPortField, TheTooltipNamesTheDeviceAndWhetherItIsThere) {
     QString tip;
   };
   const Case cases[] = {
-      {"COM3", QString::fromStdString("COM3 (" + home.LinkFolder() + "/com3 -> /dev/null): present")},
+      {"COM3",
+       QString::fromStdString("COM3 (" + home.LinkFolder() + "/com3 -> /dev/null): present")},
       {"COM250", "COM250 (/dev/ttyS249): not present"},
       {"/dev/null", "/dev/null: present"},
       {"/dev/ttyUSB-not-here", "/dev/ttyUSB-not-here: not present"},
