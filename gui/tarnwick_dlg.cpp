@@ -20,6 +20,7 @@
 #include "message_box.h"
 #include "narrow_text.h"
 #include "operator_prompts.h"
+#include "port_naming.h"
 #include "status_window.h"
 #include "tarnwick_resources.h"
 
@@ -176,6 +177,7 @@ void CTarnwickDlg::BuildControls() {
     comPort_->addItem(QStringLiteral("COM%1").arg(com));
   const QRect comRect = du.Rect(127, 23, 48, 30);  // the height includes the drop-down list
   comPort_->setGeometry(comRect.x(), comRect.y(), comRect.width(), comPort_->sizeHint().height());
+  connect(comPort_, &QComboBox::editTextChanged, this, &CTarnwickDlg::UpdatePortToolTip);
 
   // Group frames first, so that they lie below their buttons.
   for (int g = 0; g < 8; ++g) {
@@ -273,6 +275,7 @@ void CTarnwickDlg::InitDialog() {
   LinkState.mainDialog = this;
   previousFrontEnd_ = SetFrontEnd(&frontEnd_);
   previousPrompts_ = SetOperatorPrompts(&prompts_);
+  UpdatePortToolTip();
   comPort_->setFocus();
 }
 
@@ -287,15 +290,21 @@ bool CTarnwickDlg::ExchangeData(bool save) {
                        {localAddressEdit_, &m_localAddress, 12},
                        {remoteAddressEdit_, &m_remoteAddress, 12}};
   if (!save) {
-    comPort_->setCurrentIndex(m_comIndex);
+    if (m_devicePath.isEmpty()) {
+      comPort_->setCurrentIndex(m_comIndex);
+    } else {
+      comPort_->setEditText(m_devicePath);
+    }
     for (const Box& box : boxes) {
       if (box.edit->text() != *box.member) box.edit->setText(*box.member);
     }
     return true;
   }
 
-  // The item the field names: the selected one, or the one whose text was typed.
+  // The item the field names: the selected one, or the one whose text was typed; or a device
+  // path typed instead of an item.
   const QString typed = comPort_->currentText();
+  m_devicePath = typed.startsWith(QLatin1Char('/')) ? typed : QString();
   int index = comPort_->currentIndex();
   if (index < 0 || comPort_->itemText(index).compare(typed, Qt::CaseInsensitive) != 0) {
     index = comPort_->findText(typed, Qt::MatchFixedString);
@@ -337,6 +346,27 @@ void CTarnwickDlg::OnEditChanged(int row, QLineEdit* edit) {
 }
 
 void CTarnwickDlg::OnDebugClicked() { LinkState.debugLevel = debug_->isChecked() ? 10 : 0; }
+
+void CTarnwickDlg::UpdatePortToolTip() {
+  const QString typed = comPort_->currentText();
+  const int index = comPort_->findText(typed, Qt::MatchFixedString);
+  if (!typed.startsWith(QLatin1Char('/')) && index < 0) {
+    comPort_->setToolTip(
+        QStringLiteral("%1 names no port: choose COM1 to COM%2 or type a device path")
+            .arg(typed)
+            .arg(kComPortCount));
+    return;
+  }
+  // File names are the system's bytes: UTF-8 on a Linux desktop.
+  const tarnwick::PortAddress address =
+      typed.startsWith(QLatin1Char('/')) ? tarnwick::PortAddress(typed.toLocal8Bit().toStdString())
+                                         : tarnwick::PortAddress(index + 1);
+  const std::string device = tarnwick::PortDevicePath(address);
+  const QString state =
+      tarnwick::DevicePresent(device) ? QStringLiteral("present") : QStringLiteral("not present");
+  comPort_->setToolTip(QString::fromLocal8Bit(tarnwick::DescribePort(address)) +
+                       QStringLiteral(": ") + state);
+}
 
 void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
   if (row < 0 || row >= kSettingRows) return;

@@ -8,6 +8,10 @@
 // dialog is also the core's front end: trace lines land in the status window (AppendStatus)
 // and the status query's values in the controls (ShowSetting).
 //
+// The COM Port field also takes a device path (a text that begins with "/", such as
+// /dev/ttyUSB0); its tooltip names the device the chosen item or path stands for and whether
+// it is there.
+//
 // Every control carries its identifier as its object name ("1006" for Get Adapter Info).
 #pragma once
 
@@ -89,6 +93,7 @@ class CTarnwickDlg : public QDialog {
   int32_t m_port = 0;
   int m_busy = 0;
   int m_comIndex = 0;
+  QString m_devicePath;  // the device path typed into the COM Port field; empty for an item
   QString m_pin;
   QString m_name;
   QString m_localAddress;
@@ -116,6 +121,7 @@ class CTarnwickDlg : public QDialog {
   void OnOperationButton(int id);
   void OnEditChanged(int row, QLineEdit* edit);
   void OnDebugClicked();
+  void UpdatePortToolTip();
   void RunOperation(const Operation& operation);
   void ShowResult(int32_t status, const Operation& operation);
 

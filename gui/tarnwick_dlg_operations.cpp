@@ -10,6 +10,7 @@
 #include "multipair_store.h"
 #include "multipairing.h"
 #include "narrow_text.h"
+#include "open_failure.h"
 #include "pairing.h"
 #include "programming.h"
 #include "remote_link.h"
@@ -63,9 +64,17 @@ void CTarnwickDlg::RunOperation(const Operation& operation) {
   m_busy = 1;
   ExchangeData(true);  // a validation message does not stop the operation
 
-  m_port = PortOpen(m_comIndex + 1, kQueueSize, kQueueSize);
+  // A device path typed into the COM Port field opens that device; the box then names it.
+  const tarnwick::PortAddress address =
+      m_devicePath.isEmpty() ? tarnwick::PortAddress(m_comIndex + 1)
+                             : tarnwick::PortAddress(m_devicePath.toLocal8Bit().toStdString());
+  m_port = address.IsPath() ? PortOpenPath(address.path.c_str(), kQueueSize, kQueueSize)
+                            : PortOpen(address.com, kQueueSize, kQueueSize);
   if (m_port < 0) {
-    ShowMessage(QString::asprintf("Error #%d opening COM%d", -m_port, m_comIndex + 1));
+    const QString text =
+        address.IsPath() ? QStringLiteral("Error #%1 opening %2").arg(-m_port).arg(m_devicePath)
+                         : QString::asprintf("Error #%d opening COM%d", -m_port, m_comIndex + 1);
+    ShowMessage(text, QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -m_port)));
     m_busy = 0;
     return;
   }

@@ -255,9 +255,11 @@ TEST_F(MultiPairStoreTest, AFolderNamedLikeTheFileIsNotReadNorReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.FilePath()));
 }
 
-TEST_F(MultiPairStoreTest, NoHomeFolderGivesStoreNoFolder) {
-  unsetenv("HOME");
-  unsetenv("XDG_CONFIG_HOME");
+TEST_F(MultiPairStoreTest, NoDocumentsFolderGivesStoreNoFolder) {
+  // A folder that cannot be made, under a file. (Without HOME the home folder comes from the
+  // password database, which a test must not write into.)
+  std::ofstream(sandbox.Root() + "/file") << "";
+  setenv("XDG_DOCUMENTS_DIR", (sandbox.Root() + "/file/Documents").c_str(), 1);
   EXPECT_EQ(ReadMultiPairList(), STORE_NO_FOLDER);
   EXPECT_EQ(WriteMultiPairList(), STORE_NO_FOLDER);
   EXPECT_EQ(prompts.errors, 2);
@@ -434,16 +436,12 @@ TEST_F(DocumentsFolderTest, FollowsTheXdgRulesAndCreatesTheFolder) {
   EXPECT_EQ(path, sandbox.Root() + "/Papers/Mine");
 }
 
-TEST_F(DocumentsFolderTest, NoHomeOrAnUncreatableFolderIsNoFolder) {
-  std::string path = "unchanged";
-  unsetenv("HOME");
-  EXPECT_EQ(DocumentsFolder(&path), STORE_NO_FOLDER);
-  EXPECT_EQ(path, "unchanged");
-
+TEST_F(DocumentsFolderTest, AnUncreatableFolderIsNoFolder) {
   // A file where the folder should be.
-  setenv("HOME", sandbox.Root().c_str(), 1);
+  std::string path = "unchanged";
   std::ofstream(sandbox.Root() + "/Documents") << "not a folder";
   EXPECT_EQ(DocumentsFolder(&path), STORE_NO_FOLDER);
+  EXPECT_EQ(path, "unchanged");
 }
 
 TEST(UserDirsParsing, TakesTheDocumentsEntry) {
