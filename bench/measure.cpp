@@ -5,8 +5,9 @@
 // The program runs with standard output and error going to --log (default /dev/null) and
 // standard input empty, or, with --answer, a pipe on which KEYS are written once TEXT has
 // appeared in its output (after a short pause, as an operator types them). With --stats the
-// program is expected to write its clock statistics there (TARNWICK_CLOCK_STATS, which measure
-// sets to FILE). One line is printed:
+// program is expected to write its clock statistics to FILE (tarnwick_cl_clock_stats takes the
+// file as its first argument); measure removes FILE before the run and reads it after. One
+// line is printed:
 //   exit=N wall_ms=N user_ms=N sys_ms=N maxrss_kb=N sleptMs=N waitedMs=N sleeps=N waits=N
 #include <fcntl.h>
 #include <poll.h>
@@ -81,10 +82,7 @@ int main(int argc, char** argv) {
   int out[2];
   int in[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return 2;
-  if (!stats.empty()) {
-    unlink(stats.c_str());
-    setenv("TARNWICK_CLOCK_STATS", stats.c_str(), 1);
-  }
+  if (!stats.empty()) unlink(stats.c_str());
 
   const double start = NowMs();
   const pid_t pid = fork();

@@ -3,8 +3,8 @@
 #
 # Runs TarnwickCL against TarnwickSim on a pseudo-terminal, in real time, and reports per run:
 # the wall time; the time the protocol itself demanded (the pauses and poll steps TarnwickCL
-# asked its clock for: sleeps plus timed waits, written by TarnwickCL through
-# TARNWICK_CLOCK_STATS); their ratio; user+system CPU as a share of the wall time; and peak
+# asked its clock for: sleeps plus timed waits, written by tarnwick_cl_clock_stats, the
+# benchmark's build of TarnwickCL that reports them); their ratio; user+system CPU as a share of the wall time; and peak
 # memory (maximum resident set). Then the full failed search with the reset, in-process on the
 # virtual clock. The report goes to standard output and, unless --no-docs, to
 # docs/performance.md.
@@ -65,7 +65,7 @@ stop_sim() {
 
 rows=()
 missed=0
-# measure_run NAME [measure options] -- TarnwickCL ARGS...
+# measure_run NAME [measure options] -- "${cl[@]}" ARGS...
 measure_run() {
   local name="$1"
   shift
@@ -94,26 +94,27 @@ measure_run() {
   echo "bench: $row" >&2
 }
 
-cl="$bin/TarnwickCL"
+# TarnwickCL as the benchmark builds it: it writes its clock statistics to its first argument.
+cl=("$build/tarnwick_cl_clock_stats" "$work/stats")
 
 start_sim
-measure_run "status, adapter at 19200" -- "$cl" COM1 status
+measure_run "status, adapter at 19200" -- "${cl[@]}" COM1 status
 stop_sim
 
 start_sim --adapter baud=115200
-measure_run "status, adapter at 115200 (5th combination)" -- "$cl" COM1 status
+measure_run "status, adapter at 115200 (5th combination)" -- "${cl[@]}" COM1 status
 stop_sim
 
 start_sim
-measure_run "program of three rows (-l38400 -nBench01 -p4321)" -- "$cl" -l38400 -nBench01 -p4321 COM1 program
+measure_run "program of three rows (-l38400 -nBench01 -p4321)" -- "${cl[@]}" -l38400 -nBench01 -p4321 COM1 program
 stop_sim
 
 start_sim
 "$bin/TarnwickSim" unplug COM1 >/dev/null
-measure_run "failed search at a silent port, reset advice cancelled" -- "$cl" COM1 status
+measure_run "failed search at a silent port, reset advice cancelled" -- "${cl[@]}" COM1 status
 if [ "$full" = 1 ]; then
   measure_run "failed search at a silent port, with the reset" \
-    --answer "Click <ENTER> for OK or Click C for Cancel:" $'\r' -- "$cl" COM1 status
+    --answer "Click <ENTER> for OK or Click C for Cancel:" $'\r' -- "${cl[@]}" COM1 status
 fi
 stop_sim
 
@@ -128,10 +129,11 @@ report() {
   echo "Machine: ${cpu_model:-unknown CPU}, $(nproc) cores, Linux $(uname -r)."
   echo
   echo "The adapter protocol fixes its own timing: pauses, 20 ms polls, retries. The time it"
-  echo "demands is what TarnwickCL asked its clock for (sleeps plus timed waits, from"
-  echo "\`TARNWICK_CLOCK_STATS\`); our cost is the wall time on top of it and the CPU burnt"
-  echo "while waiting. Runs against TarnwickSim on a pseudo-terminal, in real time; the wall time"
-  echo "is that of TarnwickCL alone (start to exit), peak memory its maximum resident set."
+  echo "demands is what TarnwickCL asked its clock for (sleeps plus timed waits, reported by"
+  echo "\`tarnwick_cl_clock_stats\`, the benchmark's build of TarnwickCL); our cost is the wall"
+  echo "time on top of it and the CPU burnt while waiting. Runs against TarnwickSim on a"
+  echo "pseudo-terminal, in real time; the wall time is that of TarnwickCL alone (start to exit),"
+  echo "peak memory its maximum resident set."
   echo "Targets: ratio at most 1.02, CPU at most 0.5 % of wall, peak memory under 8 MB."
   echo
   echo "| Run | Exit | Wall s | Protocol s | Ratio | CPU % of wall | Peak MB | Targets met |"

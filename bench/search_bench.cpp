@@ -39,8 +39,8 @@ class OkOperator final : public OperatorPrompts {
 int main() {
   QuietFrontEnd quiet;
   OkOperator ok;
-  SetFrontEnd(&quiet);
-  SetOperatorPrompts(&ok);
+  const ScopedFrontEnd useQuiet(&quiet);
+  const ScopedPrompts useOk(&ok);
   constexpr int kRuns = 7;
   std::vector<double> wallMs;
   int64_t virtualMs = 0;

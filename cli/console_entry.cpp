@@ -1,38 +1,92 @@
 #include "console_entry.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "console_output.h"
+#include "console_signals.h"
 #include "decimal_text.h"
+#include "device_map.h"
+#include "exit_status.h"
+#include "help_text.h"
+#include "link_state.h"
+#include "open_failure.h"
 #include "option_parser.h"
 #include "pairing_commands.h"
+#include "port_list.h"
+#include "port_naming.h"
+#include "ports_report.h"
 #include "seralto.h"
 #include "single_adapter_commands.h"
 #include "status_codes.h"
+#include "tarnwick_version.h"
 #include "trace.h"
 #include "usage_text.h"
 
 namespace {
 
-constexpr int32_t kUsageStatus = 1;
+using tarnwick::PortAddress;
+
 constexpr int kQueueSize = 1024;
+constexpr char kNotice[] = " Bluetooth-RS232 adapter configuration, version " TARNWICK_VERSION;
 
-int32_t PrintUsage() {
+int PrintUsage() {
   ConsoleWrite(kUsageText);
-  return kUsageStatus;
+  return EXIT_STATUS_USAGE;
 }
 
-// "COM" in any letter case followed by at least one more character.
-bool IsPortWord(const char* word) {
-  return std::strlen(word) > 3 && strncasecmp(word, "COM", 3) == 0;
+// One line on standard error, after what standard output holds so far.
+void Tell(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "TarnwickCL: %s\n", text.c_str());
 }
 
-// Runs the command word on the open port; false when the word names no command.
-bool Dispatch(const char* command, const char* argument, int port, int32_t* result) {
-  return RunSingleAdapterCommand(command, port, result) ||
-         RunPairingCommand(command, argument, port, result);
+// "COM" in any letter case followed by at least one more character, or a device path.
+bool ReadPortWord(const char* word, PortAddress* address) {
+  if (word[0] == '/') {
+    *address = PortAddress(std::string(word));
+    return true;
+  }
+  if (std::strlen(word) <= 3 || strncasecmp(word, "COM", 3) != 0) return false;
+  *address = PortAddress(DecimalValue(word + 3));
+  return true;
+}
+
+// --help, --version, --ports: true when word is one of them (it has been answered).
+bool RunLongOption(const char* word) {
+  if (std::strcmp(word, "--help") == 0) {
+    ConsoleWrite(kUsageText);
+    ConsoleWrite(kLinuxHelpText);
+  } else if (std::strcmp(word, "--version") == 0) {
+    ConsoleWrite((std::string("TarnwickCL") + kNotice + "\n").c_str());
+  } else if (std::strcmp(word, "--ports") == 0) {
+    const std::string folder = tarnwick::ComLinkFolder();
+    tarnwick::PortListRoots roots;
+    roots.comLinks = folder;
+    ConsoleWrite(PortsReport(tarnwick::ListSerialPorts(roots), folder).c_str());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Names the device a COM port stands for before the search starts, so that a wrong port shows
+// at once: at debug level 5 and above, or when an operator watches standard error.
+void NameDevice(const PortAddress& address) {
+  if (address.IsPath()) return;
+  if (LinkState.debugLevel < 5 && isatty(STDERR_FILENO) != 1) return;
+  Tell(tarnwick::PortWord(address) + " is " +
+       tarnwick::DescribeDevice(tarnwick::PortDevicePath(address)));
+}
+
+// Runs a command word on the open port.
+void Dispatch(const char* command, const char* argument, int port, OperationOutcome* outcome) {
+  if (!RunSingleAdapterCommand(command, port, outcome)) {
+    RunPairingCommand(command, argument, port, outcome);
+  }
 }
 
 }  // namespace
@@ -50,36 +104,52 @@ std::string BannerName(const char* invokedAs) {
   return name;
 }
 
-int32_t RunConsole(int argc, char** argv) {
+int RunConsole(int argc, char** argv) {
   static ConsoleOutput output;
   SetFrontEnd(&output);
+  ConsoleSignalScope signals(-1);
 
-  std::string banner = BannerName(argc > 0 ? argv[0] : nullptr);
-  banner += " Bluetooth-RS232 adapter configuration, version 1.4.0.0\n\n";
+  if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
+
+  const std::string banner = BannerName(argc > 0 ? argv[0] : nullptr) + kNotice + "\n\n";
   ConsoleWrite(banner.c_str());
 
   int next = 1;
   if (next >= argc) return PrintUsage();
   for (; next < argc && argv[next][0] == '-'; ++next) {
-    int32_t status = ParseOption(argv[next]);
-    if (status != LINK_OK) return status;
+    if (ParseOption(argv[next]) != LINK_OK) return EXIT_STATUS_INVALID_OPTION;
   }
-  if (next >= argc || !IsPortWord(argv[next])) return PrintUsage();
-  const int com = DecimalValue(argv[next] + 3);
+  PortAddress address(0);
+  if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
   ++next;
 
-  const int port = PortOpen(com, kQueueSize, kQueueSize);
-  if (port < 0) return TraceLine("Error Opening COM port", TRACE_PORT_ERROR - port, 0);
+  const int port = address.IsPath() ? PortOpenPath(address.path.c_str(), kQueueSize, kQueueSize)
+                                    : PortOpen(address.com, kQueueSize, kQueueSize);
+  if (port < 0) {
+    TraceLine("Error Opening COM port", TRACE_PORT_ERROR - port, 0);
+    Tell(tarnwick::OpenFailureText(address, -port));
+    return EXIT_STATUS_PORT_NOT_OPENED;
+  }
 
-  int32_t result = LINK_OK;
-  if (next < argc) {
-    const char* command = argv[next];
-    const char* argument = next + 1 < argc ? argv[next + 1] : nullptr;
-    if (!Dispatch(command, argument, port, &result)) {
-      PortClose(port);
-      return PrintUsage();
-    }
+  OperationOutcome outcome;
+  const char* command = next < argc ? argv[next] : nullptr;
+  const char* argument = next + 1 < argc ? argv[next + 1] : nullptr;
+  const bool known = IsSingleAdapterCommand(command) || IsPairingCommand(command);
+  if (known && !ConsoleInterrupted()) {
+    NameDevice(address);
+    Dispatch(command, argument, port, &outcome);
+    outcome.deviceGone = PortDeviceGone(port);
+    outcome.cancelled = LinkState.abortRequested && !ConsoleInterrupted();
   }
   PortClose(port);
-  return result;
+  if (ConsoleInterrupted()) return EXIT_STATUS_SUCCESS;  // the caller ends by the signal
+  if (command != nullptr && !known) return PrintUsage();
+
+  const std::string where = tarnwick::DescribePort(address);
+  if (outcome.status != LINK_OK && outcome.deviceGone) {
+    Tell(where + ": the device has gone (unplugged, or the line hung up)");
+  } else if (outcome.status != LINK_OK && NoAdapterFound(outcome)) {
+    Tell("no adapter found on " + where);
+  }
+  return OperationExitStatus(outcome);
 }

@@ -1,13 +1,21 @@
-// console_entry.h - TarnwickCL from its command line to its status.
+// console_entry.h - TarnwickCL from its command line to its exit status.
 //
-// TarnwickCL [options] COMn command [argument]: prints the banner, records the leading
-// options, opens the port, runs the command, closes the port. The result is the 32-bit status
-// of the run (0x20000 for a bad option, 0x10000 minus the library error for a port that
-// cannot be opened, 1 for the usage text, else the command's result); main() exits with its
-// fold (exit_status.h).
+// TarnwickCL [options] PORT command [argument]: prints the banner, records the leading options,
+// opens the port, runs the command, closes the port. PORT is COMn (any letter case) or a
+// device path (a word that begins with "/"). Standard output carries what the protocol and
+// the usage text say; standard error what the console adds for a Linux user: why a port could
+// not be opened, which device a COM port stands for before the search starts (at debug level
+// 5 and above, or when standard error is a terminal), that the device has gone, that no
+// adapter was found.
+//
+// TarnwickCL --help, --version and --ports (as the first word) print the usage text with the
+// Linux specifics, the version line, or the serial ports of this machine, and exit with 0.
+//
+// Index
+//   BannerName(argv0)        the name the banner shows
+//   RunConsole(argc, argv)   the whole run; its exit status (exit_status.h)
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // The program name the banner shows for argv[0]: everything up to and including the last
@@ -15,4 +23,6 @@
 // cut at the first ".".
 std::string BannerName(const char* invokedAs);
 
-int32_t RunConsole(int argc, char** argv);
+// The exit status of the run. When a signal interrupted it (ConsoleInterrupted), everything
+// has been cleaned up and the caller ends the process by that signal (EndBySignal).
+int RunConsole(int argc, char** argv);

@@ -4,23 +4,51 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
 #include "link_state.h"
 #include "process_clock.h"
+#include "system_calls.h"
 
 namespace {
 
+using tarnwick::ReadSome;
+using tarnwick::RetryOnInterrupt;
+
 constexpr int64_t kWaitStepMs = 20;
 constexpr unsigned char kEscape = 27;
+// Drain drops at most this many keys: input that never stops (yes | TarnwickCL ...) must not
+// hold it for ever.
+constexpr int kDrainMax = 256;
+// The longest escape sequence of a function key that is consumed as one key.
+constexpr int kSequenceMax = 16;
+// A line longer than this is no answer to the name prompt; the read gives up.
+constexpr std::size_t kLineReadMax = 4096;
 
-// The settings to put back, kept where a signal handler can reach them.
+// The settings to put back, kept where a signal handler can reach them. The handler reads
+// savedTermios and savedFd only while termiosSaved is 1; the signal fences keep the compiler
+// from moving the writes of the settings past the flag (the handler runs on this thread).
 struct termios savedTermios;
 int savedFd = -1;
 volatile std::sig_atomic_t termiosSaved = 0;
 bool atexitInstalled = false;
+
+void PublishSaved(int fd, const struct termios& settings) {
+  termiosSaved = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  savedTermios = settings;
+  savedFd = fd;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  termiosSaved = 1;
+}
+
+void WithdrawSaved() {
+  termiosSaved = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
 void RestoreAtExit() { RestoreTerminalFromSignal(); }
 
@@ -35,17 +63,17 @@ struct termios KeyModeSettings(const struct termios& original) {
 }
 
 int SetTerminal(int fd, const struct termios& settings) {
-  int rc;
-  do {
-    rc = tcsetattr(fd, TCSANOW, &settings);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
+  return RetryOnInterrupt([&] { return tcsetattr(fd, TCSANOW, &settings); });
 }
 
 }  // namespace
 
 void RestoreTerminalFromSignal() {
-  if (termiosSaved) tcsetattr(savedFd, TCSANOW, &savedTermios);
+  if (!termiosSaved) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const int saved = errno;
+  SetTerminal(savedFd, savedTermios);
+  errno = saved;
 }
 
 ConsoleKeys::ConsoleKeys(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
@@ -67,10 +95,8 @@ void ConsoleKeys::BeginKeyMode() {
   const pid_t foreground = tcgetpgrp(fd_);
   if (foreground >= 0 && foreground != getpgrp()) return;
   struct termios current;
-  if (tcgetattr(fd_, &current) != 0) return;
-  savedTermios = current;
-  savedFd = fd_;
-  termiosSaved = 1;
+  if (RetryOnInterrupt([&] { return tcgetattr(fd_, &current); }) != 0) return;
+  PublishSaved(fd_, current);
   if (!atexitInstalled) {
     std::atexit(RestoreAtExit);
     atexitInstalled = true;
@@ -83,7 +109,7 @@ void ConsoleKeys::EndKeyMode() {
   if (!keyMode_) return;
   SetTerminal(fd_, savedTermios);
   keyMode_ = false;
-  termiosSaved = 0;
+  WithdrawSaved();
 }
 
 // Reads what is waiting on the input without blocking; true when bytes were added.
@@ -92,10 +118,7 @@ bool ConsoleKeys::Fill() {
   pollfd p{};
   p.fd = fd_;
   p.events = POLLIN;
-  int rc;
-  do {
-    rc = poll(&p, 1, 0);
-  } while (rc < 0 && errno == EINTR);
+  const int rc = RetryOnInterrupt([&] { return poll(&p, 1, 0); });
   if (rc <= 0) return false;
   if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return false;
   if ((p.revents & POLLNVAL) != 0) {
@@ -106,10 +129,7 @@ bool ConsoleKeys::Fill() {
   // from other input one byte is one key, and nothing beyond it is taken.
   unsigned char buffer[64];
   const std::size_t want = terminal_ ? sizeof buffer : 1;
-  ssize_t n;
-  do {
-    n = read(fd_, buffer, want);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = ReadSome(fd_, buffer, want);
   if (n > 0) {
     pending_.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
     return true;
@@ -151,7 +171,7 @@ int ConsoleKeys::ReadKey() {
     return kFunctionKey;
   }
   // Parameter and intermediate bytes up to the final byte (0x40 to 0x7E).
-  while (KeyWaiting()) {
+  for (int taken = 0; taken < kSequenceMax && KeyWaiting(); ++taken) {
     const int c = TakeByte();
     if (c >= 0x40 && c <= 0x7E) break;
     if (c < 0x20 || c > 0x3F) break;  // not part of a sequence: stop consuming
@@ -160,12 +180,12 @@ int ConsoleKeys::ReadKey() {
 }
 
 void ConsoleKeys::Drain() {
-  while (KeyWaiting()) ReadKey();
+  for (int drained = 0; drained < kDrainMax && KeyWaiting(); ++drained) ReadKey();
 }
 
 void ConsoleKeys::DiscardInput() {
   pending_.clear();
-  if (terminal_) tcflush(fd_, TCIFLUSH);
+  if (terminal_) RetryOnInterrupt([&] { return tcflush(fd_, TCIFLUSH); });
 }
 
 bool ConsoleKeys::ReadLine(std::string* line, std::size_t max) {
@@ -174,7 +194,7 @@ bool ConsoleKeys::ReadLine(std::string* line, std::size_t max) {
   const bool wasKeyMode = keyMode_;
   if (wasKeyMode) SetTerminal(fd_, savedTermios);
   bool complete = false;
-  for (;;) {
+  for (std::size_t taken = 0; taken < kLineReadMax; ++taken) {
     if (!WaitForKey()) break;
     const int c = TakeByte();
     if (c == kNoKey) break;

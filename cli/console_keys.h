@@ -8,7 +8,9 @@
 //
 // Waiting for a key takes its 20 ms steps from the process clock (WaitReadable on the input,
 // so a key ends the step at once) and gives up when the input has ended or the operator
-// abort flag is set.
+// abort flag is set. Nothing here reads without bound: Drain drops at most 256 keys
+// (input that never stops, such as yes piped in, cannot hold it), and a line is read up to
+// 4096 bytes.
 #pragma once
 
 #include <cstddef>
@@ -42,13 +44,13 @@ class ConsoleKeys {
   bool WaitForKey();
   // The next key, waiting for it; kNoKey when none will come.
   int ReadKey();
-  // Reads and drops every key that is waiting.
+  // Reads and drops the keys that are waiting now, up to a bound.
   void Drain();
   // Throws away buffered input: the terminal's input queue and what this reader holds.
   void DiscardInput();
   // Reads one line (echoed, with the terminal's own editing on a terminal); keeps at most
-  // max characters of it, the line end not included. False when the input ended or the
-  // abort flag was set before the line was complete.
+  // max characters of it, the line end not included. False when the input ended, the abort
+  // flag was set, or 4096 bytes came, before the line was complete.
   bool ReadLine(std::string* line, std::size_t max);
   // The input has ended (end of file, or the terminal hung up).
   bool Ended() const { return ended_; }

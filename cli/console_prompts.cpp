@@ -12,6 +12,10 @@ constexpr int kEnter = 13;
 constexpr int kLineFeed = 10;
 constexpr std::size_t kNameLineMax = 79;  // the longest line the name prompt reads
 constexpr std::size_t kNameMax = kAdapterNameField - 1;
+constexpr int kMoreSlavesStars = 67;
+// Keys a prompt reads from input that is no terminal before it takes that input for one that
+// will never answer (yes piped in, a file of the wrong keys) and cancels.
+constexpr int kScriptedKeysMax = 64;
 
 // The prompts' answers are lower-case letters: the key's code minus 32 is the capital.
 bool IsAnswer(int key, char capital) { return key - 32 == capital; }
@@ -27,6 +31,11 @@ void ConsolePrompts::WriteLine(const char* text) {
 int32_t ConsolePrompts::Cancel() {
   LinkState.abortRequested = 1;
   return LINK_ABORTED;
+}
+
+int ConsolePrompts::NextKey(int* keysRead) {
+  if (!keys_.IsTerminal() && ++*keysRead > kScriptedKeysMax) return ConsoleKeys::kNoKey;
+  return keys_.ReadKey();
 }
 
 int32_t ConsolePrompts::ShowMultiPairError() {
@@ -48,8 +57,9 @@ int32_t ConsolePrompts::PromptOkCancel(const char* text) {
   WriteLine(text == nullptr ? "" : text);
   WriteLine("\nClick <ENTER> for OK or Click C for Cancel:");
   keys_.Drain();
+  int keysRead = 0;
   for (;;) {
-    const int key = keys_.ReadKey();
+    const int key = NextKey(&keysRead);
     if (key == ConsoleKeys::kNoKey) return Cancel();
     keys_.DiscardInput();
     if (key == kEnter || key == kLineFeed) return 0;
@@ -59,18 +69,12 @@ int32_t ConsolePrompts::PromptOkCancel(const char* text) {
 
 int32_t ConsolePrompts::PromptMoreSlaves() {
   keys_.BeginKeyMode();
-  static const char kStars[] =
-      "*******************************************************************";
-  std::string text = "\n";
-  text += kStars;
-  text += "\n* Anymore slave adapters?\n\n";
-  text += kStars;
-  text += "\n\n";
-  WriteLine(text.c_str());
+  WriteLine(FrameInstruction("* Anymore slave adapters?\n\n", kMoreSlavesStars).c_str());
   WriteLine("\nClick Y for Yes, N For No, C for Cancel:");
   keys_.Drain();
+  int keysRead = 0;
   for (;;) {
-    const int key = keys_.ReadKey();
+    const int key = NextKey(&keysRead);
     if (key == ConsoleKeys::kNoKey) return Cancel();
     keys_.DiscardInput();
     if (IsAnswer(key, 'Y')) return 0;
@@ -108,10 +112,11 @@ int32_t ConsolePrompts::PromptSelectValue(int row, const char* prompt) {
   }
   std::fflush(out_);
   const int highest = setting.valueCount < 9 ? setting.valueCount : 9;
+  int keysRead = 0;
   for (;;) {
     keys_.DiscardInput();
     keys_.Drain();
-    const int key = keys_.ReadKey();
+    const int key = NextKey(&keysRead);
     if (key == ConsoleKeys::kNoKey) return Cancel();
     if (key >= '1' && key < '1' + highest) return key - '1';
   }

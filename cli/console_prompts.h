@@ -4,7 +4,9 @@
 // answered by single keys, or by one typed line for the adapter name. Keys typed before a
 // prompt shows are drained and do not answer it. When the input ends, or the operator abort
 // flag is set (Ctrl-C), a prompt answers Cancel: the abort flag is set and it returns
-// LINK_ABORTED (ShowMultiPairError still returns 0).
+// LINK_ABORTED (ShowMultiPairError still returns 0). Input that is no terminal and keeps
+// sending keys that answer nothing (yes piped in) counts as ended after 64 keys, so that no
+// prompt waits for ever on a script.
 #pragma once
 
 #include <cstdio>
@@ -30,6 +32,8 @@ class ConsolePrompts final : public OperatorPrompts {
  private:
   void WriteLine(const char* text);
   int32_t Cancel();
+  // The next key for a prompt that has read *keysRead keys so far; kNoKey when none will come.
+  int NextKey(int* keysRead);
 
   ConsoleKeys& keys_;
   std::FILE* out_;

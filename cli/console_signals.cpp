@@ -10,40 +10,61 @@
 
 namespace {
 
-constexpr int kInterruptedExit = 128;
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 volatile std::sig_atomic_t activePort = -1;
-volatile std::sig_atomic_t interrupts = 0;
-struct sigaction previousInt;
-struct sigaction previousTerm;
+volatile std::sig_atomic_t firstSignal = 0;  // 0 until a signal has come
+int depth = 0;                               // scopes alive
+struct sigaction previous[kSignalCount];
 
 }  // namespace
 
-void HandleConsoleInterrupt(int /*signalNumber*/) {
-  if (interrupts > 0) {
+void HandleConsoleInterrupt(int signalNumber) {
+  if (firstSignal != 0) {
     RestoreTerminalFromSignal();
-    _exit(kInterruptedExit);
+    EndBySignal(signalNumber);
   }
-  interrupts = 1;
+  firstSignal = signalNumber;
   LinkState.abortRequested = 1;
   if (activePort >= 0) PortCancelFromSignal(activePort);
 }
 
-bool ConsoleInterrupted() { return interrupts > 0; }
+bool ConsoleInterrupted() { return firstSignal != 0; }
 
-ConsoleSignalScope::ConsoleSignalScope(int port) {
+int ConsoleInterruptSignal() { return firstSignal; }
+
+void EndBySignal(int signalNumber) {
+  // Async-signal-safe throughout: the handler calls it for a second signal.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signalNumber, &standard, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);  // inside the handler the signal is blocked
+  raise(signalNumber);
+  _exit(128 + signalNumber);  // only if the default action did not end the process
+}
+
+ConsoleSignalScope::ConsoleSignalScope(int port) : previousPort_(activePort) {
   activePort = port;
-  interrupts = 0;
+  if (depth++ > 0) return;
+  firstSignal = 0;
   struct sigaction action {};
   action.sa_handler = HandleConsoleInterrupt;
   sigemptyset(&action.sa_mask);
+  for (int signalNumber : kSignals) sigaddset(&action.sa_mask, signalNumber);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
+  for (int i = 0; i < kSignalCount; ++i) {
+    sigaction(kSignals[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+  }
 }
 
 ConsoleSignalScope::~ConsoleSignalScope() {
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
-  activePort = -1;
+  activePort = previousPort_;
+  if (--depth > 0) return;
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &previous[i], nullptr);
 }

@@ -1,22 +1,37 @@
-// console_signals.h - Ctrl-C and SIGTERM while the console program runs an operation.
+// console_signals.h - Ctrl-C and SIGTERM while the console program runs.
 //
 // The first signal is the console's Abort: it sets the operator abort flag and ends a running
 // wait on the open port, so the operation ends with LINK_ABORTED, the port is closed and the
-// terminal restored on the normal way out. A second signal ends the process at once: the
-// terminal is restored first, then the process exits with 128.
+// terminal restored on the normal way out. The program then ends by that same signal
+// (EndBySignal: default action restored, signal raised), so that a calling shell sees the
+// interrupt and stops its loop. A second signal during that clean-up ends the process at once,
+// by the signal as well, after the terminal's settings are put back.
+//
+// A signal that was ignored when the scope began (a job started in the background by a
+// non-interactive shell) stays ignored.
+//
+// Index
+//   ConsoleSignalScope(port)     installs the handlers until the scope ends; nested scopes name
+//                                the port of the operation that runs inside them
+//   HandleConsoleInterrupt(sig)  what the handler does (tests call it without a signal)
+//   ConsoleInterrupted()         whether a signal has come since the outermost scope began
+//   ConsoleInterruptSignal()     which signal came first (0 for none)
+//   EndBySignal(sig)             ends the process by sig with its default action
 #pragma once
 
-// Installs the handlers for the operation on port until the scope ends.
 class ConsoleSignalScope {
  public:
+  // port: the open port whose waits a signal ends (-1 for none).
   explicit ConsoleSignalScope(int port);
   ~ConsoleSignalScope();
   ConsoleSignalScope(const ConsoleSignalScope&) = delete;
   ConsoleSignalScope& operator=(const ConsoleSignalScope&) = delete;
+
+ private:
+  int previousPort_;
 };
 
-// What the handler does; exposed so that tests can run it without a signal.
 void HandleConsoleInterrupt(int signalNumber);
-
-// Whether a signal has interrupted the operation.
 bool ConsoleInterrupted();
+int ConsoleInterruptSignal();
+[[noreturn]] void EndBySignal(int signalNumber);

@@ -1,8 +1,53 @@
-// exit_status.h - folding a 32-bit status into the 8 bits a POSIX exit status keeps.
+// exit_status.h - the exit statuses of TarnwickCL: one table, one function for an operation.
+//
+//   0  success (or the port was opened and no command was given)
+//   1  the usage text was printed (no arguments, no or malformed port word, unknown command)
+//   2  an invalid option (its message was printed)
+//   3  the adapter did not take a command (no echo, no "OK", no reply line, escape failed, no
+//      CONNECT/DISCONNECT)
+//   4  no adapter found on the port (the link search and the reset found nothing)
+//   5  the port could not be opened ("Error Opening COM port"; standard error says why)
+//   6  the device disappeared during the operation (USB adapter pulled out, hang-up)
+//   7  MultiPair.ini could not be read or written (or the documents folder is not available)
+//   8  connect: no adapter name given, or the name is not in MultiPair.ini
+//   9  cancelled at a prompt (c, or the end of the input)
+//   Ctrl-C or SIGTERM: the operation is aborted cleanly (port closed, terminal restored), then
+//   the process ends by that signal (a shell sees 130 or 143; console_signals.h).
+//   --help, --version and --ports exit 0.
+//
+// When several apply, the first in this order decides: success, device gone, MultiPair.ini,
+// connect name, cancelled, no adapter, otherwise 3.
 #pragma once
 
 #include <cstdint>
 
-// The low byte of status if non-zero, else bits 16-23 if non-zero, else bits 24-31.
-// So 0x20000 exits 2, 0x10002 exits 2, 0x30000 exits 3, 0x80000000 exits 128, 0 exits 0.
-int FoldExitStatus(int32_t status);
+enum ExitStatus : int {
+  EXIT_STATUS_SUCCESS = 0,
+  EXIT_STATUS_USAGE = 1,
+  EXIT_STATUS_INVALID_OPTION = 2,
+  EXIT_STATUS_ADAPTER_FAILED = 3,
+  EXIT_STATUS_NO_ADAPTER = 4,
+  EXIT_STATUS_PORT_NOT_OPENED = 5,
+  EXIT_STATUS_DEVICE_GONE = 6,
+  EXIT_STATUS_MULTIPAIR_FILE = 7,
+  EXIT_STATUS_CONNECT_NAME = 8,
+  EXIT_STATUS_CANCELLED = 9,
+};
+
+// ProgramDevice's status when it found no adapter (connect programs the adapter first too).
+inline constexpr int32_t PROGRAM_NO_ADAPTER = 1;
+
+// How an operation ended, as far as the console knows it.
+struct OperationOutcome {
+  int32_t status = 0;                // the core's status (ConsoleSession::Result)
+  bool noAdapter = false;            // the reset found no adapter (the search: LINK_NO_ADAPTER)
+  bool deviceGone = false;           // PortDeviceGone after the operation
+  bool multiPairFileFailed = false;  // MultiPair.ini could not be read or written
+  bool connectNameRejected = false;  // connect without a name, or with one not in the list
+  bool cancelled = false;            // the operator cancelled at a prompt
+};
+
+// Whether the outcome means that no adapter was found.
+bool NoAdapterFound(const OperationOutcome& outcome);
+
+int OperationExitStatus(const OperationOutcome& outcome);

@@ -9,11 +9,43 @@
 #include "console_session.h"
 #include "multipair_store.h"
 #include "multipairing.h"
+#include "operator_prompts.h"
 #include "pairing.h"
 #include "remote_link.h"
 #include "status_codes.h"
 
 namespace {
+
+// Passes every prompt on to the rendering installed before it and notes whether the
+// MultiPair.ini error was shown, for as long as it lives.
+class MultiPairErrorWatch final : public OperatorPrompts {
+ public:
+  MultiPairErrorWatch() : inner_(Prompts()), previous_(SetOperatorPrompts(this)) {}
+  ~MultiPairErrorWatch() override { SetOperatorPrompts(previous_); }
+  MultiPairErrorWatch(const MultiPairErrorWatch&) = delete;
+  MultiPairErrorWatch& operator=(const MultiPairErrorWatch&) = delete;
+
+  bool Shown() const { return shown_; }
+
+  int32_t ShowMultiPairError() override {
+    shown_ = true;
+    return inner_.ShowMultiPairError();
+  }
+  int32_t PromptOkCancel(const char* text) override { return inner_.PromptOkCancel(text); }
+  int32_t PromptMoreSlaves() override { return inner_.PromptMoreSlaves(); }
+  int32_t PromptAdapterName(char* name) override { return inner_.PromptAdapterName(name); }
+  int32_t PromptSelectValue(int row, const char* prompt) override {
+    return inner_.PromptSelectValue(row, prompt);
+  }
+  std::string Instruction(const char* text, int stars) override {
+    return inner_.Instruction(text, stars);
+  }
+
+ private:
+  OperatorPrompts& inner_;
+  OperatorPrompts* previous_;
+  bool shown_ = false;
+};
 
 // Prints the result line of a command that returned 0.
 int32_t Report(int32_t status, const char* line) {
@@ -36,55 +68,68 @@ bool ChooseListedAdapter(const char* name) {
   return false;
 }
 
-int32_t Connect(const char* argument, int port) {
+void Connect(const char* argument, int port, OperationOutcome* outcome) {
   if (!IsSettingChosen(ROW_D)) {
-    int32_t status = ReadMultiPairList();
-    if (status != LINK_OK) return status;
+    const int32_t read = ReadMultiPairList();
+    if (read != LINK_OK) {
+      outcome->status = read;
+      outcome->multiPairFileFailed = true;
+      return;
+    }
     if (argument == nullptr) {
       ConsoleWrite("Must enter device name to connect to\n");
-      return TRACE_REJECTED_INPUT;
+      outcome->status = TRACE_REJECTED_INPUT;
+      outcome->connectNameRejected = true;
+      return;
     }
     if (!ChooseListedAdapter(argument)) {
       std::string text = "Adapter not found: ";
       text += argument;
       text += '\n';
       ConsoleWrite(text.c_str());
-      return TRACE_REJECTED_INPUT;
+      outcome->status = TRACE_REJECTED_INPUT;
+      outcome->connectNameRejected = true;
+      return;
     }
   }
-  return Report(ConnectRemote(port), "Device Connected");
+  outcome->status = Report(ConnectRemote(port), "Device Connected");
+  outcome->noAdapter = outcome->status == PROGRAM_NO_ADAPTER;
 }
 
 }  // namespace
 
-bool RunPairingOperation(const char* word, const char* argument, int port, int32_t* result) {
+bool RunPairingOperation(const char* word, const char* argument, int port,
+                         OperationOutcome* outcome) {
   if (word == nullptr) return false;
+  MultiPairErrorWatch watch;
   if (strcasecmp(word, "pair") == 0) {
-    *result = Report(PairAdapters(port), "Devices Paired");
+    outcome->status = Report(PairAdapters(port), "Devices Paired");
   } else if (strcasecmp(word, "multipair") == 0) {
-    *result = Report(MultipairAdapters(port), "Devices Multipaired");
+    outcome->status = Report(MultipairAdapters(port), "Devices Multipaired");
   } else if (strcasecmp(word, "connect") == 0) {
-    *result = Connect(argument, port);
+    Connect(argument, port, outcome);
   } else if (strcasecmp(word, "disconnect") == 0) {
-    *result = Report(DisconnectRemote(port), "Device Disconnected");
+    outcome->status = Report(DisconnectRemote(port), "Device Disconnected");
   } else {
     return false;
   }
+  if (watch.Shown() || outcome->status == STORE_NO_FOLDER) outcome->multiPairFileFailed = true;
   return true;
 }
 
-bool RunPairingCommand(const char* word, const char* argument, int port, int32_t* result) {
+bool IsPairingCommand(const char* word) {
   if (word == nullptr) return false;
   for (const char* known : {"pair", "multipair", "connect", "disconnect"}) {
-    if (strcasecmp(word, known) != 0) continue;
-    int32_t status = LINK_OK;
-    {
-      ConsoleSession session(port);
-      RunPairingOperation(word, argument, port, &status);
-      status = ConsoleSession::Result(status);
-    }
-    *result = status;
-    return true;
+    if (strcasecmp(word, known) == 0) return true;
   }
   return false;
+}
+
+bool RunPairingCommand(const char* word, const char* argument, int port,
+                       OperationOutcome* outcome) {
+  if (!IsPairingCommand(word)) return false;
+  ConsoleSession session(port);
+  RunPairingOperation(word, argument, port, outcome);
+  outcome->status = ConsoleSession::Result(outcome->status);
+  return true;
 }

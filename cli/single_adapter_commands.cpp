@@ -16,17 +16,27 @@ struct SingleAdapterCommand {
   const char* word;
   int32_t (*operation)(int port);
   const char* resultLine;  // printed when the operation returns 0; nullptr: none
+  int32_t noAdapter;       // the status with which the operation says it found no adapter
 };
 
+// The reset looks for the adapter itself after every "ATZ0": its failure is that none answered.
 const SingleAdapterCommand kCommands[] = {
-    {"status", QueryDevice, nullptr},
-    {"program", ProgramDevice, "Device Programmed"},
-    {"reset", DeviceReset, "Device Resetted"},
+    {"status", QueryDevice, nullptr, LINK_NO_ADAPTER},
+    {"program", ProgramDevice, "Device Programmed", PROGRAM_NO_ADAPTER},
+    {"reset", DeviceReset, "Device Resetted", LINK_FAILED},
 };
 
 }  // namespace
 
-bool RunSingleAdapterCommand(const char* word, int port, int32_t* result) {
+bool IsSingleAdapterCommand(const char* word) {
+  if (word == nullptr) return false;
+  for (const SingleAdapterCommand& command : kCommands) {
+    if (strcasecmp(word, command.word) == 0) return true;
+  }
+  return false;
+}
+
+bool RunSingleAdapterCommand(const char* word, int port, OperationOutcome* outcome) {
   if (word == nullptr) return false;
   for (const SingleAdapterCommand& command : kCommands) {
     if (strcasecmp(word, command.word) != 0) continue;
@@ -39,7 +49,10 @@ bool RunSingleAdapterCommand(const char* word, int port, int32_t* result) {
       std::printf("%s\n", command.resultLine);
       std::fflush(stdout);
     }
-    if (result != nullptr) *result = status;
+    if (outcome != nullptr) {
+      outcome->status = status;
+      outcome->noAdapter = status == command.noAdapter;
+    }
     return true;
   }
   return false;

@@ -2,8 +2,12 @@
 // reset.
 #pragma once
 
-#include <cstdint>
+#include "exit_status.h"
 
 // Runs word (compared without regard to letter case) on the open port, prints its result line
-// when it succeeds and stores its result; false when word names none of the three.
-bool RunSingleAdapterCommand(const char* word, int port, int32_t* result);
+// when it succeeds and fills *outcome (status, and for reset whether it found no adapter);
+// false when word names none of the three.
+bool RunSingleAdapterCommand(const char* word, int port, OperationOutcome* outcome);
+
+// Whether word names one of the three.
+bool IsSingleAdapterCommand(const char* word);

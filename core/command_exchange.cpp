@@ -8,6 +8,7 @@
 #include "poll_wait.h"
 #include "seralto.h"
 #include "status_codes.h"
+#include "text_matcher.h"
 #include "trace.h"
 
 namespace {
@@ -19,6 +20,9 @@ constexpr int64_t kRetryPauseMs = 150;  // between the attempts of CommandWaitOk
 constexpr int64_t kSettleMs = 3000;     // after an acknowledged C, H, O, R or X command
 constexpr int kOkLimitAfterCommand = 36;
 constexpr int kOkLimitAfterReply = 90;
+// The command limit in poll steps, for a wait that watches for more than one text.
+constexpr int kOkStepsAfterCommand =
+    static_cast<int>(kOkLimitAfterCommand * 1000 / kPortWaitTicksPerSecond / kPollStepMs);
 constexpr int kCommandAttempts = 3;
 constexpr int kQueryAttempts = 2;
 constexpr int kDeviceCommandAttempts = 5;
@@ -77,8 +81,13 @@ int32_t WriteCommandEcho(int port, const char* command) {
   return LINK_OK;
 }
 
-int32_t CommandWaitOk(int port, const char* command) {
+namespace {
+
+// CommandWaitOk, taking report (when given) as an acknowledgement too; *reported (when
+// given) tells whether it was the report that acknowledged.
+int32_t CommandWaitAcknowledged(int port, const char* command, const char* report, bool* reported) {
   if (command == nullptr) command = "";
+  if (reported != nullptr) *reported = false;
   const char letter = ThirdCharacter(command);
   for (int attempt = 0; attempt < kCommandAttempts; ++attempt) {
     if (LinkState.abortRequested) return LINK_ABORTED;
@@ -87,7 +96,7 @@ int32_t CommandWaitOk(int port, const char* command) {
         // This firmware never acknowledges a bare H command: give it the settle time only.
         return PausePoll(kSettleMs);
       }
-      if (PortWaitFor(port, kOkLimitAfterCommand, "", "OK\r\n") == 0) {
+      if (AwaitAcknowledgement(port, report, reported) == LINK_OK) {
         if (NeedsSettle(letter) && PausePoll(kSettleMs) == LINK_ABORTED) return LINK_ABORTED;
         TraceLine("\r", LINK_OK, -1);
         return LINK_OK;
@@ -98,6 +107,35 @@ int32_t CommandWaitOk(int port, const char* command) {
   }
   TraceLine("\r", LINK_OK, -1);
   return LINK_FAILED;
+}
+
+}  // namespace
+
+int32_t AwaitAcknowledgement(int port, const char* report, bool* reported) {
+  if (reported != nullptr) *reported = false;
+  if (report == nullptr || report[0] == '\0') {
+    return PortWaitFor(port, kOkLimitAfterCommand, "", "OK\r\n") == 0 ? LINK_OK : LINK_FAILED;
+  }
+  tarnwick::TextMatcher ok("OK\r\n");
+  tarnwick::TextMatcher said(report);
+  bool heard = false;
+  const int32_t result = PollFor(port, kOkStepsAfterCommand, [&] {
+    PortPumpInput(port, 0, 0);
+    // One byte at a time, so that whatever follows the first match stays unread.
+    for (int c = PortReadChar(port); c != -1; c = PortReadChar(port)) {
+      const auto byte = static_cast<unsigned char>(c);
+      const bool acknowledged = ok.Feed(byte);
+      heard = said.Feed(byte);
+      if (acknowledged || heard) return true;
+    }
+    return false;
+  });
+  if (reported != nullptr) *reported = heard;
+  return result;
+}
+
+int32_t CommandWaitOk(int port, const char* command) {
+  return CommandWaitAcknowledged(port, command, nullptr, nullptr);
 }
 
 int32_t QueryReply(int port, const char* command) {
@@ -129,7 +167,8 @@ int32_t QueryReply(int port, const char* command) {
   return LINK_FAILED;
 }
 
-int32_t SendCommand(int port, const char* code) {
+int32_t SendCommandOrReport(int port, const char* code, const char* report, bool* reported) {
+  if (reported != nullptr) *reported = false;
   if (code == nullptr) code = "";
   const std::size_t codeLength = std::strlen(code);
   if (codeLength > kSendCodeMax) {
@@ -145,9 +184,13 @@ int32_t SendCommand(int port, const char* code) {
 
   TraceOut("Sending: ", code, "", "", LINK_OK, 0);
   TraceOut("Sending Command=>", command, "", "", LINK_FAILED, 5);
-  if (CommandWaitOk(port, command) == LINK_OK) return LINK_OK;
+  if (CommandWaitAcknowledged(port, command, report, reported) == LINK_OK) return LINK_OK;
   if (LinkState.abortRequested) return LINK_ABORTED;
   return TraceOut("Error Sending Command=>", command, "", "", LINK_FAILED, 5);
+}
+
+int32_t SendCommand(int port, const char* code) {
+  return SendCommandOrReport(port, code, nullptr, nullptr);
 }
 
 int32_t DeviceCommand(int port, int row) {

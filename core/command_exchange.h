@@ -12,6 +12,9 @@
 //   QueryReply(port, command)        query and its reply line into LinkState.reply: 2 attempts
 //   SendCommand(port, code)          "AT" + code + "\r" through CommandWaitOk, with trace lines
 //   DeviceCommand(port, row)         the status query of one settings row: 5 attempts
+//   AwaitAcknowledgement(port, report, &reported)   "OK\r\n", or the adapter's own report
+//   SendCommandOrReport(port, code, report, &reported)  SendCommand, taking the report as an
+//                                    acknowledgement too (the disconnect command)
 #pragma once
 
 #include <cstddef>
@@ -30,3 +33,21 @@ int32_t CommandWaitOk(int port, const char* command);
 int32_t QueryReply(int port, const char* command);
 int32_t SendCommand(int port, const char* code);
 int32_t DeviceCommand(int port, int row);
+
+// Some commands make the adapter report what they did ("ATH": "DISCONNECT" once the link is
+// down), and some firmware sends that report without acknowledging the command first. For
+// such a command the report is an acknowledgement too: the command did its work, so it is
+// not sent again.
+
+// Waits, after a command's echo, up to the command limit (about 2 s) for "OK\r\n" or for
+// report, whichever comes first, reading nothing after it. LINK_OK when one came (*reported
+// says whether it was the report), LINK_FAILED when neither did, LINK_ABORTED when the
+// operator aborted. Without a report (nullptr) it is the wait of every other command: the
+// library's PortWaitFor for "OK\r\n".
+int32_t AwaitAcknowledgement(int port, const char* report, bool* reported);
+
+// SendCommand(port, code), except that report, arriving while an acknowledgement is awaited,
+// acknowledges the command too: *reported is then true, and no further attempt is made. The
+// same trace lines, pauses and attempts as SendCommand otherwise; without a report (nullptr)
+// it is SendCommand.
+int32_t SendCommandOrReport(int port, const char* code, const char* report, bool* reported);

@@ -4,16 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "status_codes.h"
+#include "user_folders.h"
 
 namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
-}
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
@@ -101,13 +96,11 @@ std::string ParseUserDirsDocuments(const std::string& text, const std::string& h
 }
 
 int32_t DocumentsFolder(std::string* path) {
-  std::string home = Environment("HOME");
-  std::string folder = Environment("XDG_DOCUMENTS_DIR");
-  if (!IsAbsolute(folder)) folder.clear();
+  const std::string home = tarnwick::UserHomeFolder();
+  std::string folder = tarnwick::AbsoluteEnvironmentPath("XDG_DOCUMENTS_DIR");
 
   if (folder.empty()) {
-    std::string config = Environment("XDG_CONFIG_HOME");
-    if (!IsAbsolute(config)) config = home.empty() ? std::string() : home + "/.config";
+    const std::string config = tarnwick::UserConfigFolder();
     std::string text;
     if (!config.empty() && ReadSmallFile(config + "/user-dirs.dirs", &text)) {
       folder = ParseUserDirsDocuments(text, home);

@@ -1,9 +1,10 @@
 // documents_folder.h - the user's documents folder, home of MultiPair.ini.
 //
 // The folder is $XDG_DOCUMENTS_DIR when that is set to an absolute path; otherwise the
-// XDG_DOCUMENTS_DIR entry of $XDG_CONFIG_HOME/user-dirs.dirs (XDG_CONFIG_HOME defaults to
-// $HOME/.config; "$HOME" in the entry is expanded); otherwise $HOME/Documents. The folder is
-// created when it does not exist yet. Both programs use the same folder.
+// XDG_DOCUMENTS_DIR entry of user-dirs.dirs in the configuration folder ("$HOME" in the entry is
+// expanded); otherwise Documents in the home folder. Home and configuration folder are those of
+// user_folders.h ($HOME, else the password database; $XDG_CONFIG_HOME, else <home>/.config).
+// The folder is created when it does not exist yet. Both programs use the same folder.
 #pragma once
 
 #include <cstdint>

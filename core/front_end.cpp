@@ -1,21 +1,17 @@
 #include "front_end.h"
 
 namespace {
-FrontEnd* installedFrontEnd = nullptr;
+tarnwick::InstalledSlot<FrontEnd*> installed;
 }  // namespace
 
-FrontEnd* SetFrontEnd(FrontEnd* frontEnd) {
-  FrontEnd* previous = installedFrontEnd;
-  installedFrontEnd = frontEnd;
-  return previous;
-}
+FrontEnd* SetFrontEnd(FrontEnd* frontEnd) { return installed.Exchange(frontEnd); }
 
-FrontEnd* CurrentFrontEnd() { return installedFrontEnd; }
+FrontEnd* CurrentFrontEnd() { return installed.Get(); }
 
 void PumpMessages() {
-  if (installedFrontEnd != nullptr) installedFrontEnd->PumpMessages();
+  if (FrontEnd* frontEnd = installed.Get()) frontEnd->PumpMessages();
 }
 
 void ShowSetting(int valueIndex, int row) {
-  if (installedFrontEnd != nullptr) installedFrontEnd->ShowSetting(valueIndex, row);
+  if (FrontEnd* frontEnd = installed.Get()) frontEnd->ShowSetting(valueIndex, row);
 }

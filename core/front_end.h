@@ -29,8 +29,9 @@ void ShowSetting(int valueIndex, int row);
 
 // Installs the front end (nullptr: output is discarded); returns the previous one.
 FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
-using ScopedFrontEnd = tarnwick::ScopedInstall<FrontEnd*, &SetFrontEnd>;
 FrontEnd* CurrentFrontEnd();
+// Installs a front end for the lifetime of a scope.
+using ScopedFrontEnd = tarnwick::ScopedInstall<FrontEnd*, &SetFrontEnd>;
 
 // The hook the core calls inside its polling waits.
 void PumpMessages();

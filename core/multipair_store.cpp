@@ -14,6 +14,7 @@
 #include "operator_prompts.h"
 #include "poll_wait.h"
 #include "status_codes.h"
+#include "system_calls.h"
 #include "trace.h"
 
 MultiPairListRecord MultiPairList;
@@ -26,11 +27,7 @@ constexpr std::size_t kLabelLineMax = 19;
 constexpr int kLockSteps = 100;
 
 int RetryOpen(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return tarnwick::RetryOnInterrupt([&] { return ::open(path, flags, mode); });
 }
 
 void CloseFd(int fd) {
@@ -42,29 +39,14 @@ void CloseFd(int fd) {
 bool Lock(int fd, int operation) {
   bool failed = false;
   auto taken = [&] {
-    for (;;) {
-      if (::flock(fd, operation | LOCK_NB) == 0) return true;
-      if (errno == EINTR) continue;
-      failed = errno != EWOULDBLOCK;
-      return failed;
+    if (tarnwick::RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) {
+      return true;
     }
+    failed = errno != EWOULDBLOCK;
+    return failed;
   };
   if (taken()) return !failed;
   return PollFor(-1, kLockSteps, taken) == LINK_OK && !failed;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Reads whole lines from a descriptor through a small buffer.
@@ -120,10 +102,7 @@ class LineReader {
 
   int Next() {
     if (position_ == filled_) {
-      ssize_t n;
-      do {
-        n = ::read(fd_, buffer_, sizeof buffer_);
-      } while (n < 0 && errno == EINTR);
+      const ssize_t n = tarnwick::ReadSome(fd_, buffer_, sizeof buffer_);
       if (n < 0) return kReadError;
       if (n == 0) return kReadEnd;
       filled_ = static_cast<std::size_t>(n);
@@ -288,7 +267,8 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
 
   bool ok = Lock(fd, LOCK_EX);
   if (ok && old >= 0) ok = ::fchmod(fd, oldInfo.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, contents) && ::fsync(fd) == 0;
+  ok = ok && tarnwick::WriteAll(fd, contents.data(), contents.size()) &&
+       tarnwick::RetryOnInterrupt([&] { return ::fsync(fd); }) == 0;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
@@ -296,7 +276,7 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
     // Make the rename itself durable; the new file is in place whatever this reports.
     int directory = RetryOpen(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
-      ::fsync(directory);
+      tarnwick::RetryOnInterrupt([&] { return ::fsync(directory); });
       CloseFd(directory);
     }
   }

@@ -23,17 +23,18 @@ class NoOperator final : public OperatorPrompts {
 };
 
 NoOperator noOperator;
-OperatorPrompts* installedPrompts = nullptr;
+tarnwick::InstalledSlot<OperatorPrompts*> installed;
 
 }  // namespace
 
 OperatorPrompts* SetOperatorPrompts(OperatorPrompts* prompts) {
-  OperatorPrompts* previous = installedPrompts;
-  installedPrompts = prompts;
-  return previous;
+  return installed.Exchange(prompts);
 }
 
-OperatorPrompts& Prompts() { return installedPrompts != nullptr ? *installedPrompts : noOperator; }
+OperatorPrompts& Prompts() {
+  OperatorPrompts* prompts = installed.Get();
+  return prompts != nullptr ? *prompts : noOperator;
+}
 
 int32_t AskInstruction(const char* text, int stars) {
   OperatorPrompts& prompts = Prompts();

@@ -40,8 +40,9 @@ class OperatorPrompts {
 
 // Installs the rendering (nullptr: every prompt cancels); returns the previous one.
 OperatorPrompts* SetOperatorPrompts(OperatorPrompts* prompts);
-using ScopedPrompts = tarnwick::ScopedInstall<OperatorPrompts*, &SetOperatorPrompts>;
 OperatorPrompts& Prompts();
+// Installs a rendering for the lifetime of a scope.
+using ScopedPrompts = tarnwick::ScopedInstall<OperatorPrompts*, &SetOperatorPrompts>;
 
 // Asks PromptOkCancel with the instruction text in the installed rendering's wording.
 int32_t AskInstruction(const char* text, int stars);

@@ -7,10 +7,15 @@
 // bit), escapes to command mode, orders the disconnection ("ATH") and waits for
 // "DISCONNECT"; when that does not come it runs the extensive escape detection sequence.
 //
+// "DISCONNECT" is the one confirmation that the link is down, wherever it comes: in place of
+// ATH's "OK" (a firmware that does not acknowledge a bare H, whatever firmware interface the
+// run assumed), after it, or late, while the extensive sequence is already looking for the
+// master. The master is never asked to disconnect again once it has reported.
+//
 // Index
 //   ConnectRemote(port)               LINK_OK on "CONNECT"
 //   DisconnectRemote(port)            LINK_OK on "DISCONNECT"
-//   ExtensiveEscapeDetection(port)    escape and disconnect tried at each of 54 combinations
+//   ExtensiveEscapeDetection(port)    "AT", or the escape, then ATH at each of 54 combinations
 #pragma once
 
 #include <cstdint>
@@ -26,9 +31,14 @@ int32_t ConnectRemote(int port);
 int32_t DisconnectRemote(int port);
 
 // Steps the PC port through the 54 combinations (stop bits outermost, then parity, then baud
-// rate, each in its settings row's order). At each it makes one escape attempt and, when the
-// adapter answers, sends the disconnect command and waits for "DISCONNECT". LINK_OK at the
-// first combination where "DISCONNECT" arrives (the PC port and LinkState are left there);
-// LINK_FAILED after the last combination; LINK_ABORTED as soon as the operator aborts. A
-// combination the PC port refuses is traced at level 5 and skipped.
+// rate, each in its settings row's order). At each it asks whether the adapter answers "AT"
+// (a master already in command mode); when it does not, it makes one escape attempt. Once the
+// adapter is in command mode it sends the disconnect command and waits for "DISCONNECT".
+// Every byte received meanwhile is watched for "DISCONNECT", which ends the sequence with
+// LINK_OK at once, at whatever step it arrives (the PC port and LinkState are left at the
+// combination of the moment). LINK_FAILED after the last combination; LINK_ABORTED as soon as
+// the operator aborts. A combination the PC port refuses is traced at level 5 and skipped.
+// Not seen: a report that arrives while the PC port runs at other characteristics than the
+// master's (it arrives garbled), or within the line settle before a command, whose answer
+// the command exchange throws away unread.
 int32_t ExtensiveEscapeDetection(int port);

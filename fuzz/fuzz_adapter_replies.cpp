@@ -156,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFrontEnd output;
   output.show = std::getenv("TARNWICK_FUZZ_TRACE") != nullptr;
   FuzzOperator prompts;
-  SetFrontEnd(&output);
-  SetOperatorPrompts(&prompts);
+  const ScopedFrontEnd useOutput(&output);
+  const ScopedPrompts usePrompts(&prompts);
   ResetLinkState();
   ResetAdapterSettings();
   ResetStatusQuery();
@@ -192,8 +192,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLinkState();
     PortClose(port);
   }
-
-  SetOperatorPrompts(nullptr);
-  SetFrontEnd(nullptr);
   return 0;
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SilentFrontEnd silent;
-  SetFrontEnd(&silent);
+  const ScopedFrontEnd useSilent(&silent);
   ResetLinkState();
   LinkState.debugLevel = 10;  // every trace line composed, as with -z10
   ResetMultiPairList();
@@ -84,6 +84,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  SetFrontEnd(nullptr);
   return 0;
 }

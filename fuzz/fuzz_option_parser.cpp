@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (words.size() > 64) words.resize(64);
 
   static SilentFrontEnd silent;
-  SetFrontEnd(&silent);
+  const ScopedFrontEnd useSilent(&silent);
   ResetAll();
   for (const std::string& w : words) {
     const int32_t status = ParseOption(w.c_str());
@@ -98,12 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(program.data());
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const int32_t status = RunConsole(static_cast<int>(argv.size() - 1), argv.data());
-  // Usage, a rejected option, or the refused port (ENOENT).
-  if (status != 1 && status != TRACE_REJECTED_INPUT && status != TRACE_PORT_ERROR + ENOENT) {
-    std::abort();
-  }
+  const int status = RunConsole(static_cast<int>(argv.size() - 1), argv.data());
+  // --help, --version or --ports (0), the usage text (1), a rejected option (2), or the
+  // refused port (5).
+  if (status != 0 && status != 1 && status != 2 && status != 5) std::abort();
   CheckTable();
-  SetFrontEnd(nullptr);
   return 0;
 }

@@ -3,10 +3,12 @@
 
 #include <QDialog>
 
+#include "tarnwick_version.h"
+
 class QLabel;
 
 // The first line of the version text.
-inline constexpr const char* kVersionLine = "Tarnwick Version 1.4.0.0";
+inline constexpr const char* kVersionLine = "Tarnwick Version " TARNWICK_VERSION;
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

@@ -16,12 +16,14 @@ void* SetMainDialog(void* dialog) {
 }
 
 QMessageBox::StandardButton ShowMessageBox(
-    const QString& text, std::initializer_list<QMessageBox::StandardButton> buttons) {
+    const QString& text, std::initializer_list<QMessageBox::StandardButton> buttons,
+    const QString& detail) {
   QMessageBox box(MainDialogWindow());
   box.setIcon(QMessageBox::NoIcon);
   box.setWindowTitle(ApplicationName());
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
+  if (!detail.isEmpty()) box.setDetailedText(detail);
   QMessageBox::StandardButtons set;
   for (QMessageBox::StandardButton button : buttons) set |= button;
   box.setStandardButtons(set);
@@ -38,4 +40,6 @@ QMessageBox::StandardButton ShowMessageBox(
   return box.standardButton(clicked);
 }
 
-void ShowMessage(const QString& text) { ShowMessageBox(text, {QMessageBox::Ok}); }
+void ShowMessage(const QString& text, const QString& detail) {
+  ShowMessageBox(text, {QMessageBox::Ok}, detail);
+}

@@ -25,7 +25,8 @@ using ScopedMainDialog = tarnwick::ScopedInstall<void*, &SetMainDialog>;
 // Shows a modal box with the buttons in the given order and returns the one that closed it
 // (the escape button for Esc and the close box).
 QMessageBox::StandardButton ShowMessageBox(
-    const QString& text, std::initializer_list<QMessageBox::StandardButton> buttons);
+    const QString& text, std::initializer_list<QMessageBox::StandardButton> buttons,
+    const QString& detail = QString());
 
-// A box with a single OK button.
-void ShowMessage(const QString& text);
+// A box with a single OK button; a detail, when given, is shown on request below the text.
+void ShowMessage(const QString& text, const QString& detail = QString());

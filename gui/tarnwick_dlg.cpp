@@ -22,6 +22,7 @@
 #include "narrow_text.h"
 #include "operator_prompts.h"
 #include "pairing.h"
+#include "port_naming.h"
 #include "status_window.h"
 #include "tarnwick_resources.h"
 
@@ -206,6 +207,7 @@ void CTarnwickDlg::BuildControls() {
   for (int com = 1; com <= kComPortCount; ++com)
     comPort_->addItem(QStringLiteral("COM%1").arg(com));
   layout_.AddDropDown(comPort_, QRect(127, 23, 48, 30));
+  connect(comPort_, &QComboBox::editTextChanged, this, &CTarnwickDlg::UpdatePortToolTip);
 
   // Group frames first, so that they lie below their buttons.
   std::array<GroupFrame*, 8> frames{};
@@ -300,12 +302,17 @@ void CTarnwickDlg::InitDialog() {
   setWindowIcon(m_icon);
   m_port = -1;
   m_busy = 0;
+  UpdatePortToolTip();
   comPort_->setFocus();
 }
 
 bool CTarnwickDlg::ExchangeData(bool save) {
   if (!save) {
-    comPort_->setCurrentIndex(m_comIndex);
+    if (m_devicePath.isEmpty()) {
+      comPort_->setCurrentIndex(m_comIndex);
+    } else {
+      comPort_->setEditText(m_devicePath);
+    }
     for (const EditBox& box : kEditBoxes) {
       auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
       if (edit->text() != this->*box.member) SetBoxText(edit, this->*box.member);
@@ -313,8 +320,10 @@ bool CTarnwickDlg::ExchangeData(bool save) {
     return true;
   }
 
-  // The item the field names: the selected one, or the one whose text was typed.
+  // The item the field names: the selected one, or the one whose text was typed; or a device
+  // path typed instead of an item.
   const QString typed = comPort_->currentText();
+  m_devicePath = typed.startsWith(QLatin1Char('/')) ? typed : QString();
   int index = comPort_->currentIndex();
   if (index < 0 || comPort_->itemText(index).compare(typed, Qt::CaseInsensitive) != 0) {
     index = comPort_->findText(typed, Qt::MatchFixedString);
@@ -357,6 +366,27 @@ void CTarnwickDlg::OnEditChanged(int row, QLineEdit* edit) {
 }
 
 void CTarnwickDlg::OnDebugClicked() { LinkState.debugLevel = debug_->isChecked() ? 10 : 0; }
+
+void CTarnwickDlg::UpdatePortToolTip() {
+  const QString typed = comPort_->currentText();
+  const int index = comPort_->findText(typed, Qt::MatchFixedString);
+  if (!typed.startsWith(QLatin1Char('/')) && index < 0) {
+    comPort_->setToolTip(
+        QStringLiteral("%1 names no port: choose COM1 to COM%2 or type a device path")
+            .arg(typed)
+            .arg(kComPortCount));
+    return;
+  }
+  // File names are the system's bytes: UTF-8 on a Linux desktop.
+  const tarnwick::PortAddress address =
+      typed.startsWith(QLatin1Char('/')) ? tarnwick::PortAddress(typed.toLocal8Bit().toStdString())
+                                         : tarnwick::PortAddress(index + 1);
+  const std::string device = tarnwick::PortDevicePath(address);
+  const QString state =
+      tarnwick::DevicePresent(device) ? QStringLiteral("present") : QStringLiteral("not present");
+  comPort_->setToolTip(QString::fromLocal8Bit(tarnwick::DescribePort(address)) +
+                       QStringLiteral(": ") + state);
+}
 
 void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
   if (row < 0 || row >= kSettingRows) return;

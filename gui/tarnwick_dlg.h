@@ -10,6 +10,10 @@
 // (AppendStatus) and the status query's values in the controls (ShowSetting). F1 and the
 // context menu open the About box.
 //
+// The COM Port field also takes a device path (a text that begins with "/", such as
+// /dev/ttyUSB0); its tooltip names the device the chosen item or path stands for and whether
+// it is there.
+//
 // Every control carries its identifier as its object name ("1006" for Get Adapter Info).
 #pragma once
 
@@ -100,6 +104,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   int32_t m_port = 0;
   int m_busy = 0;
   int m_comIndex = 0;
+  QString m_devicePath;  // the device path typed into the COM Port field; empty for an item
   QString m_pin;
   QString m_name;
   QString m_localAddress;
@@ -120,6 +125,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   void OnOperationButton(int id);
   void OnEditChanged(int row, QLineEdit* edit);
   void OnDebugClicked();
+  void UpdatePortToolTip();
 
   int32_t ConnectSequence(int port);
   int32_t DisconnectSequence(int port);

@@ -10,6 +10,7 @@
 #include "multipair_store.h"
 #include "multipairing.h"
 #include "narrow_text.h"
+#include "open_failure.h"
 #include "pairing.h"
 #include "programming.h"
 #include "remote_link.h"
@@ -61,8 +62,18 @@ void CTarnwickDlg::OnOperationButton(int id) {
 void CTarnwickDlg::SaveControls() { ExchangeData(true); }
 
 int32_t CTarnwickDlg::OpenPort() {
-  const int32_t port = PortOpen(m_comIndex + 1, kQueueSize, kQueueSize);
-  if (port < 0) ShowMessage(QString::asprintf("Error #%d opening COM%d", -port, m_comIndex + 1));
+  // A device path typed into the COM Port field opens that device; the box then names it.
+  const tarnwick::PortAddress address =
+      m_devicePath.isEmpty() ? tarnwick::PortAddress(m_comIndex + 1)
+                             : tarnwick::PortAddress(m_devicePath.toLocal8Bit().toStdString());
+  const int32_t port = address.IsPath() ? PortOpenPath(address.path.c_str(), kQueueSize, kQueueSize)
+                                        : PortOpen(address.com, kQueueSize, kQueueSize);
+  if (port < 0) {
+    const QString text = address.IsPath()
+                             ? QStringLiteral("Error #%1 opening %2").arg(-port).arg(m_devicePath)
+                             : QString::asprintf("Error #%d opening COM%d", -port, m_comIndex + 1);
+    ShowMessage(text, QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -port)));
+  }
   return port;
 }
 

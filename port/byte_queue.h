@@ -13,7 +13,6 @@ namespace tarnwick {
 class ByteQueue {
  public:
   ByteQueue() = default;
-  explicit ByteQueue(std::size_t capacity) { Resize(capacity); }
 
   // Empties the queue and gives it room for capacity bytes.
   void Resize(std::size_t capacity) {
@@ -22,7 +21,6 @@ class ByteQueue {
     size_ = 0;
   }
 
-  std::size_t Capacity() const { return storage_.size(); }
   std::size_t Size() const { return size_; }
   std::size_t Free() const { return storage_.size() - size_; }
   bool Empty() const { return size_ == 0; }

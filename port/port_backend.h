@@ -10,13 +10,16 @@
 // Index
 //   LineSettings          baud rate in bits per second, parity, data bits, stop bits
 //   PortBackend           the interface a carrier implements
-//   PortOpener            how PortOpen turns a COM number into a backend
+//   PortAddress           what PortOpen or PortOpenPath was asked to open: a COM number or a path
+//   PortOpener            how PortOpen and PortOpenPath turn an address into a backend
 //   SetPortOpener(f)      install an opener (nullptr: the device opener); returns the previous
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace tarnwick {
 
@@ -48,8 +51,22 @@ class PortBackend {
   virtual void WaitInput(int ms) = 0;
 };
 
-// Returns a backend for COM number com, or nullptr with *error set to a positive errno value.
-using PortOpener = std::function<std::unique_ptr<PortBackend>(int com, int* error)>;
+// A COM number (PortOpen; path empty), or a device path (PortOpenPath; com 0).
+struct PortAddress {
+  int com = 0;
+  std::string path;
+
+  // Implicit, so that an opener that only serves COM numbers can take an int: a path reaches
+  // it as COM 0, which names no port.
+  PortAddress(int comNumber) : com(comNumber) {}  // NOLINT(google-explicit-constructor)
+  explicit PortAddress(std::string devicePath) : path(std::move(devicePath)) {}
+  bool IsPath() const { return !path.empty(); }
+  operator int() const { return com; }  // NOLINT(google-explicit-constructor)
+};
+
+// Returns a backend for the address, or nullptr with *error set to a positive errno value.
+using PortOpener =
+    std::function<std::unique_ptr<PortBackend>(const PortAddress& address, int* error)>;
 
 PortOpener SetPortOpener(PortOpener opener);
 

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "byte_queue.h"
@@ -129,8 +130,11 @@ PortOpener SetPortOpener(PortOpener opener) {
 
 using tarnwick::Slot;
 
-int PortOpen(int com, int inputSize, int outputSize) {
-  using namespace tarnwick;
+namespace tarnwick {
+namespace {
+
+// PortOpen and PortOpenPath: a free slot, a backend from the opener, the queues.
+int OpenAddress(const PortAddress& address, int inputSize, int outputSize) {
   if (inputSize < 1 || inputSize > kMaxQueueSize || outputSize < 1 || outputSize > kMaxQueueSize) {
     return -EINVAL;
   }
@@ -143,7 +147,7 @@ int PortOpen(int com, int inputSize, int outputSize) {
   if (!hasFreeSlot()) return -EMFILE;
   int error = 0;
   std::unique_ptr<PortBackend> backend =
-      InstalledOpener() ? InstalledOpener()(com, &error) : OpenComDevice(com, &error);
+      InstalledOpener() ? InstalledOpener()(address, &error) : OpenPortDevice(address, &error);
   if (!backend) return error > 0 ? -error : -ENODEV;
   for (int index = 0; index < kSlots; ++index) {
     Slot& slot = slots[index];
@@ -160,6 +164,18 @@ int PortOpen(int com, int inputSize, int outputSize) {
     return handle;
   }
   return -EMFILE;  // only if the opener itself opened ports meanwhile; backend is closed
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+int PortOpen(int com, int inputSize, int outputSize) {
+  return tarnwick::OpenAddress(tarnwick::PortAddress(com), inputSize, outputSize);
+}
+
+int PortOpenPath(const char* path, int inputSize, int outputSize) {
+  if (path == nullptr || path[0] == '\0') return -ENOENT;
+  return tarnwick::OpenAddress(tarnwick::PortAddress(std::string(path)), inputSize, outputSize);
 }
 
 int PortClose(int handle) {
@@ -312,14 +328,12 @@ int PortWaitFor(int handle, int limit, const char* /*text: unused*/, const char*
     while (slot->input.Pop(&byte)) {
       if (matcher.Feed(byte)) return 0;
     }
+    // Nothing more will arrive from a device that has gone: waiting on would only delay the
+    // caller, which ends its operation once it sees PortDeviceGone.
+    if (slot->dead) return 1;
     const int64_t remaining = deadline - clock.NowMs();
     if (remaining <= 0) return 1;
-    const int step = remaining < kWaitStepMs ? static_cast<int>(remaining) : kWaitStepMs;
-    if (slot->dead) {
-      clock.SleepMs(step);
-    } else {
-      slot->backend->WaitInput(step);
-    }
+    slot->backend->WaitInput(remaining < kWaitStepMs ? static_cast<int>(remaining) : kWaitStepMs);
   }
 }
 

@@ -9,14 +9,17 @@
 //
 //   COM numbers map to devices (device_map.h): COMn is the device that the symbolic link
 //   $XDG_CONFIG_HOME/seralto/comn points to (XDG_CONFIG_HOME defaults to ~/.config), and
-//   /dev/ttyS(n-1) without such a link.
+//   /dev/ttyS(n-1) without such a link. PortOpenPath opens a device by its path instead, such
+//   as /dev/ttyUSB0 or a /dev/serial/by-id name; everything after the open is the same.
 //
 //   Received characters pass the monitor (PortSetMonitor) as they enter the input queue. A
 //   carrier that disappears (device unplugged, peer hung up) turns the port dead: reads find
-//   nothing, writes are dropped, waits run to their limits; nothing crashes or spins.
+//   nothing, writes are dropped, PortWaitFor ends at once without a match (PortDeviceGone
+//   tells why); nothing crashes or spins.
 //
 // Index
 //   PortOpen(com, inSize, outSize)   open COMcom; handle >= 0, or minus an errno value
+//   PortOpenPath(path, inSize, outSize)   open the device at path; the same results
 //   PortClose(h)                     drop pending output, restore the device, free the handle
 //   PortRelease(h)                   free whatever PortClose has not freed (no-op after it)
 //   PortCancel(h)                    discard queued output and end a running PortWaitFor
@@ -40,8 +43,10 @@
 // Calls on a handle that is not open return -1 (PortReadChar, PortInputCount, PortBaudCode:
 // EBADF would read as a count or as the code of 38400) or EBADF (the others); PortRelease
 // then does nothing. A handle stays invalid after its close, even when its slot is reused.
-// PortOpen fails with -ENOENT for a missing device, -EBUSY when another program holds it,
-// -EINVAL for queue sizes outside 1..1048576 and -EMFILE when 16 ports are open.
+// PortOpen and PortOpenPath fail with -ENOENT for a missing device (and an empty path),
+// -EACCES when this user may not open it, -EBUSY when another program holds it, -ENOTTY for a
+// file that is no terminal device, -EINVAL for queue sizes outside 1..1048576 and -EMFILE when
+// 16 ports are open.
 // After PortCancel every PortWaitFor on the handle ends at once (result 1) until it is closed,
 // so a cancel that comes just before a wait is not lost.
 #pragma once
@@ -56,6 +61,7 @@ using PortMonitor = void (*)(int ignored, int count, const char* characters);
 inline constexpr int kPortWaitTicksPerSecond = 18;
 
 int PortOpen(int com, int inputSize, int outputSize);
+int PortOpenPath(const char* path, int inputSize, int outputSize);
 int PortClose(int handle);
 int PortRelease(int handle);
 int PortCancel(int handle);

@@ -10,46 +10,30 @@
 
 #include "device_map.h"
 #include "process_clock.h"
+#include "system_calls.h"
 
 namespace tarnwick {
 namespace {
 
 int RetryIoctl(int fd, unsigned long request) {
-  int rc;
-  do {
-    rc = ioctl(fd, request);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RetryOnInterrupt([&] { return ioctl(fd, request); });
 }
 
 int RetryFlock(int fd, int operation) {
-  int rc;
-  do {
-    rc = flock(fd, operation);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RetryOnInterrupt([&] { return flock(fd, operation); });
 }
 
 int RetryTcgetattr(int fd, termios* t) {
-  int rc;
-  do {
-    rc = tcgetattr(fd, t);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RetryOnInterrupt([&] { return tcgetattr(fd, t); });
 }
 
 // TCSANOW everywhere: TCSADRAIN would wait for pending output, forever behind a dead peer.
 int RetryTcsetattr(int fd, const termios& t) {
-  int rc;
-  do {
-    rc = tcsetattr(fd, TCSANOW, &t);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RetryOnInterrupt([&] { return tcsetattr(fd, TCSANOW, &t); });
 }
 
 void RetryTcflush(int fd, int queue) {
-  while (tcflush(fd, queue) < 0 && errno == EINTR) {
-  }
+  RetryOnInterrupt([&] { return tcflush(fd, queue); });
 }
 
 // close() is not retried: on Linux the descriptor is released even when it reports EINTR,
@@ -90,10 +74,8 @@ bool BaudToSpeed(int bps, speed_t* speed) {
 }
 
 std::unique_ptr<TermiosBackend> TermiosBackend::Open(const std::string& path, int* error) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = RetryOnInterrupt(
+      [&] { return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) {
     *error = errno;
     return nullptr;
@@ -185,10 +167,7 @@ int TermiosBackend::Configure(const LineSettings& settings) {
 long TermiosBackend::Write(const unsigned char* data, std::size_t n) {
   if (dead_) return -1;
   if (n == 0) return 0;
-  ssize_t written;
-  do {
-    written = write(fd_, data, n);
-  } while (written < 0 && errno == EINTR);
+  const ssize_t written = RetryOnInterrupt([&] { return write(fd_, data, n); });
   if (written >= 0) return static_cast<long>(written);
   if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
   dead_ = true;
@@ -198,10 +177,7 @@ long TermiosBackend::Write(const unsigned char* data, std::size_t n) {
 long TermiosBackend::Read(unsigned char* data, std::size_t n) {
   if (dead_) return -1;
   if (n == 0) return 0;
-  ssize_t got;
-  do {
-    got = read(fd_, data, n);
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = ReadSome(fd_, data, n);
   if (got > 0) {
     readSinceWait_ = true;
     return static_cast<long>(got);
@@ -233,12 +209,14 @@ void TermiosBackend::WaitInput(int ms) {
   readSinceWait_ = false;
 }
 
-std::unique_ptr<PortBackend> OpenComDevice(int com, int* error) {
-  std::string path;
-  const int mapped = DevicePathForCom(com, &path);
-  if (mapped != 0) {
-    *error = mapped;
-    return nullptr;
+std::unique_ptr<PortBackend> OpenPortDevice(const PortAddress& address, int* error) {
+  std::string path = address.path;
+  if (!address.IsPath()) {
+    const int mapped = DevicePathForCom(address.com, &path);
+    if (mapped != 0) {
+      *error = mapped;
+      return nullptr;
+    }
   }
   return TermiosBackend::Open(path, error);
 }

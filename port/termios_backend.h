@@ -10,7 +10,7 @@
 //
 // Index
 //   TermiosBackend::Open(path, &error)   a backend for the device at path, or nullptr
-//   OpenComDevice(com, &error)           the device opener: COM number -> mapped device
+//   OpenPortDevice(address, &error)      the device opener: a path, or a COM number's device
 //   BaudToSpeed(bps, &speed)             the termios speed constant of a rate
 #pragma once
 
@@ -39,9 +39,6 @@ class TermiosBackend final : public PortBackend {
   void DiscardOutput() override;
   void WaitInput(int ms) override;
 
-  int Descriptor() const { return fd_; }
-  bool Dead() const { return dead_; }
-
  private:
   TermiosBackend(int fd, const termios& original) : fd_(fd), original_(original) {}
 
@@ -52,8 +49,9 @@ class TermiosBackend final : public PortBackend {
   bool readSinceWait_ = false;  // a byte has been read since that wait
 };
 
-// The device opener PortOpen uses unless another one is installed.
-std::unique_ptr<PortBackend> OpenComDevice(int com, int* error);
+// The device opener PortOpen and PortOpenPath use unless another one is installed: the path
+// as given, or the device a COM number maps to (device_map.h).
+std::unique_ptr<PortBackend> OpenPortDevice(const PortAddress& address, int* error);
 
 // The termios speed for a rate in bits per second; false for a rate termios does not know.
 bool BaudToSpeed(int bps, speed_t* speed);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds (warnings are errors), checks the formatting and runs every test; then the
+# Sets up, builds (warnings are errors), checks the formatting and runs every test; builds the
+# Debian packages and checks them and the install rules (scripts/check-package.sh); then the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the
 # run), and each fuzz target for a few seconds.
 set -euo pipefail
@@ -7,6 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh -DTARNWICK_WERROR=ON
 scripts/format.sh --check
 ctest --test-dir build -j2 --output-on-failure --timeout 300
+scripts/check-package.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON -DTARNWICK_GUI=OFF -DTARNWICK_WERROR=ON >/dev/null

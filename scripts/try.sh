@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the main job: a status query of a simulated adapter on COM1.
+# A first look: builds only TarnwickCL and TarnwickSim (no Qt, no tests, no clang) into
+# build-try/ and runs the main job: a status query of a simulated adapter on COM1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-exec build/bin/TarnwickSim COM1 -- build/bin/TarnwickCL COM1 status
+scripts/install-packages.sh g++ cmake ninja-build
+cmake -S . -B build-try -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TESTS=OFF \
+  -DTARNWICK_GUI=OFF >/dev/null
+cmake --build build-try -j"$(nproc)" --target TarnwickCL TarnwickSim
+exec build-try/bin/TarnwickSim COM1 -- build-try/bin/TarnwickCL COM1 status

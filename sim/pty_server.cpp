@@ -10,6 +10,7 @@
 
 #include "process_clock.h"
 #include "sim_world.h"
+#include "system_calls.h"
 
 namespace tarnwick {
 namespace {
@@ -64,18 +65,18 @@ bool PtyServer::Open(std::string* error) {
     *error = std::string("cannot make the pseudo-terminal non-blocking: ") + std::strerror(errno);
     return false;
   }
-  slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  slave_ = RetryOnInterrupt([&] { return open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (slave_ < 0) {
     *error = std::string("cannot open ") + name + ": " + std::strerror(errno);
     return false;
   }
   termios t{};
-  if (tcgetattr(slave_, &t) == 0) {
+  if (RetryOnInterrupt([&] { return tcgetattr(slave_, &t); }) == 0) {
     cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     cfsetispeed(&t, B19200);
     cfsetospeed(&t, B19200);
-    tcsetattr(slave_, TCSANOW, &t);
+    RetryOnInterrupt([&] { return tcsetattr(slave_, TCSANOW, &t); });
   }
   return true;
 }
@@ -87,7 +88,7 @@ PtyServer::~PtyServer() {
 
 void PtyServer::ApplySettings(SimWorld& world) {
   termios t{};
-  if (tcgetattr(master_, &t) != 0) return;
+  if (RetryOnInterrupt([&] { return tcgetattr(master_, &t); }) != 0) return;
   const LineSettings line = LineFromTermios(t);
   if (line.baud == 0) return;  // a speed no adapter runs at: keep the last
   if (!(line == world.PcLine())) world.PcConfigure(line);
@@ -98,8 +99,7 @@ void PtyServer::Pump(SimWorld& world) {
   ApplySettings(world);
   unsigned char buffer[512];
   for (;;) {
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadSome(master_, buffer, sizeof buffer);
     if (n <= 0) break;  // EAGAIN: nothing more; EIO cannot happen while we hold the slave
     world.PcWrite(buffer, static_cast<std::size_t>(n));
   }
@@ -110,8 +110,8 @@ void PtyServer::Pump(SimWorld& world) {
     if (pending_.size() + got <= kPendingMax) pending_.append(reinterpret_cast<char*>(buffer), got);
   }
   while (!pending_.empty()) {
-    const ssize_t n = write(master_, pending_.data(), pending_.size());
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        RetryOnInterrupt([&] { return write(master_, pending_.data(), pending_.size()); });
     if (n <= 0) break;  // full: poll for room
     pending_.erase(0, static_cast<std::size_t>(n));
   }

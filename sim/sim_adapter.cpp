@@ -53,6 +53,7 @@ SimAdapterConfig FactorySettings(const SimAdapterConfig& current, const std::str
   SimAdapterConfig factory;
   factory.firmware = current.firmware;
   factory.address = current.address;
+  factory.disconnectDelayMs = current.disconnectDelayMs;
   factory.name = factoryName;
   return factory;
 }
@@ -358,7 +359,10 @@ void SimAdapter::Execute(const std::string& command) {
       if (partner->settings_.resultCodes) partner->Send("\r\nDISCONNECT\r\n");
       if (settings_.resultCodes) {
         const uint64_t epoch = epoch_;
-        world_.Schedule(world_.NowUs() + world_.Timing().disconnectDelayMs * 1000, [this, epoch] {
+        const int64_t delayMs = settings_.disconnectDelayMs >= 0
+                                    ? settings_.disconnectDelayMs
+                                    : world_.Timing().disconnectDelayMs;
+        world_.Schedule(world_.NowUs() + delayMs * 1000, [this, epoch] {
           if (epoch == epoch_) Send("\r\nDISCONNECT\r\n");
         });
       }

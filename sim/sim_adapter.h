@@ -17,7 +17,9 @@
 //   "ATA" -> "OK\r\n", then, when the remote address names another adapter of the world that
 //   is a slave and in range, after SimTiming::connectDelayMs "\r\nCONNECT " + address "\r\n"
 //   and data mode on both ends (result codes off: no CONNECT text, the link still comes up).
-//   Bare "ATH" -> "OK\r\n" (not on v4.18), then "\r\nDISCONNECT\r\n" when a link was up.
+//   Bare "ATH" -> "OK\r\n" (not on v4.18); when a link was up it drops at once (the partner
+//   reports "DISCONNECT" then) and "\r\nDISCONNECT\r\n" follows after the adapter's
+//   disconnectDelayMs (or the world's), even when further commands come meanwhile.
 //   Anything else, and any line that held a garbled byte or more than kSimLineMax characters,
 //   -> "ERROR\r\n". The "AT" and the letters are taken in either case.
 //
@@ -91,12 +93,16 @@ struct SimAdapterConfig {
   bool echo = true;                                          // E1 / E0
   bool resultCodes = true;                                   // Q0 (true) / Q1 (false)
   std::string remoteAddress = std::string(kSimZeroAddress);  // D
+  // Not a setting but how this adapter behaves (ATZ0 keeps it, as it keeps the firmware): the
+  // time from a bare ATH that drops a link to the adapter's own "DISCONNECT" report; -1 takes
+  // the world's SimTiming::disconnectDelayMs.
+  int64_t disconnectDelayMs = -1;
 
   LineSettings Line() const { return LineSettings{baud, parity, 8, stopBits}; }
 };
 
-// The settings after ATZ0: the defaults above with the adapter's own address, firmware and
-// name given at creation (factoryName), PIN "1234", remote address zero.
+// The settings after ATZ0: the defaults above with the adapter's own address, firmware, report
+// delay and name given at creation (factoryName), PIN "1234", remote address zero.
 SimAdapterConfig FactorySettings(const SimAdapterConfig& current, const std::string& factoryName);
 
 class SimAdapter;

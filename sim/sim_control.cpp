@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "system_calls.h"
+
 namespace tarnwick {
 namespace {
 
@@ -37,12 +39,11 @@ std::string ReadWithin(int fd, int limitMs, std::size_t max, bool line) {
   std::string text;
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, limitMs);
-    if (ready < 0 && errno == EINTR) continue;
+    const int ready = RetryOnInterrupt([&] { return poll(&p, 1, limitMs); });
     if (ready <= 0) return text;
     char buffer[512];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EAGAIN) continue;
     if (n <= 0) return text;
     text.append(buffer, static_cast<std::size_t>(n));
     if (text.size() >= max) return text.substr(0, max);
@@ -53,11 +54,11 @@ std::string ReadWithin(int fd, int limitMs, std::size_t max, bool line) {
 void WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnInterrupt(
+        [&] { return send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL); });
     if (n < 0 && errno == EAGAIN) {
       pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, kRequestWaitMs) <= 0) return;
+      if (RetryOnInterrupt([&] { return poll(&p, 1, kRequestWaitMs); }) <= 0) return;
       continue;
     }
     if (n <= 0) return;
@@ -70,12 +71,23 @@ int Connect(const std::string& path) {
   if (!FillAddress(path, &address)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  int rc;
-  do {
-    rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  } while (rc < 0 && errno == EINTR);
+  int rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  if (rc < 0 && errno == EINTR) {
+    // The interrupted connect goes on by itself; calling it again would only report EALREADY.
+    // Wait until it has ended and take its result.
+    pollfd p{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    rc = RetryOnInterrupt([&] { return poll(&p, 1, kAnswerWaitMs); }) == 1 &&
+                 getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0
+             ? 0
+             : -1;
+    if (rc < 0 && error != 0) errno = error;
+  }
   if (rc < 0) {
+    const int saved = errno;
     close(fd);
+    errno = saved;
     return -1;
   }
   return fd;
@@ -114,10 +126,7 @@ ControlServer::~ControlServer() {
 void ControlServer::ServeOne(
     const std::function<std::string(const std::string& request)>& handler) {
   if (fd_ < 0) return;
-  int client;
-  do {
-    client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  } while (client < 0 && errno == EINTR);
+  const int client = RetryOnInterrupt([&] { return accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); });
   if (client < 0) return;
   std::string request = ReadWithin(client, kRequestWaitMs, kRequestMax, true);
   const std::size_t end = request.find_first_of("\r\n");

@@ -12,13 +12,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "device_map.h"
+#include "system_calls.h"
+#include "user_folders.h"
+
 namespace tarnwick {
 namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
-}
 
 std::string SysError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -39,6 +38,7 @@ bool MakeDirs(const std::string& path) {
 }
 
 bool ReadLinkText(const std::string& path, std::string* target) {
+  // readlink is no interruptible call (it never waits).
   char buffer[4096];
   const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
   if (n < 0) return false;
@@ -49,13 +49,13 @@ bool ReadLinkText(const std::string& path, std::string* target) {
 std::string ComName(int com) { return "com" + std::to_string(com); }
 
 bool ReadSmallFile(const std::string& path, std::string* text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd =
+      RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); });
   if (fd < 0) return false;
   char buffer[4200];
   std::size_t used = 0;
   for (;;) {
-    const ssize_t n = read(fd, buffer + used, sizeof buffer - used);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadSome(fd, buffer + used, sizeof buffer - used);
     if (n <= 0) break;
     used += static_cast<std::size_t>(n);
     if (used == sizeof buffer) break;
@@ -66,16 +66,11 @@ bool ReadSmallFile(const std::string& path, std::string* text) {
 }
 
 bool WriteSmallFile(const std::string& path, const std::string& text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = RetryOnInterrupt([&] {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  });
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = done == text.size();
+  const bool ok = WriteAll(fd, text.data(), text.size());
   return close(fd) == 0 && ok;
 }
 
@@ -86,16 +81,10 @@ bool ProcessAlive(long pid) {
 
 }  // namespace
 
-std::string ConfigHome() {
-  const std::string xdg = Env("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg[0] == '/') return xdg;
-  return Env("HOME") + "/.config";
-}
-
 bool SimRuntimeDir(std::string* dir, std::string* error) {
-  const std::string runtime = Env("XDG_RUNTIME_DIR");
+  const std::string runtime = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR");
   std::string path;
-  if (!runtime.empty() && runtime[0] == '/') {
+  if (!runtime.empty()) {
     path = runtime + "/tarnwicksim";
   } else {
     path = "/tmp/tarnwicksim-" + std::to_string(getuid());
@@ -120,8 +109,8 @@ bool SimRuntimeDir(std::string* dir, std::string* error) {
 // ---- PrivateMapping ----------------------------------------------------------------------
 
 bool PrivateMapping::Create(int com, const std::string& target, std::string* error) {
-  std::string base = Env("TMPDIR");
-  if (base.empty() || base[0] != '/') base = "/tmp";
+  std::string base = AbsoluteEnvironmentPath("TMPDIR");
+  if (base.empty()) base = "/tmp";
   std::string pattern = base + "/tarnwicksim-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     *error = SysError("cannot create a temporary folder in " + base);
@@ -155,7 +144,12 @@ PrivateMapping::~PrivateMapping() {
 
 bool UserMapping::Create(int com, const std::string& target, const std::string& runtimeDir,
                          std::string* error) {
-  const std::string folder = ConfigHome() + "/seralto";
+  // The folder TarnwickCL and Tarnwick look in: both go through ComLinkFolder as well.
+  const std::string folder = ComLinkFolder();
+  if (folder.empty()) {
+    *error = "no home folder to keep the COM link in (HOME is unset and this user has none)";
+    return false;
+  }
   const std::string link = folder + "/" + ComName(com);
   const std::string record = runtimeDir + "/" + ComName(com) + ".link";
   if (!MakeDirs(folder)) {

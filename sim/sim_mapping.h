@@ -6,17 +6,18 @@
 //   - PrivateMapping: a fresh temporary folder (mkdtemp under $TMPDIR or /tmp) that becomes the
 //     XDG_CONFIG_HOME of the one command TarnwickSim runs; the user's own mapping is never
 //     touched. Everything in it is removed when the mapping is destroyed.
-//   - UserMapping: the user's own $XDG_CONFIG_HOME/seralto/comn (XDG_CONFIG_HOME defaults to
-//     ~/.config), for serving until Ctrl-C. It refuses to replace anything that is not its
-//     own: a link counts as its own only when the runtime folder holds the record an earlier
-//     TarnwickSim left for it (pid and target) and that TarnwickSim is gone. On destruction the
-//     link is removed if it still points at the pseudo-terminal, and the record with it.
+//   - UserMapping: the user's own COM link, in the folder the serial library looks in
+//     (ComLinkFolder of device_map.h: $XDG_CONFIG_HOME/seralto, by default ~/.config/seralto,
+//     the home folder taken from the password database when HOME is unset), for serving until
+//     Ctrl-C. It refuses to replace anything that is not its own: a link counts as its own
+//     only when the runtime folder holds the record an earlier TarnwickSim left for it (pid
+//     and target) and that TarnwickSim is gone. On destruction the link is removed if it still
+//     points at the pseudo-terminal, and the record with it.
 //   The runtime folder holds the records and the control sockets: $XDG_RUNTIME_DIR/tarnwicksim,
 //   or /tmp/tarnwicksim-UID without XDG_RUNTIME_DIR; it must be a folder of this user that no
 //   one else may enter (created so, refused otherwise).
 //
 // Index
-//   ConfigHome()                         $XDG_CONFIG_HOME, or $HOME/.config
 //   SimRuntimeDir(&dir, &error)          the runtime folder, created when missing
 //   PrivateMapping                       temporary config folder with seralto/comn
 //   UserMapping                          the user's seralto/comn, owned for a while
@@ -25,8 +26,6 @@
 #include <string>
 
 namespace tarnwick {
-
-std::string ConfigHome();
 
 bool SimRuntimeDir(std::string* dir, std::string* error);
 

@@ -112,6 +112,17 @@ bool ApplyPair(std::string_view key, std::string_view value, SimAdapterConfig* c
     (k == "name" ? c->name : c->pin) = std::string(value);
     return true;
   }
+  if (k == "disconnectdelay") {  // milliseconds from ATH to the adapter's "DISCONNECT"
+    if (value.empty() || value.size() > 6) return false;
+    int64_t ms = 0;
+    for (char digit : value) {
+      if (digit < '0' || digit > '9') return false;
+      ms = ms * 10 + (digit - '0');
+    }
+    if (ms > 600000) return false;
+    c->disconnectDelayMs = ms;
+    return true;
+  }
   int on = -1;
   bool* flag = nullptr;
   if (k == "autoconnect") {

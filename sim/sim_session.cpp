@@ -18,6 +18,7 @@
 #include "sim_control.h"
 #include "sim_mapping.h"
 #include "sim_world.h"
+#include "system_calls.h"
 
 namespace tarnwick {
 namespace {
@@ -33,8 +34,7 @@ void OnSignal(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   unsigned char byte = static_cast<unsigned char>(sig);
   if (info != nullptr && info->si_code == SI_KERNEL) byte |= kFromTerminal;
-  ssize_t ignored = write(signalPipe[1], &byte, 1);
-  (void)ignored;
+  WriteAll(signalPipe[1], &byte, 1);  // a full pipe has the wake-up already
   errno = saved;
 }
 
@@ -71,8 +71,7 @@ class SignalRoute {
     std::vector<int> signals;
     unsigned char buffer[64];
     for (;;) {
-      const ssize_t n = read(signalPipe[0], buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = ReadSome(signalPipe[0], buffer, sizeof buffer);
       if (n <= 0) break;
       signals.insert(signals.end(), buffer, buffer + n);
     }
@@ -113,7 +112,7 @@ class Session {
   std::string Handle(const std::string& request);
   std::string Listing();
   void Say(const std::string& text);  // serve mode: stdout; run mode: silent
-  void LogCommands();
+  void TakeCommandLogs();
   int StartChild(const std::string& configDir);
   bool ReapChild();
 
@@ -131,7 +130,6 @@ class Session {
   PtyServer pty_;
   RuntimeDirCleanup runtimeCleanup_;
   ControlServer control_;
-  std::vector<std::size_t> logged_;
   pid_t child_ = -1;
   int childStatus_ = 0;
 };
@@ -174,21 +172,24 @@ void Session::Say(const std::string& text) {
   std::fflush(stdout);
 }
 
-void Session::LogCommands() {
-  if (!line_.verbose) return;
-  logged_.resize(world_.AdapterCount(), 0);
+// Writes the command lines the adapters received since the last call (with -v) and forgets
+// them: a session serves for as long as the user likes, so what it keeps must not grow with
+// the traffic.
+void Session::TakeCommandLogs() {
   for (std::size_t i = 0; i < world_.AdapterCount(); ++i) {
-    const auto& log = world_.Adapter(i).CommandLog();
-    for (; logged_[i] < log.size(); ++logged_[i]) {
-      const SimCommandRecord& record = log[logged_[i]];
-      static const char kParity[] = {'N', 'O', 'E'};
-      std::fprintf(
-          stderr, "TarnwickSim: adapter %zu received \"%s\"%s at %d %d%c%d\n", i + 1,
-          Printable(record.text).c_str(), record.garbled ? " (garbled)" : "", record.line.baud,
-          record.line.dataBits,
-          kParity[record.line.parity >= 0 && record.line.parity <= 2 ? record.line.parity : 0],
-          record.line.stopBits);
+    SimAdapter& adapter = world_.Adapter(i);
+    if (line_.verbose) {
+      for (const SimCommandRecord& record : adapter.CommandLog()) {
+        static const char kParity[] = {'N', 'O', 'E'};
+        std::fprintf(
+            stderr, "TarnwickSim: adapter %zu received \"%s\"%s at %d %d%c%d\n", i + 1,
+            Printable(record.text).c_str(), record.garbled ? " (garbled)" : "", record.line.baud,
+            record.line.dataBits,
+            kParity[record.line.parity >= 0 && record.line.parity <= 2 ? record.line.parity : 0],
+            record.line.stopBits);
+      }
     }
+    adapter.ClearLog();
   }
 }
 
@@ -215,10 +216,7 @@ int Session::StartChild(const std::string& configDir) {
 bool Session::ReapChild() {
   if (child_ < 0) return true;
   int status = 0;
-  pid_t got;
-  do {
-    got = waitpid(child_, &status, WNOHANG);
-  } while (got < 0 && errno == EINTR);
+  const pid_t got = RetryOnInterrupt([&] { return waitpid(child_, &status, WNOHANG); });
   if (got == 0) return false;
   if (got == child_) {
     childStatus_ = WIFEXITED(status)     ? WEXITSTATUS(status)
@@ -295,6 +293,7 @@ int Session::Run() {
         {signals.Fd(), POLLIN, 0},
         {control_.Fd(), POLLIN, 0},  // -1 (ignored by poll) without a control socket
     };
+    // An interrupted poll is not retried: the loop comes round again to look at the signals.
     const int ready = poll(fds, 3, pty_.TimeoutMs(world_));
     if (ready < 0 && errno != EINTR) {
       std::fprintf(stderr, "TarnwickSim: poll: %s\n", std::strerror(errno));
@@ -316,7 +315,7 @@ int Session::Run() {
       control_.ServeOne([this](const std::string& request) { return Handle(request); });
     }
     pty_.Pump(world_);
-    LogCommands();
+    TakeCommandLogs();
     if (run_ && ReapChild()) break;
   }
   if (run_ && child_ > 0) {

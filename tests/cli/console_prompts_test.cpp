@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +341,41 @@ TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
   PromptBench ended(Input::kPipe);
   EXPECT_EQ(ended.Prompts().ShowMultiPairError(), 0);
   EXPECT_TRUE(LinkState.abortRequested);
+}
+
+// Input that never stops, such as yes piped in: a prompt reads a bounded part of it and ends,
+// answered when a key of the input answers it, cancelled when none does.
+TEST(ConsolePrompts, EndlessInputEndsEveryPrompt) {
+  struct Case {
+    const char* name;
+    char key;  // what the input repeats
+    std::function<int32_t(ConsolePrompts&)> ask;
+    int32_t result;
+  };
+  char name[kAdapterNameField] = "";
+  const Case cases[] = {
+      {"yes answers OK", '\n', [](ConsolePrompts& p) { return p.PromptOkCancel("x"); }, 0},
+      {"no answer to OK", 'x', [](ConsolePrompts& p) { return p.PromptOkCancel("x"); },
+       LINK_ABORTED},
+      {"no answer to more slaves", '\n', [](ConsolePrompts& p) { return p.PromptMoreSlaves(); },
+       LINK_ABORTED},
+      {"no digit", '\n', [](ConsolePrompts& p) { return p.PromptSelectValue(ROW_L, "x"); },
+       LINK_ABORTED},
+      {"a line without end", 'a', [&](ConsolePrompts& p) { return p.PromptAdapterName(name); },
+       LINK_ABORTED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PromptBench bench(Input::kPipe);
+    ASSERT_TRUE(bench.Ok());
+    bench.Typist().KeepInputOpen();
+    bench.TypeAhead(std::string(60000, c.key));  // almost a full pipe, and more would follow
+    EXPECT_EQ(c.ask(bench.Prompts()), c.result);
+    EXPECT_EQ(bench.Typist().Waits(), 0);  // never waited for more
+    int left = 0;
+    ASSERT_EQ(ioctl(bench.ReadFd(), FIONREAD, &left), 0);
+    EXPECT_GT(left, 0);  // and did not read all there was
+  }
 }
 
 TEST(ConsolePrompts, AbortFlagEndsAWaitingPrompt) {

@@ -103,15 +103,37 @@ TEST_F(OptionParserTest, TheLastOptionForARowWins) {
   EXPECT_EQ(AdapterSettings[ROW_L].current, 0);
 }
 
-TEST(ExitStatusTest, FoldKeepsTheByteThatTellsTheCause) {
+// One row for each status an operation can end with, and the order in which the causes
+// decide when several apply.
+TEST(ExitStatusTest, OneStatusForEachClassOfOutcome) {
   struct Case {
-    int32_t status;
+    const char* name;
+    OperationOutcome outcome;
     int exitStatus;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{LINK_NO_ADAPTER, 2},
-                        Case{TRACE_REJECTED_INPUT, 2}, Case{0x10002, 2}, Case{0x1000D, 13},
-                        Case{LINK_FAILED, 3}, Case{STORE_NO_FOLDER, 4}, Case{LINK_ABORTED, 128}}) {
-    EXPECT_EQ(FoldExitStatus(c.status), c.exitStatus) << std::hex << c.status;
+  const Case cases[] = {
+      {"success", {.status = LINK_OK}, 0},
+      {"success after the device went", {.status = LINK_OK, .deviceGone = true}, 0},
+      {"no echo, no OK, no reply", {.status = LINK_FAILED}, 3},
+      {"a port setting refused", {.status = TRACE_PORT_ERROR + 22}, 3},
+      {"remote address missing", {.status = TRACE_REJECTED_INPUT}, 3},
+      {"search found nothing", {.status = LINK_NO_ADAPTER}, 4},
+      {"reset found nothing", {.status = LINK_FAILED, .noAdapter = true}, 4},
+      {"device gone", {.status = LINK_FAILED, .deviceGone = true}, 6},
+      {"gone beats no adapter", {.status = LINK_FAILED, .noAdapter = true, .deviceGone = true}, 6},
+      {"MultiPair.ini", {.status = LINK_ABORTED, .multiPairFileFailed = true}, 7},
+      {"no documents folder", {.status = STORE_NO_FOLDER}, 7},
+      {"file error, then end of input",
+       {.status = LINK_ABORTED, .multiPairFileFailed = true, .cancelled = true},
+       7},
+      {"connect name", {.status = TRACE_REJECTED_INPUT, .connectNameRejected = true}, 8},
+      {"cancelled", {.status = LINK_ABORTED, .cancelled = true}, 9},
+      {"cancelled the reset of a search",
+       {.status = LINK_ABORTED, .noAdapter = true, .cancelled = true},
+       9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OperationExitStatus(c.outcome), c.exitStatus) << c.name;
   }
 }
 

@@ -1,5 +1,6 @@
 // The console commands pair, multipair, connect and disconnect: lookup by name, -d, the
-// data-mode options of disconnect, result lines and results.
+// data-mode options of disconnect, result lines, results and what the exit status needs to
+// know besides (MultiPair.ini failed, the connect name was refused).
 #include "pairing_commands.h"
 
 #include <gmock/gmock.h>
@@ -12,8 +13,10 @@
 #include "command_exchange.h"
 #include "core_fixture.h"
 #include "documents_sandbox.h"
+#include "exit_status.h"
 #include "multipair_store.h"
 #include "option_parser.h"
+#include "scoped_environment.h"
 #include "seralto.h"
 #include "sim_adapter.h"
 #include "status_codes.h"
@@ -26,6 +29,7 @@ using tarnwick::SimMode;
 using tarnwick::SimRole;
 using tarnwick::test::CoreFixture;
 using tarnwick::test::DocumentsSandbox;
+using tarnwick::test::ScopedEnvironment;
 using ::testing::Contains;
 using ::testing::Not;
 
@@ -44,14 +48,14 @@ SimAdapterConfig Master(int baud = 19200, int parity = 0, int stopBits = 1) {
 
 struct CommandRun {
   bool known;
-  int32_t result;
+  OperationOutcome outcome;
   std::string printed;  // what the command itself wrote to standard output
 };
 
 CommandRun RunCommand(const char* word, const char* argument, int port) {
   CommandRun run{};
   ::testing::internal::CaptureStdout();
-  run.known = RunPairingOperation(word, argument, port, &run.result);
+  run.known = RunPairingOperation(word, argument, port, &run.outcome);
   run.printed = ::testing::internal::GetCapturedStdout();
   return run;
 }
@@ -88,16 +92,18 @@ class PairingCommandsTest : public ::testing::Test {
 
 TEST_F(PairingCommandsTest, OnlyTheFourWordsInAnyCase) {
   for (const char* word : {"status", "pairs", "", "program", "connectx"}) {
-    int32_t result = 77;
-    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.port, &result) ||
-                 RunPairingOperation(word, nullptr, f.port, &result))
+    OperationOutcome outcome{.status = 77};
+    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.port, &outcome) ||
+                 RunPairingOperation(word, nullptr, f.port, &outcome))
         << word;
-    EXPECT_EQ(result, 77) << word;
+    EXPECT_EQ(outcome.status, 77) << word;
+    EXPECT_FALSE(IsPairingCommand(word)) << word;
   }
+  EXPECT_TRUE(IsPairingCommand("DisConnect"));
   // Known words run their operation: with nobody to answer, pairing is cancelled.
   CommandRun run = RunCommand("PaIr", nullptr, f.port);
   EXPECT_TRUE(run.known);
-  EXPECT_EQ(run.result, LINK_ABORTED);
+  EXPECT_EQ(run.outcome.status, LINK_ABORTED);
   EXPECT_EQ(run.printed, "");
 }
 
@@ -106,7 +112,7 @@ TEST_F(PairingCommandsTest, ConnectByNameTakesTheFirstMatchingEntry) {
   ASSERT_EQ(ParseOption("-l115200"), LINK_OK);  // the entry's baud rate replaces it
   CommandRun run = RunCommand("connect", "SLAVE01", f.port);
   EXPECT_TRUE(run.known);
-  EXPECT_EQ(run.result, LINK_OK);
+  EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Device Connected\n");
   EXPECT_EQ(f.Adapter().Settings().remoteAddress, kSlave1);
   EXPECT_EQ(f.world.PcLine(), (LineSettings{38400, 2, 8, 2}));
@@ -116,7 +122,7 @@ TEST_F(PairingCommandsTest, ConnectByNameTakesTheFirstMatchingEntry) {
 TEST_F(PairingCommandsTest, ConnectWithARemoteAddressOptionReadsNoFile) {
   ASSERT_EQ(ParseOption((std::string("-d") + kSlave1).c_str()), LINK_OK);
   CommandRun run = RunCommand("connect", "Unlisted", f.port);  // no MultiPair.ini at all
-  EXPECT_EQ(run.result, LINK_OK);
+  EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Device Connected\n");
   EXPECT_THAT(f.output.Lines(), Not(Contains("Opening MultiPair.ini")));
   EXPECT_EQ(f.Adapter().LinkPartner(), &f.Adapter(1));
@@ -133,7 +139,9 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
   for (const auto& c : cases) {
     f.output.Clear();
     CommandRun run = RunCommand("connect", c.argument, f.port);
-    EXPECT_EQ(run.result, TRACE_REJECTED_INPUT) << c.printed;
+    EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT) << c.printed;
+    EXPECT_TRUE(run.outcome.connectNameRejected) << c.printed;
+    EXPECT_FALSE(run.outcome.multiPairFileFailed) << c.printed;
     EXPECT_EQ(run.printed, c.printed);
     EXPECT_THAT(f.output.Lines(), Contains("Opening MultiPair.ini"));  // read before the check
   }
@@ -142,13 +150,17 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
 
 TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus) {
   CommandRun run = RunCommand("connect", "Slave01", f.port);
-  EXPECT_EQ(run.result, LINK_ABORTED);
+  EXPECT_EQ(run.outcome.status, LINK_ABORTED);
+  EXPECT_TRUE(run.outcome.multiPairFileFailed);
   EXPECT_EQ(run.printed, "");
   EXPECT_THAT(f.op.Texts(), Contains("Error opening MultiPair.ini"));
 
+  // A line that is no label: no error box, but the read fails all the same.
   sandbox.WriteFile("Slave01\r\n00126F0000C1\r\n38400\r\nEVENS\r\nTwo\r\n");
   run = RunCommand("connect", "Slave01", f.port);
-  EXPECT_EQ(run.result, LINK_ABORTED);
+  EXPECT_EQ(run.outcome.status, LINK_ABORTED);
+  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_FALSE(run.outcome.connectNameRejected);
   EXPECT_EQ(run.printed, "");
   EXPECT_TRUE(f.Commands().empty());
 }
@@ -175,7 +187,7 @@ TEST_P(DisconnectCommand, UsesTheOptionsAsDataModeCharacteristics) {
   for (const char* option : c.options) ASSERT_EQ(ParseOption(option), LINK_OK);
 
   CommandRun run = RunCommand("Disconnect", nullptr, f.port);
-  EXPECT_EQ(run.result, LINK_OK);
+  EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Device Disconnected\n");
   EXPECT_EQ(f.world.PcLine(), line);
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kCommand);
@@ -196,7 +208,7 @@ TEST_F(PairingCommandsTest, DisconnectAtTheWrongCharacteristicsPrintsNothing) {
   ASSERT_EQ(ParseOption("-l57600"), LINK_OK);  // the master runs at 19200
   Link();
   CommandRun run = RunCommand("disconnect", nullptr, f.port);
-  EXPECT_EQ(run.result, LINK_FAILED);
+  EXPECT_EQ(run.outcome.status, LINK_FAILED);
   EXPECT_EQ(run.printed, "");
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kData);
 }
@@ -204,15 +216,28 @@ TEST_F(PairingCommandsTest, DisconnectAtTheWrongCharacteristicsPrintsNothing) {
 TEST_F(PairingCommandsTest, PairAndMultipairPrintTheirResultLines) {
   f.op.Ok().Ok([this] { f.world.Plug(1); }).Ok([this] { f.world.Plug(0); });
   CommandRun run = RunCommand("pair", nullptr, f.port);
-  EXPECT_EQ(run.result, LINK_OK);
+  EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Devices Paired\n");
 
   f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
   run = RunCommand("MULTIPAIR", nullptr, f.port);
-  EXPECT_EQ(run.result, LINK_OK);
+  EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Devices Multipaired\n");
   EXPECT_EQ(sandbox.ReadFile().value_or(""),
             std::string("Slave02\r\n") + kSlave2 + "\r\n19200\r\nNONE\r\nOne\r\n");
+}
+
+TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
+  // The documents folder lies under a file: it cannot be made, the list cannot be written.
+  sandbox.WriteFile("");
+  ScopedEnvironment env;
+  env.Set("XDG_DOCUMENTS_DIR", sandbox.FilePath() + "/Documents");
+  f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
+  CommandRun run = RunCommand("multipair", nullptr, f.port);
+  EXPECT_EQ(run.outcome.status, STORE_NO_FOLDER);
+  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_EQ(run.printed, "");
+  EXPECT_EQ(OperationExitStatus(run.outcome), 7);
 }
 
 }  // namespace

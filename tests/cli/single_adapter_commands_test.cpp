@@ -1,5 +1,5 @@
 // status, program and reset as the console runs them: result lines, results, operator keys
-// on standard input, Ctrl-C.
+// on standard input, no adapter found, Ctrl-C.
 #include "single_adapter_commands.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +13,7 @@
 #include "adapter_settings.h"
 #include "console_signals.h"
 #include "core_fixture.h"
+#include "exit_status.h"
 #include "key_feeding_clock.h"
 #include "link_state.h"
 #include "status_codes.h"
@@ -48,13 +49,13 @@ class PipedStandardInput {
 // Runs word on the fixture's port with the operator typing keys at the prompts; returns
 // what went to standard output.
 std::string RunCommand(CoreFixture& f, const char* word, const std::vector<std::string>& keys,
-                       int32_t* result, bool* recognised = nullptr) {
+                       OperationOutcome* outcome, bool* recognised = nullptr) {
   PipedStandardInput input;
   KeyFeedingClock typist(f.clock, input.WriteFd(), STDIN_FILENO);
   for (const std::string& k : keys) typist.Type(k);
   ScopedClock use(typist);
   testing::internal::CaptureStdout();
-  const bool known = RunSingleAdapterCommand(word, f.port, result);
+  const bool known = RunSingleAdapterCommand(word, f.port, outcome);
   if (recognised != nullptr) *recognised = known;
   return testing::internal::GetCapturedStdout();
 }
@@ -63,14 +64,16 @@ TEST(SingleAdapterCommands, OtherWordsAreNotTheirs) {
   for (const char* word : {"prog", "pair", "statusx", "", "connect"}) {
     SCOPED_TRACE(word);
     CoreFixture f(SimAdapterConfig{});
-    int32_t result = 12345;
+    OperationOutcome outcome{.status = 12345};
     bool known = true;
-    EXPECT_EQ(RunCommand(f, word, {}, &result, &known), "");
+    EXPECT_EQ(RunCommand(f, word, {}, &outcome, &known), "");
     EXPECT_FALSE(known);
-    EXPECT_EQ(result, 12345);
+    EXPECT_FALSE(IsSingleAdapterCommand(word));
+    EXPECT_EQ(outcome.status, 12345);
     EXPECT_EQ(f.world.PcSent(), "");
   }
   EXPECT_FALSE(RunSingleAdapterCommand(nullptr, 0, nullptr));
+  EXPECT_TRUE(IsSingleAdapterCommand("ReSeT"));
 }
 
 TEST(SingleAdapterCommands, ProgramThenStatusFindsTheNewBaudRate) {
@@ -78,14 +81,14 @@ TEST(SingleAdapterCommands, ProgramThenStatusFindsTheNewBaudRate) {
   ChooseSettingValue(ROW_L, 4);  // -l115200
   ChooseSettingText(ROW_N, "Slave01");
   ChooseSettingText(ROW_P, "1234");
-  int32_t result = -1;
-  EXPECT_EQ(RunCommand(f, "program", {}, &result), "Device Programmed\n");
-  EXPECT_EQ(result, LINK_OK);
+  OperationOutcome outcome;
+  EXPECT_EQ(RunCommand(f, "program", {}, &outcome), "Device Programmed\n");
+  EXPECT_EQ(outcome.status, LINK_OK);
 
   ResetAdapterSettings();
   f.output.Clear();
-  EXPECT_EQ(RunCommand(f, "STATUS", {}, &result), "");  // the listing goes through the trace
-  EXPECT_EQ(result, LINK_OK);
+  EXPECT_EQ(RunCommand(f, "STATUS", {}, &outcome), "");  // the listing goes through the trace
+  EXPECT_EQ(outcome.status, LINK_OK);
   const std::vector<std::string> lines = f.output.Lines();
   EXPECT_THAT(lines, Contains("Connected at: Baudrate:115200 Parity:NONE Stopbits:One"));
   EXPECT_THAT(lines, Contains("Local Device Name: Slave01"));
@@ -108,9 +111,10 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoreFixture f(SimAdapterConfig{.baud = 57600});
-    int32_t result = -1;
-    const std::string out = RunCommand(f, "reset", c.keys, &result);
-    EXPECT_EQ(result, c.result);
+    OperationOutcome outcome;
+    const std::string out = RunCommand(f, "reset", c.keys, &outcome);
+    EXPECT_EQ(outcome.status, c.result);
+    EXPECT_FALSE(outcome.noAdapter);
     EXPECT_THAT(out,
                 HasSubstr("\n" + stars + "\n* 1. Make sure you selected the correct COM port.\n"));
     EXPECT_THAT(out, HasSubstr("10 seconds.\n" + stars +
@@ -125,24 +129,30 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
   }
 }
 
+// A silent port: the search and the reset find nothing (exit status 4), unless the operator
+// cancels the reset (9).
 TEST(SingleAdapterCommands, NoAdapterResults) {
   struct Case {
     const char* word;
     std::vector<std::string> keys;
     int32_t result;
+    int exitStatus;
   };
   const Case cases[] = {
-      {"program", {"\r"}, 1},               // the reset did not help: ProgramDevice's 1
-      {"status", {"\r"}, LINK_NO_ADAPTER},  // the first search's status
-      {"program", {"c"}, LINK_ABORTED},     // the operator cancelled
+      {"program", {"\r"}, 1, 4},               // the reset did not help: ProgramDevice's 1
+      {"status", {"\r"}, LINK_NO_ADAPTER, 4},  // the first search's status
+      {"reset", {"\r"}, LINK_FAILED, 4},       // nobody answered after any ATZ0
+      {"program", {"c"}, LINK_ABORTED, 9},     // the operator cancelled
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.keys[0]);
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
-    int32_t result = -1;
-    const std::string out = RunCommand(f, c.word, c.keys, &result);
-    EXPECT_EQ(result, c.result);
+    OperationOutcome outcome;
+    const std::string out = RunCommand(f, c.word, c.keys, &outcome);
+    EXPECT_EQ(outcome.status, c.result);
+    outcome.cancelled = LinkState.abortRequested != 0;  // as the console entry finds it
+    EXPECT_EQ(OperationExitStatus(outcome), c.exitStatus);
     EXPECT_THAT(out, Not(HasSubstr("Device Programmed")));
   }
 }
@@ -173,10 +183,10 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     LinkState.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
     FrontEnd* previous = SetFrontEnd(&interrupting);
-    int32_t result = -1;
-    RunCommand(f, "status", {}, &result);
+    OperationOutcome outcome;
+    RunCommand(f, "status", {}, &outcome);
     SetFrontEnd(previous);
-    EXPECT_EQ(result, LINK_ABORTED);
+    EXPECT_EQ(outcome.status, LINK_ABORTED);
     EXPECT_TRUE(ConsoleInterrupted());
     EXPECT_TRUE(LinkState.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
@@ -188,15 +198,44 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
   EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
-TEST(ConsoleSignalsDeathTest, SecondInterruptEndsTheProcessAtOnce) {
+TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
+  // After the clean-up, by the first signal.
+  EXPECT_EXIT(
+      {
+        {
+          ConsoleSignalScope scope(-1);
+          raise(SIGTERM);
+        }
+        if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  // A second signal during the clean-up ends it at once, by that signal.
   EXPECT_EXIT(
       {
         ConsoleSignalScope scope(-1);
-        raise(SIGINT);
+        raise(SIGTERM);
         raise(SIGINT);
         _exit(0);
       },
-      testing::ExitedWithCode(128), "");
+      testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(ConsoleSignals, ASignalIgnoredAtTheStartStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved {};
+  sigaction(SIGINT, &ignore, &saved);
+  {
+    ConsoleSignalScope scope(-1);
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);  // a background job of a script stays deaf to Ctrl-C
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, HandleConsoleInterrupt);
+  }
+  sigaction(SIGINT, &saved, nullptr);
 }
 
 }  // namespace

@@ -135,9 +135,8 @@ TEST(Escape, AbortInTheGuardTimeWritesNoFurtherPlus) {
   adapter.Install(f);
   // Pumps of one attempt: 50 in the guard time, 30 after the pluses, 125 in the answer wait.
   AbortAtPump aborting(50 + 30 + 125 + 20);  // in the second attempt's guard time
-  FrontEnd* previous = SetFrontEnd(&aborting);
+  const ScopedFrontEnd useFrontEnd(&aborting);
   EXPECT_EQ(Escape(f.port), LINK_ABORTED);
-  SetFrontEnd(previous);
   EXPECT_EQ(adapter.plusTimes.size(), 3u);
   EXPECT_THAT(aborting.lines, ElementsAre("Sending Escape"));
 }
@@ -147,9 +146,8 @@ TEST(Escape, AbortBetweenPlusSignsStopsTheSequence) {
   PlusRecorder adapter;
   adapter.Install(f);
   AbortAtPump aborting(50 + 15);  // after the second plus
-  FrontEnd* previous = SetFrontEnd(&aborting);
+  const ScopedFrontEnd useFrontEnd(&aborting);
   EXPECT_EQ(Escape(f.port), LINK_ABORTED);
-  SetFrontEnd(previous);
   f.clock.Advance(1000);
   PortPumpOutput(f.port, 0, 0);
   f.world.Sync();

@@ -85,14 +85,8 @@ class MultiPairStoreTest : public ::testing::Test {
     ResetLinkState();
     ResetAdapterSettings();
     ResetMultiPairList();
-    previousFrontEnd = SetFrontEnd(&output);
-    previousPrompts = SetOperatorPrompts(&prompts);
   }
-  void TearDown() override {
-    SetFrontEnd(previousFrontEnd);
-    SetOperatorPrompts(previousPrompts);
-    ResetMultiPairList();
-  }
+  void TearDown() override { ResetMultiPairList(); }
 
   static void SetEntry(int i, const char* name, const char* address, int baud, int parity,
                        int stopBits) {
@@ -116,8 +110,8 @@ class MultiPairStoreTest : public ::testing::Test {
   DocumentsSandbox sandbox;
   CaptureOutput output;
   CountingPrompts prompts;
-  FrontEnd* previousFrontEnd = nullptr;
-  OperatorPrompts* previousPrompts = nullptr;
+  ScopedFrontEnd useOutput{&output};
+  ScopedPrompts usePrompts{&prompts};
 };
 
 TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
@@ -261,9 +255,11 @@ TEST_F(MultiPairStoreTest, AFolderNamedLikeTheFileIsNotReadNorReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.FilePath()));
 }
 
-TEST_F(MultiPairStoreTest, NoHomeFolderGivesStoreNoFolder) {
-  unsetenv("HOME");
-  unsetenv("XDG_CONFIG_HOME");
+TEST_F(MultiPairStoreTest, NoDocumentsFolderGivesStoreNoFolder) {
+  // A folder that cannot be made, under a file. (Without HOME the home folder comes from the
+  // password database, which a test must not write into.)
+  std::ofstream(sandbox.Root() + "/file") << "";
+  setenv("XDG_DOCUMENTS_DIR", (sandbox.Root() + "/file/Documents").c_str(), 1);
   EXPECT_EQ(ReadMultiPairList(), STORE_NO_FOLDER);
   EXPECT_EQ(WriteMultiPairList(), STORE_NO_FOLDER);
   EXPECT_EQ(prompts.errors, 2);
@@ -392,10 +388,9 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
   ForeignLock writer(sandbox.FilePath(), LOCK_EX);
   ASSERT_TRUE(writer.Locked());
   AbortingPump pump(5);
-  FrontEnd* previous = SetFrontEnd(&pump);
+  const ScopedFrontEnd useFrontEnd(&pump);
   const int64_t start = clock.NowMs();
   EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
-  SetFrontEnd(previous);
   EXPECT_EQ(pump.pumps, 5);  // one per 20 ms step, the abort seen at the next step
   EXPECT_EQ(clock.NowMs() - start, 5 * 20);
   EXPECT_EQ(prompts.errors, 0);
@@ -441,16 +436,12 @@ TEST_F(DocumentsFolderTest, FollowsTheXdgRulesAndCreatesTheFolder) {
   EXPECT_EQ(path, sandbox.Root() + "/Papers/Mine");
 }
 
-TEST_F(DocumentsFolderTest, NoHomeOrAnUncreatableFolderIsNoFolder) {
-  std::string path = "unchanged";
-  unsetenv("HOME");
-  EXPECT_EQ(DocumentsFolder(&path), STORE_NO_FOLDER);
-  EXPECT_EQ(path, "unchanged");
-
+TEST_F(DocumentsFolderTest, AnUncreatableFolderIsNoFolder) {
   // A file where the folder should be.
-  setenv("HOME", sandbox.Root().c_str(), 1);
+  std::string path = "unchanged";
   std::ofstream(sandbox.Root() + "/Documents") << "not a folder";
   EXPECT_EQ(DocumentsFolder(&path), STORE_NO_FOLDER);
+  EXPECT_EQ(path, "unchanged");
 }
 
 TEST(UserDirsParsing, TakesTheDocumentsEntry) {

@@ -30,14 +30,8 @@ class StepLog final : public FrontEnd {
 
 class PollWaitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetLinkState();
-    previous_ = SetFrontEnd(&log);
-  }
-  void TearDown() override {
-    SetFrontEnd(previous_);
-    ResetLinkState();
-  }
+  void SetUp() override { ResetLinkState(); }
+  void TearDown() override { ResetLinkState(); }
   // A probe that notes its call and says true at its n-th.
   auto ProbeTrueAt(int n) {
     return [this, n] {
@@ -49,16 +43,16 @@ class PollWaitTest : public ::testing::Test {
   VirtualClock clock;
   ScopedClock use{clock};
   StepLog log;
+  ScopedFrontEnd useLog{&log};
 
  private:
-  FrontEnd* previous_ = nullptr;
   int probes_ = 0;
 };
 
 TEST_F(PollWaitTest, EachStepSleepsThenProbesThenPumpsMessages) {
   EXPECT_EQ(PollFor(-1, 5, ProbeTrueAt(3)), LINK_OK);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"probe@20", "pump@20", "probe@40", "pump@40",
-                                                  "probe@60"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"probe@20", "pump@20", "probe@40", "pump@40", "probe@60"}));
 }
 
 TEST_F(PollWaitTest, StepsThatRunOutFail) {

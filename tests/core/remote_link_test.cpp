@@ -11,6 +11,8 @@
 #include "adapter_settings.h"
 #include "command_exchange.h"
 #include "core_fixture.h"
+#include "escape.h"
+#include "link_constants.h"
 #include "link_state.h"
 #include "seralto.h"
 #include "sim_adapter.h"
@@ -28,6 +30,9 @@ using tarnwick::SimRole;
 using tarnwick::test::AbortAtPump;
 using tarnwick::test::CoreFixture;
 using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Eq;
 using ::testing::Not;
 
 constexpr char kMasterAddress[] = "00126F000001";
@@ -72,13 +77,18 @@ long CountLines(const std::vector<std::string>& lines, const std::string& line) 
   return std::count(lines.begin(), lines.end(), line);
 }
 
-// A master that escapes at "+++", echoes and acknowledges commands, and reports
-// "DISCONNECT" only at the n-th "ATH" (0: never).
-void QuirkyMaster(CoreFixture& f, int disconnectAtAth) {
+long Occurrences(const std::string& text, const std::string& part) {
+  long n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A master that escapes at "+++", echoes and acknowledges every command line, and never
+// reports "DISCONNECT".
+void NonReportingMaster(CoreFixture& f) {
   SimFaults faults;
   auto pluses = std::make_shared<int>(0);
   auto line = std::make_shared<std::string>();
-  auto aths = std::make_shared<int>(0);
   faults.responder = [=](SimAdapter&, unsigned char c) -> std::string {
     if (c == '+') return ++*pluses == 3 ? (*pluses = 0, std::string("OK\r\n")) : std::string();
     *pluses = 0;
@@ -89,7 +99,6 @@ void QuirkyMaster(CoreFixture& f, int disconnectAtAth) {
     }
     if (line->empty()) return out;
     out += "OK\r\n";
-    if (*line == "ATH" && ++*aths == disconnectAtAth) out += "\r\nDISCONNECT\r\n";
     line->clear();
     return out;
   };
@@ -185,66 +194,156 @@ TEST(DisconnectRemote, EscapeFailingEndsBeforeAnyDisconnectCommand) {
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kData);
 }
 
-TEST(DisconnectRemote, NoDisconnectAnnouncesAndRunsTheSequence) {
-  CoreFixture f(Master());
-  QuirkyMaster(f, 2);  // the second ATH is answered with DISCONNECT
-  EXPECT_EQ(DisconnectRemote(f.port), LINK_OK);
+// The master's "DISCONNECT" confirms the disconnect command also when it comes instead of the
+// acknowledgement: a v4.18 master never acknowledges a bare H, and the console has not learnt
+// the firmware (interface 0) when it disconnects. The command is not sent again.
+TEST(DisconnectRemote, OneDisconnectCommandWhateverFirmwareInterfaceIsAssumed) {
+  struct Case {
+    const char* firmware;
+    int firmwareInterface;
+  };
+  const Case cases[] = {{"v4.18", 0}, {"v4.18", FIRMWARE_V4_18}, {"v4.22", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.firmware) + " taken for interface " +
+                 std::to_string(c.firmwareInterface));
+    SimAdapterConfig master = Master();
+    master.firmware = c.firmware;
+    CoreFixture f({master, Slave()});
+    Link(f);
+    LinkState.firmwareInterface = c.firmwareInterface;
 
-  const std::vector<std::string> lines = f.output.Lines();
-  const std::vector<std::string> announce = {
-      "Escape unsuccessful with default and provided baudrate, parity, & stopbits",
-      "Attempting extensive escape detection sequence", "This may take some time"};
-  auto at = std::search(lines.begin(), lines.end(), announce.begin(), announce.end());
-  ASSERT_NE(at, lines.end());
-  // The sequence found the master at its first combination and left the port there.
-  EXPECT_EQ(std::count(at, lines.end(), "Sending Escape"), 1);
-  EXPECT_EQ(LinkState.baudIndex, 0);
-  EXPECT_EQ(f.world.PcLine(), Master().Line());
+    EXPECT_EQ(DisconnectRemote(f.port), LINK_OK);
+    EXPECT_EQ(CountLines(f.Commands(), "ATH"), 1);
+    EXPECT_THAT(f.output.Lines(), ElementsAre("Sending Escape", "Command mode", "Sending: H"));
+    EXPECT_THAT(f.output.RawTexts(), Each(Eq("\r")));  // no spinner: no attempt failed
+    EXPECT_EQ(f.Adapter().LinkPartner(), nullptr);
+  }
 }
 
-TEST(ExtensiveEscapeDetection, FindsAMasterAt38400) {
-  CoreFixture f({Master(38400), Slave()});
-  f.RefuseBaud(9600);
+// A master that reports "DISCONNECT" 6 s after acknowledging ATH, after the wait for it has
+// ended: the report comes while the extensive sequence works at its first combination, where
+// the master answers "AT" (no escape), and ends it.
+TEST(DisconnectRemote, LateReportEndsTheExtensiveSequence) {
+  SimAdapterConfig master = Master();
+  master.disconnectDelayMs = 6000;
+  CoreFixture f({master, Slave()});
   Link(f);
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_OK);
+  const int64_t start = f.Now();
+  EXPECT_EQ(DisconnectRemote(f.port), LINK_OK);
+  EXPECT_LT(f.Now() - start, 40 * 1000);
 
-  EXPECT_EQ(LinkState.baudIndex, 2);
-  EXPECT_EQ(LinkState.parityIndex, 0);
-  EXPECT_EQ(LinkState.stopBitsIndex, 0);
-  EXPECT_EQ(f.world.PcLine().baud, 38400);
-  const SimCommandRecord* hangUp = LastCommand(f.Adapter(), "ATH");
-  ASSERT_NE(hangUp, nullptr);
-  EXPECT_EQ(hangUp->line.baud, 38400);
+  EXPECT_THAT(f.output.Lines(),
+              ElementsAre("Sending Escape", "Command mode", "Sending: H",
+                          "Escape unsuccessful with default and provided baudrate, parity, & "
+                          "stopbits",
+                          "Attempting extensive escape detection sequence",
+                          "This may take some time", "Sending: H"));
+  EXPECT_EQ(CountLines(f.Commands(), "ATH"), 2);
   EXPECT_EQ(f.Adapter().LinkPartner(), nullptr);
-  const std::vector<std::string> lines = f.output.Lines();
-  EXPECT_EQ(CountLines(lines, "Sending Escape"), 2);  // 19200, (9600 refused), 38400
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find("] (10016) Escape(Port Characteristics==>Baud:9600)") != std::string::npos;
-  }));
+  EXPECT_EQ(LinkState.baudIndex, 0);
+  EXPECT_EQ(f.world.PcLine(), master.Line());
 }
 
-TEST(ExtensiveEscapeDetection, NoMasterFailsAfterAllCombinationsWithinMinutes) {
+// The master runs at 38400 baud; the sequence starts at 19200 and the PC port refuses 9600.
+// Already in command mode (it answered an escape before), the master answers "AT" at 38400
+// and needs no escape; still in data mode, it is escaped there. Either way it disconnects at
+// 38400, and the sequence stops there.
+TEST(ExtensiveEscapeDetection, FindsTheMasterAtAnotherBaudRate) {
+  struct Case {
+    const char* what;
+    bool inCommandMode;
+    long escapes;  // "Sending Escape" lines: 19200, and 38400 in data mode
+  };
+  const Case cases[] = {{"in command mode", true, 1}, {"in data mode", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreFixture f({Master(38400), Slave()});
+    f.RefuseBaud(9600);
+    Link(f);
+    if (c.inCommandMode) {
+      ASSERT_EQ(PortConfigure(f.port, BaudCode(f.port, 38400), 0, 3, 0, 4), 0);
+      ASSERT_EQ(Escape(f.port), LINK_OK);
+      f.output.Clear();
+    }
+    LinkState.debugLevel = 5;
+    EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_OK);
+
+    EXPECT_EQ(LinkState.baudIndex, 2);
+    EXPECT_EQ(LinkState.parityIndex, 0);
+    EXPECT_EQ(LinkState.stopBitsIndex, 0);
+    EXPECT_EQ(f.world.PcLine().baud, 38400);
+    EXPECT_EQ(CountLines(f.Commands(), "ATH"), 1);
+    const SimCommandRecord* hangUp = LastCommand(f.Adapter(), "ATH");
+    ASSERT_NE(hangUp, nullptr);
+    EXPECT_EQ(hangUp->line.baud, 38400);
+    EXPECT_EQ(f.Adapter().LinkPartner(), nullptr);
+    const std::vector<std::string> lines = f.output.Lines();
+    EXPECT_EQ(CountLines(lines, "Sending Escape"), c.escapes);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("] (10016) Escape(Port Characteristics==>Baud:9600)") != std::string::npos;
+    }));
+  }
+}
+
+// Without "DISCONNECT" the sequence goes through every combination and fails, in minutes.
+TEST(ExtensiveEscapeDetection, WithoutAReportFailsAfterTheWholeFrame) {
+  struct Case {
+    const char* what;
+    void (*prepare)(CoreFixture&);
+    long escapes;             // "Sending Escape" lines
+    long disconnectCommands;  // "ATH\r" sent
+  };
+  const Case cases[] = {
+      {"no answer anywhere", [](CoreFixture& f) { f.Adapter().SetFaults({.silent = true}); }, 54,
+       0},
+      // Answers "AT" and ATH at 19200, none, one (its own characteristics) only.
+      {"never reports", NonReportingMaster, 53, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreFixture f(Master());
+    c.prepare(f);
+    const int64_t start = f.Now();
+    EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_FAILED);
+    EXPECT_LE(f.Now() - start, 54 * 7000);
+    EXPECT_EQ(CountLines(f.output.Lines(), "Sending Escape"), c.escapes);
+    EXPECT_EQ(Occurrences(f.world.PcSent(), "ATH\r"), c.disconnectCommands);
+    // Left at the last combination: 230400 baud, even parity, two stop bits.
+    EXPECT_EQ(f.world.PcLine(), (LineSettings{230400, 2, 8, 2}));
+  }
+}
+
+// A report that arrives in the middle of an exchange, where it reads as a wrong echo, still
+// ends the sequence at once: nothing more is sent.
+TEST(ExtensiveEscapeDetection, AReportInTheMiddleOfAnEchoEndsTheSequence) {
   CoreFixture f(Master());
-  QuirkyMaster(f, 0);  // escapes, acknowledges, never reports DISCONNECT
-  const int64_t start = f.Now();
-  EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_FAILED);
-  EXPECT_EQ(CountLines(f.output.Lines(), "Sending Escape"), 54);
-  EXPECT_LT(f.Now() - start, 6 * 60 * 1000);
-  // Left at the last combination: 230400 baud, even parity, two stop bits.
-  EXPECT_EQ(f.world.PcLine(), (LineSettings{230400, 2, 8, 2}));
+  SimFaults faults;
+  faults.responder = [](SimAdapter&, unsigned char c) -> std::string {
+    std::string out(1, static_cast<char>(c));
+    if (c == 'A') out += "\r\nDISCONNECT\r\n";
+    return out;
+  };
+  f.Adapter().SetFaults(faults);
+  EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_OK);
+  EXPECT_EQ(f.world.PcSent(), "\rAT");  // the probe's line end, "A", and "T" whose echo failed
+  EXPECT_TRUE(f.output.Lines().empty());
 }
 
 TEST(ExtensiveEscapeDetection, StopsAsSoonAsTheOperatorAborts) {
   CoreFixture f({Master(57600), Slave()});
   Link(f);
-  AbortAtPump aborting(300);  // in the second combination
-  FrontEnd* previous = SetFrontEnd(&aborting);
+  // Pumps of a combination without an answer: 10 in the line settle and 25 in the echo wait
+  // of the "AT" probe, then 50 + 30 + 125 in the escape attempt.
+  AbortAtPump aborting(240 + 35 + 25);  // in the second combination's escape guard time
+  const ScopedFrontEnd useFrontEnd(&aborting);
   const int64_t start = f.Now();
+  const std::size_t sentBefore = f.world.PcSent().size();
   EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_ABORTED);
-  SetFrontEnd(previous);
-  EXPECT_LT(f.Now() - start, 2 * 6200);
-  EXPECT_EQ(CountLines(aborting.lines, "Sending Escape"), 2);
+  EXPECT_LT(f.Now() - start, 2 * 6800);
+  EXPECT_EQ(CountLines(aborting.lines, "Sending Escape"), 1);
+  // Each combination: the probe's line end and "A" (no echo), then the escape. Nothing is
+  // sent after the abort.
+  EXPECT_EQ(f.world.PcSent().substr(sentBefore), "\rA+++\rA");
 }
 
 }  // namespace

@@ -222,9 +222,8 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
       }
       std::vector<std::string> lines;
     } aborting;
-    FrontEnd* previous = SetFrontEnd(&aborting);
+    const ScopedFrontEnd useFrontEnd(&aborting);
     EXPECT_EQ(QueryDevice(f.port), LINK_ABORTED);
-    SetFrontEnd(previous);
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);
     EXPECT_EQ(f.Commands().back(), "ATR?");
   }

@@ -25,20 +25,12 @@ std::vector<Written> WrittenBy(const tarnwick::test::CapturingFrontEnd& recorder
 
 class TraceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetLinkState();
-    previous_ = SetFrontEnd(&recorder_);
-  }
-  void TearDown() override {
-    SetFrontEnd(previous_);
-    ResetLinkState();
-  }
+  void SetUp() override { ResetLinkState(); }
+  void TearDown() override { ResetLinkState(); }
   tarnwick::test::CapturingFrontEnd recorder_;
   tarnwick::VirtualClock clock_;  // 07/05/11 09:15:02 at its start
   tarnwick::ScopedClock useClock_{clock_};
-
- private:
-  FrontEnd* previous_ = nullptr;
+  ScopedFrontEnd useRecorder_{&recorder_};
 };
 
 TEST_F(TraceTest, LevelsShowAgainstTheDebugLevel) {

@@ -1,10 +1,11 @@
 // fault_harness.h - what the fault tests drive the built TarnwickCL with.
 //
-//   TerminalRun     (terminal_run.h) TarnwickCL on a pseudo-terminal as its operator's terminal.
+//   ChildProcess    (child_process.h) TarnwickCL, on a pseudo-terminal as its operator's
+//                   terminal or on pipes.
 //   PulledAdapters  simulated adapters served on a pseudo-terminal by a thread of the test, on
 //                   the real clock, whose cable is pulled out (the pseudo-terminal closed, as a
 //                   USB adapter vanishing) right after an adapter has received a given
-//                   command line.
+//                   command line, or when the test says so.
 #pragma once
 
 #include <fcntl.h>
@@ -26,17 +27,18 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "pty_pair.h"
 #include "pty_server.h"
 #include "sim_world.h"
-#include "terminal_run.h"
+#include "terminal_modes.h"
 
 namespace tarnwick::test {
 
 class PulledAdapters {
  public:
   // Serves the adapters (the first plugged in) until one receives a command line starting
-  // with pullAfter (for example "ATB?"), then closes the pseudo-terminal.
+  // with pullAfter (for example "ATB?"; "" waits for Pull()), then closes the pseudo-terminal.
   PulledAdapters(std::initializer_list<SimAdapterConfig> adapters, std::string pullAfter)
       : world_(adapters), pullAfter_(std::move(pullAfter)), server_(std::make_unique<PtyServer>()) {
     world_.SetParityIgnored(true);
@@ -58,6 +60,17 @@ class PulledAdapters {
   bool Ok() const { return !slavePath_.empty(); }
   const std::string& SlavePath() const { return slavePath_; }
   bool Pulled() const { return pulled_; }
+  // Pulls the cable now (from the test's thread: handed to the serving thread); the monotonic
+  // second at which it was pulled.
+  double Pull() {
+    if (!Ok()) return 0;
+    pullRequest_ = true;
+    while (!pulled_) {
+      timespec pause{0, 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+    return pulledAt_;
+  }
   // Plugs adapter index in (from the test's thread: handed to the serving thread).
   void Plug(std::size_t index) { plugRequest_ = static_cast<int>(index); }
   // Command lines received so far (read by the serving thread).
@@ -82,13 +95,14 @@ class PulledAdapters {
       std::size_t total = 0;
       for (std::size_t i = 0; i < world_.AdapterCount(); ++i) {
         for (const SimCommandRecord& record : world_.Adapter(i).CommandLog()) {
-          if (record.text.rfind(pullAfter_, 0) == 0) seen = true;
+          if (!pullAfter_.empty() && record.text.rfind(pullAfter_, 0) == 0) seen = true;
           ++total;
         }
       }
       commands_ = total;
-      if (seen) {
+      if (seen || pullRequest_) {
         server_.reset();  // master and the server's own slave closed: the line hangs up
+        pulledAt_ = MonotonicSeconds();
         pulled_ = true;
       }
     }
@@ -101,6 +115,8 @@ class PulledAdapters {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> pulled_{false};
+  std::atomic<bool> pullRequest_{false};
+  std::atomic<double> pulledAt_{0};
   std::atomic<int> plugRequest_{-1};
   std::atomic<std::size_t> commands_{0};
 };

@@ -26,12 +26,6 @@
 namespace tarnwick::test {
 namespace {
 
-namespace fs = std::filesystem;
-using ::tarnwick::testing::ChildOptions;
-using ::tarnwick::testing::ChildResult;
-using ::tarnwick::testing::ProgramPath;
-using ::tarnwick::testing::RunChild;
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -73,10 +67,10 @@ struct HostileFile {
 
 std::vector<HostileFile> HostileFiles() {
   return {
-      {"random bytes", RandomBytes(256 * 1024, 7), LINK_ABORTED, 0, 128, "Invalid: "},
-      {"one 1 MB line", std::string(1 << 20, 'A') + "\r\n", LINK_ABORTED, 0, 128,
+      {"random bytes", RandomBytes(256 * 1024, 7), LINK_ABORTED, 0, 7, "Invalid: "},
+      {"one 1 MB line", std::string(1 << 20, 'A') + "\r\n", LINK_ABORTED, 0, 7,
        "Invalid: Local Device Name: "},
-      {"10,000 records", ManyRecords(10000), LINK_OK, MULTIPAIR_MAX, 2,
+      {"10,000 records", ManyRecords(10000), LINK_OK, MULTIPAIR_MAX, 8,
        "Adapter not found: Nobody"},
   };
 }
@@ -131,8 +125,7 @@ TEST(HostileFiles, ConsoleConnectEndsWithTheReadersResult) {
     DocumentsSandbox docs;
     ASSERT_TRUE(docs.Ok());
     docs.WriteFile(file.bytes);
-    fs::create_directories(docs.Root() + "/.config/seralto");
-    fs::create_symlink(port.SlavePath(), docs.Root() + "/.config/seralto/com1");
+    ASSERT_TRUE(docs.LinkCom(1, port.SlavePath()));
     ChildOptions options;
     options.timeoutSeconds = 20;
     ChildResult r = RunChild({ProgramPath("TarnwickCL"), "COM1", "connect", "Nobody"}, options);

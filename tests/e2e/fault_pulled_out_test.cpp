@@ -1,85 +1,106 @@
 // The adapter pulled out in the middle of an operation: the built TarnwickCL on a real
-// pseudo-terminal that hangs up (as a USB adapter vanishing) in the middle of a status query
-// and of a multipairing. The program must end on its own within a bounded time, with a
-// failure status and no crash, without burning CPU while its waits run out, and MultiPair.ini
-// must stay as it was. Plus the same in-process, on the virtual clock.
+// pseudo-terminal that hangs up (as a USB adapter vanishing) in the middle of the link search,
+// of a status query and of a multipairing. The program must end on its own, at once, with the
+// status of a device that has gone and one line on standard error saying so, no crash, no
+// reset advice, without burning CPU, and MultiPair.ini must stay as it was. Plus the same
+// in-process, on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 
-#include "child_process.h"
 #include "core_fixture.h"
 #include "fault_harness.h"
 #include "link_state.h"
 #include "multipairing.h"
+#include "sandbox.h"
 #include "status_codes.h"
 #include "status_query.h"
-#include "temp_folder.h"
 
 namespace tarnwick::test {
 namespace {
 
 namespace fs = std::filesystem;
-using ::tarnwick::testing::ProgramPath;
 
 constexpr char kOkPrompt[] = "Click <ENTER> for OK or Click C for Cancel:";
 constexpr char kOldFile[] = "Slave07\r\n00126F00AB34\r\n9600\r\nNONE\r\nOne\r\n";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+constexpr char kGoneLine[] =
+    "TarnwickCL: COM1 (%s -> %s): the device has gone (unplugged, or the line hung up)\n";
+constexpr int kDeviceGone = 6;
 
 class PulledOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(root_.Path().empty());
-    fs::create_directories(root_ / "config" / "seralto");
-    fs::create_directories(root_ / "docs");
-    std::ofstream(root_ / "docs" / "MultiPair.ini", std::ios::binary) << kOldFile;
+    ASSERT_TRUE(sandbox_.Ok());
+    sandbox_.WriteFile(kOldFile);
     ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
     held_ = terminal_.HoldSlave();
     ASSERT_GE(held_, 0);
     ASSERT_EQ(tcgetattr(held_, &before_), 0);
   }
-  std::map<std::string, std::string> Environment(const PulledAdapters& adapters) {
-    fs::create_symlink(adapters.SlavePath(), root_ / "config" / "seralto" / "com1");
-    return {{"XDG_CONFIG_HOME", (root_ / "config").string()},
-            {"XDG_DOCUMENTS_DIR", (root_ / "docs").string()}};
+  // TarnwickCL on the operator's terminal, with COM1 the adapters' line.
+  ChildOptions Options(const PulledAdapters& adapters) {
+    EXPECT_TRUE(sandbox_.LinkCom(1, adapters.SlavePath()));
+    ChildOptions options;
+    options.environment = sandbox_.Environment();
+    options.terminal = &terminal_;
+    return options;
   }
-  // Bounded, a failure status that is no signal, no spinning, terminal and file as they were.
-  void ExpectCleanFailure(TerminalRun& run, int status) {
-    EXPECT_NE(status, -1) << "still running: " << run.Output();
-    EXPECT_NE(status, 0) << run.Output();
-    EXPECT_LT(status, 128) << run.Output();  // 128 + signal would be a crash
-    EXPECT_LT(run.CpuSeconds(), 0.05 * run.ElapsedSeconds() + 0.2)
-        << run.CpuSeconds() << " s CPU in " << run.ElapsedSeconds() << " s";
-    EXPECT_EQ(ReadBytes(root_ / "docs" / "MultiPair.ini"), kOldFile);
-    tarnwick::test::ExpectTerminalModesRestored(held_, before_);
+  std::string GoneLine(const PulledAdapters& adapters) const {
+    char line[512];
+    std::snprintf(line, sizeof line, kGoneLine, (sandbox_.LinkFolder() + "/com1").c_str(),
+                  adapters.SlavePath().c_str());
+    return line;
+  }
+  // Bounded, the status of a device that has gone, said once, no spinning, terminal and file
+  // as they were.
+  void ExpectGone(const ChildResult& r, const PulledAdapters& adapters) {
+    EXPECT_FALSE(r.timedOut) << r.output;
+    EXPECT_EQ(r.exitStatus, kDeviceGone) << r.output;
+    EXPECT_LT(r.cpuSeconds, 0.05 * r.elapsedSeconds + 0.2)
+        << r.cpuSeconds << " s CPU in " << r.elapsedSeconds << " s";
+    const std::string gone = GoneLine(adapters);
+    EXPECT_NE(r.output.find(gone), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(gone), r.output.rfind(gone)) << "said more than once";
+    EXPECT_EQ(r.output.find("Attempting to reset"), std::string::npos) << r.output;
+    EXPECT_EQ(sandbox_.ReadFile(), std::string(kOldFile));
+    ExpectTerminalModesRestored(held_, before_);
   }
 
-  tarnwick::test::TempFolder root_{"pulled"};
+  Sandbox sandbox_{"pulled"};
   PtyPair terminal_;
   int held_ = -1;
   termios before_{};
 };
 
-TEST_F(PulledOutTest, StatusQueryEndsWithAFailureSoonAfterThePull) {
+TEST_F(PulledOutTest, PulledInTheSearchEndsAtOnce) {
+  // Found only at combination 36: the search is still running when the cable goes.
+  PulledAdapters adapters({SimAdapterConfig{.baud = 230400, .stopBits = 2}}, "");
+  ASSERT_TRUE(adapters.Ok());
+  ChildProcess run({ProgramPath("TarnwickCL"), "-z5", "COM1", "status"}, Options(adapters));
+  ASSERT_TRUE(run.WaitFor("Trying Baud:9600", 20)) << run.Output();
+  const double pulledAt = adapters.Pull();
+  const ChildResult& r = run.Finish(30);
+  ExpectGone(r, adapters);
+  // The search ends with the attempt at the combination it was trying; the rest of the search
+  // and the reset would take minutes.
+  EXPECT_LT(r.endedAt - pulledAt, 10.0);
+  EXPECT_EQ(r.output.find("Trying Baud:38400"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Connection Failed"), std::string::npos) << r.output;
+}
+
+TEST_F(PulledOutTest, StatusQueryEndsSoonAfterThePull) {
   PulledAdapters adapters({SimAdapterConfig{.role = SimRole::kMaster}}, "ATB?");
   ASSERT_TRUE(adapters.Ok());
-  TerminalRun run(terminal_, {ProgramPath("TarnwickCL"), "COM1", "status"}, Environment(adapters));
-  const int status = run.Finish(60);
+  ChildProcess run({ProgramPath("TarnwickCL"), "COM1", "status"}, Options(adapters));
+  const ChildResult& r = run.Finish(60);
   EXPECT_TRUE(adapters.Pulled());
-  EXPECT_EQ(status, 3) << run.Output();  // LINK_FAILED, 0x30000
-  ExpectCleanFailure(run, status);
-  const std::string out = run.Output();
-  EXPECT_NE(out.find("\nRole: Master\n"), std::string::npos) << out;
-  EXPECT_TRUE(out.ends_with("Bluetooth Address(Local): ***Could not read***\n")) << out;
-  EXPECT_LT(run.ElapsedSeconds(), 20);
+  ExpectGone(r, adapters);
+  EXPECT_NE(r.output.find("\nRole: Master\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(
+      r.output.ends_with("Bluetooth Address(Local): ***Could not read***\n" + GoneLine(adapters)))
+      << r.output;
+  EXPECT_LT(r.elapsedSeconds, 20);
 }
 
 TEST_F(PulledOutTest, MultipairingEndsAndLeavesTheOldFile) {
@@ -90,10 +111,7 @@ TEST_F(PulledOutTest, MultipairingEndsAndLeavesTheOldFile) {
                              SimAdapterConfig{.address = "00126F00AA01"}},
                             pullAfter);
     ASSERT_TRUE(adapters.Ok());
-    std::error_code ignored;
-    fs::remove(root_ / "config" / "seralto" / "com1", ignored);
-    TerminalRun run(terminal_, {ProgramPath("TarnwickCL"), "COM1", "multipair"},
-                    Environment(adapters));
+    ChildProcess run({ProgramPath("TarnwickCL"), "COM1", "multipair"}, Options(adapters));
     ASSERT_TRUE(run.WaitFor(kOkPrompt, 20)) << run.Output();  // master in
     run.Type("\r");
     if (std::string(pullAfter) != "ATR0") {
@@ -108,11 +126,11 @@ TEST_F(PulledOutTest, MultipairingEndsAndLeavesTheOldFile) {
         run.Type("1");
       }
     }
-    const int status = run.Finish(60);
+    const ChildResult& r = run.Finish(60);
     EXPECT_TRUE(adapters.Pulled());
-    ExpectCleanFailure(run, status);
-    EXPECT_EQ(run.Output().find("Devices Multipaired"), std::string::npos) << run.Output();
-    EXPECT_EQ(run.Output().find("Anymore slave adapters?"), std::string::npos) << run.Output();
+    ExpectGone(r, adapters);
+    EXPECT_EQ(r.output.find("Devices Multipaired"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Anymore slave adapters?"), std::string::npos) << r.output;
   }
 }
 

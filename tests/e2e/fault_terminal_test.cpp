@@ -1,46 +1,42 @@
 // Faults at the operator's terminal and the port, with the built TarnwickCL on real
-// pseudo-terminals: a second program on a port that is in use, and Ctrl-C typed in the middle
-// of the search and at a prompt (the terminal's settings must come back, the status is 128).
+// pseudo-terminals: a second program on a port that is in use, and Ctrl-C or SIGTERM in the
+// middle of the search and at a prompt: the terminal's settings come back and the program
+// ends by the signal, so that a shell loop around it stops too.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
-#include <map>
+#include <csignal>
 #include <string>
+#include <vector>
 
-#include "child_process.h"
 #include "fault_harness.h"
-#include "temp_folder.h"
+#include "sandbox.h"
 
 namespace tarnwick::test {
 namespace {
-
-namespace fs = std::filesystem;
-using ::tarnwick::testing::ChildOptions;
-using ::tarnwick::testing::ChildResult;
-using ::tarnwick::testing::ProgramPath;
-using ::tarnwick::testing::RunChild;
 
 // COM1 is a pseudo-terminal whose far end never answers: a silent port.
 class TerminalFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(root_.Path().empty());
-    fs::create_directories(root_ / "config" / "seralto");
+    ASSERT_TRUE(sandbox_.Ok());
     ASSERT_TRUE(port_.Ok()) << port_.Error();
     ASSERT_GE(port_.HoldSlave(), 0);
-    fs::create_symlink(port_.SlavePath(), root_ / "config" / "seralto" / "com1");
+    ASSERT_TRUE(sandbox_.LinkCom(1, port_.SlavePath()));
     ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
     held_ = terminal_.HoldSlave();
     ASSERT_GE(held_, 0);
     ASSERT_EQ(tcgetattr(held_, &before_), 0);
   }
-  std::map<std::string, std::string> Environment() const {
-    return {{"XDG_CONFIG_HOME", (root_ / "config").string()}};
+  // On the operator's terminal.
+  ChildOptions AtTerminal() {
+    ChildOptions options;
+    options.environment = sandbox_.Environment();
+    options.terminal = &terminal_;
+    return options;
   }
-  void ExpectTerminalRestored() { tarnwick::test::ExpectTerminalModesRestored(held_, before_); }
+  void ExpectTerminalRestored() { ExpectTerminalModesRestored(held_, before_); }
 
-  tarnwick::test::TempFolder root_{"terminal"};
+  Sandbox sandbox_{"terminal"};
   PtyPair port_;
   PtyPair terminal_;
   int held_ = -1;
@@ -48,21 +44,25 @@ class TerminalFaultTest : public ::testing::Test {
 };
 
 TEST_F(TerminalFaultTest, SecondProgramOnAPortInUseIsRefusedAtOnce) {
-  TerminalRun first(terminal_, {ProgramPath("TarnwickCL"), "COM1", "status"}, Environment());
+  ChildProcess first({ProgramPath("TarnwickCL"), "COM1", "status"}, AtTerminal());
   ASSERT_TRUE(first.WaitFor("Connecting to device", 20)) << first.Output();
 
   ChildOptions options;
-  options.environment["XDG_CONFIG_HOME"] = (root_ / "config").string();
+  options.environment = sandbox_.Environment();
   options.timeoutSeconds = 10;
   const double start = MonotonicSeconds();
   ChildResult second = RunChild({ProgramPath("TarnwickCL"), "COM1", "status"}, options);
   EXPECT_LT(MonotonicSeconds() - start, 3.0);
-  EXPECT_EQ(second.exitStatus, 16) << second.output;  // EBUSY
-  EXPECT_TRUE(second.output.ends_with("\n\nError Opening COM port\r\n")) << second.output;
+  EXPECT_EQ(second.exitStatus, 5) << second.output;
+  EXPECT_TRUE(second.standardOutput.ends_with("\n\nError Opening COM port\r\n"))
+      << second.standardOutput;
+  EXPECT_NE(second.standardError.find("another program holds the port"), std::string::npos)
+      << second.standardError;
 
   kill(first.Pid(), SIGTERM);  // the first one is still searching, undisturbed
-  EXPECT_EQ(first.Finish(20), 128) << first.Output();
-  EXPECT_EQ(first.Output().find("Error"), std::string::npos) << first.Output();
+  const ChildResult& r = first.Finish(20);
+  EXPECT_EQ(r.signal, SIGTERM) << r.output;
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
   ExpectTerminalRestored();
 }
 
@@ -72,7 +72,7 @@ struct InterruptCase {
   const char* waitFor;  // Ctrl-C is typed once this has appeared
 };
 
-TEST_F(TerminalFaultTest, CtrlCInTheSearchAndAtAPromptRestoresTheTerminal) {
+TEST_F(TerminalFaultTest, CtrlCInTheSearchAndAtAPromptEndsByTheSignal) {
   const InterruptCase cases[] = {
       {"search", {"-z5", "COM1", "status"}, "Trying Baud:9600"},
       {"prompt", {"COM1", "reset"}, "Click <ENTER> for OK or Click C for Cancel:"},
@@ -81,14 +81,28 @@ TEST_F(TerminalFaultTest, CtrlCInTheSearchAndAtAPromptRestoresTheTerminal) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> argv{ProgramPath("TarnwickCL")};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    TerminalRun run(terminal_, argv, Environment());
+    ChildProcess run(argv, AtTerminal());
     ASSERT_TRUE(run.WaitFor(c.waitFor, 30)) << run.Output();
     run.Type("\x03");  // Ctrl-C, turned into SIGINT by the terminal
-    EXPECT_EQ(run.Finish(20), 128) << run.Output();
-    EXPECT_EQ(run.Output().find("Connected at:"), std::string::npos) << run.Output();
-    EXPECT_EQ(run.Output().find("Device Resetted"), std::string::npos) << run.Output();
+    const ChildResult& r = run.Finish(20);
+    EXPECT_EQ(r.signal, SIGINT) << r.output;
+    EXPECT_EQ(r.output.find("Connected at:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Device Resetted"), std::string::npos) << r.output;
     ExpectTerminalRestored();
   }
+}
+
+TEST_F(TerminalFaultTest, CtrlCStopsAShellLoop) {
+  const std::string script = "for i in 1 2; do " + ProgramPath("TarnwickCL") +
+                             " COM1 status; echo \"after $i\"; done; echo finished";
+  ChildProcess run({"/bin/bash", "-c", script}, AtTerminal());
+  ASSERT_TRUE(run.WaitFor("Connecting to device", 20)) << run.Output();
+  run.Type("\x03");
+  const ChildResult& r = run.Finish(20);
+  EXPECT_EQ(r.signal, SIGINT) << r.output;
+  EXPECT_EQ(r.output.find("after 1"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("finished"), std::string::npos) << r.output;
+  ExpectTerminalRestored();
 }
 
 }  // namespace

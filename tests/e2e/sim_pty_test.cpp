@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "child_process.h"
-#include "temp_folder.h"
+#include "sandbox.h"
 
+namespace tarnwick::test {
 namespace {
-
-using tarnwick::testing::ChildOptions;
-using tarnwick::testing::ChildResult;
-using tarnwick::testing::ProgramPath;
-using tarnwick::testing::RunChild;
 
 namespace fs = std::filesystem;
 
@@ -26,21 +22,17 @@ namespace fs = std::filesystem;
 class SimPtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(root_.Path().empty());
-    for (const char* sub : {"config", "tmp", "run"}) fs::create_directory(root_ / sub);
-    chmod((root_ / "run").c_str(), 0700);
-    options_.environment["XDG_CONFIG_HOME"] = (root_ / "config").string();
-    options_.environment["TMPDIR"] = (root_ / "tmp").string();
-    options_.environment["XDG_RUNTIME_DIR"] = (root_ / "run").string();
+    ASSERT_TRUE(sandbox_.Ok());
+    options_.environment = sandbox_.Environment();
     options_.timeoutSeconds = 30;
   }
   ChildResult Sim(std::vector<std::string> args) {
     args.insert(args.begin(), ProgramPath("TarnwickSim"));
     return RunChild(args, options_);
   }
-  bool Empty(const char* sub) { return fs::is_empty(root_ / sub); }
+  bool Empty(const std::string& folder) { return fs::is_empty(folder); }
 
-  tarnwick::test::TempFolder root_{"simpty"};
+  Sandbox sandbox_{"simpty"};
   ChildOptions options_;
 };
 
@@ -49,9 +41,9 @@ TEST_F(SimPtyTest, ConsoleProgramOpensAndClosesTheSimulatedPort) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitStatus, 0) << r.output;
   EXPECT_EQ(r.output, "TarnwickCL Bluetooth-RS232 adapter configuration, version 1.4.0.0\n\n");
-  EXPECT_TRUE(Empty("config"));  // the user's mapping was never touched
-  EXPECT_TRUE(Empty("tmp"));     // the private config folder is gone
-  EXPECT_TRUE(Empty("run"));     // and the control socket
+  EXPECT_TRUE(Empty(sandbox_.LinkFolder()));  // the user's mapping was never touched
+  EXPECT_TRUE(Empty(sandbox_.Temporary()));   // the private config folder is gone
+  EXPECT_TRUE(Empty(sandbox_.Runtime()));     // and the control socket
 }
 
 TEST_F(SimPtyTest, CommandSeesItsPrivateMappingAndItsStatusComesBack) {
@@ -67,12 +59,11 @@ TEST_F(SimPtyTest, CommandSeesItsPrivateMappingAndItsStatusComesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    const ChildResult r =
-        Sim({"COM4", "--", "/bin/sh", "-c", c.script, (root_ / "config").string()});
+    const ChildResult r = Sim({"COM4", "--", "/bin/sh", "-c", c.script, sandbox_.ConfigHome()});
     EXPECT_EQ(r.exitStatus, c.status) << r.output;
-    EXPECT_TRUE(Empty("tmp"));
+    EXPECT_TRUE(Empty(sandbox_.Temporary()));
   }
-  EXPECT_EQ(Sim({"COM1", "--", (root_ / "no-such-program").string()}).exitStatus, 127);
+  EXPECT_EQ(Sim({"COM1", "--", sandbox_.Root() + "/no-such-program"}).exitStatus, 127);
   EXPECT_EQ(Sim({"--adapter", "baud=1234", "COM1", "--", "true"}).exitStatus, 2);
   EXPECT_EQ(Sim({"--adapter", "role=boss", "COM1", "--", "true"}).exitStatus, 2);
 }
@@ -86,7 +77,8 @@ TEST_F(SimPtyTest, PlugFromASecondCommandWhileTheFirstRuns) {
   EXPECT_NE(r.output.find("adapter 2 plugged in"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("2 * 5A1A00000002 Second"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("there is no adapter 3"), std::string::npos) << r.output;
-  EXPECT_TRUE(Empty("run"));
+  EXPECT_TRUE(Empty(sandbox_.Runtime()));
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -1,51 +1,37 @@
 // TarnwickCL's status, program and reset against TarnwickSim, with the operator's terminal a
 // real pseudo-terminal: the listing, programming then reading back, the reset prompt answered
-// and cancelled, Ctrl-C during the search. Every run checks that the terminal's settings are
-// back as they were. Real time: a run takes seconds, so the cases are few.
-#include <fcntl.h>
+// and cancelled, Ctrl-C during the search, a device path instead of a COM number, and keys
+// from a pipe that never ends. Every run checks that the terminal's settings are back as they
+// were. Real time: a run takes seconds, so the cases are few.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "pty_pair.h"
-#include "temp_folder.h"
-#include "terminal_run.h"
+#include "sandbox.h"
+#include "terminal_modes.h"
 
+namespace tarnwick::test {
 namespace {
-
-using tarnwick::test::PtyPair;
-using tarnwick::test::TerminalRun;
-using tarnwick::testing::ProgramPath;
-
-namespace fs = std::filesystem;
 
 constexpr char kOkPrompt[] = "Click <ENTER> for OK or Click C for Cancel:";
 
 class SingleAdapterTest : public ::testing::Test {
  protected:
-  // The private folders TarnwickSim and TarnwickCL run with.
-  std::map<std::string, std::string> Environment() const {
-    return {{"XDG_CONFIG_HOME", (root_ / "config").string()},
-            {"XDG_RUNTIME_DIR", (root_ / "run").string()},
-            {"TMPDIR", (root_ / "tmp").string()}};
+  // TarnwickSim and TarnwickCL in the sandbox, on the operator's terminal.
+  ChildOptions AtTerminal() {
+    ChildOptions options;
+    options.environment = sandbox_.Environment();
+    options.terminal = &terminal_;
+    return options;
   }
 
   void SetUp() override {
-    if (!fs::exists(ProgramPath("TarnwickSim"))) GTEST_SKIP() << "no TarnwickSim";
-    ASSERT_FALSE(root_.Path().empty());
-    for (const char* sub : {"config", "run", "tmp"}) fs::create_directories(root_ / sub);
-    fs::permissions(root_ / "run", fs::perms::owner_all);
+    ASSERT_TRUE(sandbox_.Ok());
     ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
     held_ = terminal_.HoldSlave();
     ASSERT_GE(held_, 0);
@@ -68,18 +54,20 @@ class SingleAdapterTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
   }
-  void ExpectTerminalRestored() { tarnwick::test::ExpectTerminalModesRestored(held_, before_); }
+  void ExpectTerminalRestored() { ExpectTerminalModesRestored(held_, before_); }
 
-  tarnwick::test::TempFolder root_{"single"};
+  Sandbox sandbox_{"single"};
   PtyPair terminal_;
   int held_ = -1;
   termios before_{};
 };
 
 TEST_F(SingleAdapterTest, StatusListsTheAdapterAt115200) {
-  TerminalRun run(terminal_, Sim("baud=115200,role=master", Cl({"COM1", "status"})), Environment());
-  EXPECT_EQ(run.Finish(60), 0) << run.Output();
+  ChildProcess run(Sim("baud=115200,role=master", Cl({"COM1", "status"})), AtTerminal());
+  EXPECT_EQ(run.Finish(60).exitStatus, 0) << run.Output();
   const std::string out = run.Output();
+  // Standard error is the operator's terminal: the device is named before the search.
+  EXPECT_NE(out.find("TarnwickCL: COM1 is " + sandbox_.Temporary()), std::string::npos) << out;
   EXPECT_NE(out.find("Connecting to device\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Firmware interface used - Version: v4.22\n"
                      "Connected at: Baudrate:115200 Parity:NONE Stopbits:One\n"
@@ -94,12 +82,11 @@ TEST_F(SingleAdapterTest, StatusListsTheAdapterAt115200) {
 
 TEST_F(SingleAdapterTest, ProgramThenStatusShowsTheNewSettings) {
   const std::string cl = ProgramPath("TarnwickCL");
-  TerminalRun run(
-      terminal_,
+  ChildProcess run(
       Sim("", {"/bin/sh", "-c",
                cl + " -l115200 -nSlave01 -p1234 COM1 program && " + cl + " COM1 status"}),
-      Environment());
-  EXPECT_EQ(run.Finish(90), 0) << run.Output();
+      AtTerminal());
+  EXPECT_EQ(run.Finish(90).exitStatus, 0) << run.Output();
   const std::string out = run.Output();
   EXPECT_NE(out.find("Programming Device\nSending: L5\nSending: N=Slave01\nSending: P=1234\n"
                      "Device Programmed\n"),
@@ -115,9 +102,9 @@ TEST_F(SingleAdapterTest, ProgramThenStatusShowsTheNewSettings) {
 
 TEST_F(SingleAdapterTest, ResetFrom57600AnsweredWithEnter) {
   const std::string cl = ProgramPath("TarnwickCL");
-  TerminalRun run(
-      terminal_, Sim("baud=57600", {"/bin/sh", "-c", cl + " COM1 reset && " + cl + " COM1 status"}),
-      Environment());
+  ChildProcess run(
+      Sim("baud=57600", {"/bin/sh", "-c", cl + " COM1 reset && " + cl + " COM1 status"}),
+      AtTerminal());
   ASSERT_TRUE(run.WaitFor(kOkPrompt, 20)) << run.Output();
   // Keys are unechoed single keys now, Enter arriving as 13.
   termios during{};
@@ -125,7 +112,7 @@ TEST_F(SingleAdapterTest, ResetFrom57600AnsweredWithEnter) {
   EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_EQ(during.c_iflag & ICRNL, 0u);
   run.Type("\r");
-  EXPECT_EQ(run.Finish(120), 0) << run.Output();
+  EXPECT_EQ(run.Finish(120).exitStatus, 0) << run.Output();
   const std::string out = run.Output();
   const std::string stars(73, '*');
   EXPECT_NE(out.find("\n" + stars + "\n* 1. Make sure you selected the correct COM port.\n"),
@@ -136,28 +123,60 @@ TEST_F(SingleAdapterTest, ResetFrom57600AnsweredWithEnter) {
   ExpectTerminalRestored();
 }
 
-TEST_F(SingleAdapterTest, ResetCancelledWithCExits128) {
-  TerminalRun run(terminal_, Sim("baud=57600", Cl({"COM1", "reset"})), Environment());
+TEST_F(SingleAdapterTest, ResetCancelledWithCExits9) {
+  ChildProcess run(Sim("baud=57600", Cl({"COM1", "reset"})), AtTerminal());
   ASSERT_TRUE(run.WaitFor(kOkPrompt, 20)) << run.Output();
   run.Type("x");  // ignored
   run.Type("c");
-  EXPECT_EQ(run.Finish(20), 128) << run.Output();
+  EXPECT_EQ(run.Finish(20).exitStatus, 9) << run.Output();
   const std::string out = run.Output();
   EXPECT_TRUE(out.ends_with(std::string(kOkPrompt) + "\n")) << out;  // nothing after it
   ExpectTerminalRestored();
 }
 
-TEST_F(SingleAdapterTest, CtrlCDuringTheSearchExits128WithTheTerminalRestored) {
+TEST_F(SingleAdapterTest, CtrlCDuringTheSearchEndsByTheSignalWithTheTerminalRestored) {
   // Found only at combination 36: the search is still running when Ctrl-C comes.
-  TerminalRun run(terminal_, Sim("baud=230400,stopbits=two", Cl({"-z5", "COM1", "status"})),
-                  Environment());
+  ChildProcess run(Sim("baud=230400,stopbits=two", Cl({"-z5", "COM1", "status"})), AtTerminal());
   ASSERT_TRUE(run.WaitFor("Connecting to device", 20)) << run.Output();
   ASSERT_TRUE(run.WaitFor("Trying Baud:38400", 20)) << run.Output();
   terminal_.WriteMaster("\x03");  // Ctrl-C typed at the terminal: SIGINT to the foreground
-  EXPECT_EQ(run.Finish(20), 128) << run.Output();
+  // TarnwickSim passes on the status of its command as a shell does: 128 + the signal.
+  EXPECT_EQ(run.Finish(20).exitStatus, 128 + SIGINT) << run.Output();
   const std::string out = run.Output();
   EXPECT_EQ(out.find("Connected at:"), std::string::npos) << out;
   ExpectTerminalRestored();
 }
 
+// The device path of the simulated port (what TarnwickSim's COM1 link points to) instead of
+// COM1: the same listing, and no COM number to name.
+TEST_F(SingleAdapterTest, StatusByDevicePath) {
+  const std::string script = "exec " + ProgramPath("TarnwickCL") +
+                             " \"$(readlink \"$XDG_CONFIG_HOME/seralto/com1\")\" status";
+  ChildProcess run(Sim("role=master", {"/bin/sh", "-c", script}), AtTerminal());
+  EXPECT_EQ(run.Finish(60).exitStatus, 0) << run.Output();
+  const std::string out = run.Output();
+  EXPECT_NE(out.find("Connected at: Baudrate:19200 Parity:NONE Stopbits:One\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nRole: Master\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("TarnwickCL: "), std::string::npos) << out;
+  ExpectTerminalRestored();
+}
+
+// Keys from a pipe that never ends: the reset advice is answered by the first line end and
+// the run ends, without spinning on the endless input.
+TEST_F(SingleAdapterTest, ResetWithYesPipedInEnds) {
+  ChildOptions options;
+  options.environment = sandbox_.Environment();
+  options.timeoutSeconds = 60;
+  const ChildResult r = RunChild(
+      Sim("baud=57600", {"/bin/sh", "-c", "yes '' | " + ProgramPath("TarnwickCL") + " COM1 reset"}),
+      options);
+  EXPECT_FALSE(r.timedOut) << r.output;
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_NE(r.standardOutput.find("Device Resetted\n"), std::string::npos) << r.output;
+  EXPECT_LT(r.cpuSeconds, 0.1 * r.elapsedSeconds + 0.5)
+      << r.cpuSeconds << " s CPU in " << r.elapsedSeconds << " s";
+}
+
 }  // namespace
+}  // namespace tarnwick::test

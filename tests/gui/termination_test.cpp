@@ -1,8 +1,6 @@
 // A termination signal ends the dialog program in good order: whatever runs is aborted, the
 // port is closed and released, the dialog closes, and the signal is kept for the program to
 // die by. The signal is raised in the test process itself; the handler only notes it.
-#include "termination_signals.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +11,7 @@
 #include "dialog_fixture.h"
 #include "link_state.h"
 #include "seralto.h"
+#include "termination_signals.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
     EXPECT_EQ(LinkState.abortRequested, 0);
     EXPECT_EQ(f.answers.Unexpected(), 0);  // no result box: nobody is there to read it
     if (button != 0) {
-      EXPECT_LT(PortInputCount(f.dialog->m_port), 0);  // closed and released
+      EXPECT_LT(PortInputCount(f.dialog->m_port), 0);    // closed and released
       EXPECT_FALSE(f.Status().contains("Escape Mode"));  // the query did not run to its end
     }
   }

@@ -4,41 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "home_sandbox.h"
+#include "sandbox.h"
+#include "scoped_environment.h"
 
 namespace tarnwick {
 namespace {
 
-// Sets or unsets one environment variable for the scope of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(DeviceMap, LinkedComNumbersUseTheLinkOthersTheBuiltInPorts) {
-  test::HomeSandbox home;
+  test::ScopedSandbox home("devicemap");
   ASSERT_TRUE(home.Ok());
   ASSERT_TRUE(home.LinkCom(3, "/dev/ttyUSB0"));
   ASSERT_TRUE(home.LinkCom(12, "/nowhere"));  // dangling: still the user's choice
@@ -62,13 +38,14 @@ TEST(DeviceMap, LinkedComNumbersUseTheLinkOthersTheBuiltInPorts) {
 }
 
 TEST(DeviceMap, LinkFolderFollowsXdgConfigHomeElseHome) {
-  ScopedEnv home("HOME", "/home/someone");
-  {
-    ScopedEnv config("XDG_CONFIG_HOME", "/etc/xdg-test");
-    EXPECT_EQ(ComLinkFolder(), "/etc/xdg-test/seralto");
-  }
-  for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
-    ScopedEnv config("XDG_CONFIG_HOME", ignored);
+  test::ScopedEnvironment env;
+  env.Set("HOME", "/home/someone");
+  env.Set("XDG_CONFIG_HOME", "/etc/xdg-test");
+  EXPECT_EQ(ComLinkFolder(), "/etc/xdg-test/seralto");
+  for (const std::optional<std::string>& ignored :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>("relative/dir")}) {
+    env.Change("XDG_CONFIG_HOME", ignored);
     EXPECT_EQ(ComLinkFolder(), "/home/someone/.config/seralto");
   }
 }

@@ -126,6 +126,37 @@ TEST_F(SeraltoQueues, OpenFailuresAreNegativeErrnoValues) {
   EXPECT_LT(PortOpen(1, 1024, 1024), 0);  // an opener that gives no reason still fails
 }
 
+TEST_F(SeraltoQueues, DevicePathsReachTheOpenerWhole) {
+  std::vector<std::string> asked;
+  SetPortOpener([&](const PortAddress& address, int* error) -> std::unique_ptr<PortBackend> {
+    asked.push_back(address.IsPath() ? address.path : "COM" + std::to_string(address.com));
+    if (!address.IsPath()) {
+      *error = ENOENT;
+      return nullptr;
+    }
+    return std::make_unique<FakeBackend>(line);
+  });
+  const std::string path = "/dev/serial/by-id/usb-" + std::string(300, 'x') + "-if00-port0";
+  const int h = PortOpenPath(path.c_str(), 1024, 1024);
+  ASSERT_GE(h, 0);
+  handles.push_back(h);
+  Write(h, "AT\r");
+  EXPECT_EQ(PortPumpOutput(h, 0, 0), 0);
+  EXPECT_EQ(line->sent, "AT\r");
+  EXPECT_EQ(PortOpen(3, 1024, 1024), -ENOENT);
+  EXPECT_EQ(asked, (std::vector<std::string>{path, "COM3"}));
+  // No path at all names no device; the opener is not asked.
+  EXPECT_EQ(PortOpenPath("", 1024, 1024), -ENOENT);
+  EXPECT_EQ(PortOpenPath(nullptr, 1024, 1024), -ENOENT);
+  EXPECT_EQ(asked.size(), 2u);
+  // An opener written for COM numbers sees a path as COM 0.
+  SetPortOpener([](int com, int* error) -> std::unique_ptr<PortBackend> {
+    *error = com == 0 ? ENOENT : EIO;
+    return nullptr;
+  });
+  EXPECT_EQ(PortOpenPath("/dev/ttyUSB0", 1024, 1024), -ENOENT);
+}
+
 TEST_F(SeraltoQueues, HandleTableIsBoundedAndClosedHandlesStayInvalid) {
   std::vector<int> open;
   for (int h = Open(); h >= 0; h = Open()) open.push_back(h);
@@ -369,12 +400,11 @@ TEST_F(SeraltoQueues, AVanishedCarrierMakesThePortDeadNotBusy) {
   EXPECT_EQ(PortPurgeInput(h), 0);
 
   const int reads = line->reads;
-  clock.ResetStats();
+  EXPECT_TRUE(PortDeviceGone(h));
+  // Nothing more can come: a wait ends at once, without asking the dead carrier again.
   EXPECT_EQ(PortWaitFor(h, 36, "", "OK\r\n"), 1);
-  EXPECT_EQ(clock.NowMs(), 2000);
-  EXPECT_EQ(line->reads, reads);  // the dead carrier is not asked again
-  // Waited in steps of 20 ms through the clock, not in a tight loop.
-  EXPECT_EQ(clock.Stats().sleeps + clock.Stats().waits, 100);
+  EXPECT_EQ(clock.NowMs(), 0);
+  EXPECT_EQ(line->reads, reads);
   EXPECT_EQ(PortClose(h), 0);
 }
 

@@ -1,5 +1,6 @@
-// Seralto over a real pseudo-terminal: COM mapping, exclusive open, line settings read back
-// from the far side, the echo round trip, waits on both clocks and a hang-up of the peer.
+// Seralto over a real pseudo-terminal: COM mapping and device paths, exclusive open, line
+// settings read back from the far side, the echo round trip, waits on both clocks and a
+// hang-up of the peer.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -9,17 +10,17 @@
 #include <ctime>
 #include <string>
 
-#include "home_sandbox.h"
 #include "port_backend.h"
 #include "process_clock.h"
 #include "pty_pair.h"
+#include "sandbox.h"
 #include "seralto.h"
 
 namespace tarnwick {
 namespace {
 
-using test::HomeSandbox;
 using test::PtyPair;
+using test::ScopedSandbox;
 
 constexpr int kCom = 7;
 
@@ -58,7 +59,7 @@ class TermiosPort : public testing::Test {
     return text;
   }
 
-  HomeSandbox home;
+  ScopedSandbox home{"termios"};
   PtyPair pty;
   int handle = -1;
 };
@@ -106,6 +107,26 @@ TEST_F(TermiosPort, MissingPortsFailWithMinusENOENT) {
   // A link that names something that is not a terminal is refused too.
   ASSERT_TRUE(home.LinkCom(4, "/dev/null"));
   EXPECT_LT(PortOpen(4, 1024, 1024), 0);
+}
+
+TEST_F(TermiosPort, ADevicePathOpensTheDeviceItNames) {
+  handle = PortOpenPath(pty.SlavePath().c_str(), 1024, 1024);
+  ASSERT_GE(handle, 0);
+  for (char c : std::string("AT\r")) PortWriteChar(handle, c);
+  ASSERT_EQ(PortPumpOutput(handle, 0, 0), 0);
+  EXPECT_EQ(pty.ReadMaster(3, 2000), "AT\r");
+  // The device is held exclusively whichever way it was named.
+  EXPECT_EQ(PortOpen(kCom, 1024, 1024), -EBUSY);
+  ASSERT_EQ(PortClose(handle), 0);
+  handle = -1;
+
+  // A name far longer than a /dev/serial/by-id name, through a link as those are.
+  const std::string longName = home.Root() + "/usb-" + std::string(200, 'x') + "-if00-port0";
+  ASSERT_EQ(symlink(pty.SlavePath().c_str(), longName.c_str()), 0);
+  handle = PortOpenPath(longName.c_str(), 1024, 1024);
+  EXPECT_GE(handle, 0);
+  EXPECT_EQ(PortOpenPath((longName + "-gone").c_str(), 1024, 1024), -ENOENT);
+  EXPECT_EQ(PortOpenPath("/dev/null", 1024, 1024), -ENOTTY);
 }
 
 struct LineCase {
@@ -183,7 +204,7 @@ TEST_F(TermiosPort, AHangUpOfThePeerEndsWaitsWithoutSpinning) {
   ASSERT_GE(Open(), 0);
   ASSERT_TRUE(pty.WriteMaster("partial O"));
   pty.CloseMaster();
-  // About half a second of real time: a loop on the hung-up descriptor would use all of it.
+  // At most half a second of real time: a loop on the hung-up descriptor would use all of it.
   const int64_t cpuBefore = CpuMs();
   EXPECT_EQ(PortWaitFor(handle, 9, "", "OK\r\n"), 1);
   EXPECT_LT(CpuMs() - cpuBefore, 150);
@@ -191,11 +212,12 @@ TEST_F(TermiosPort, AHangUpOfThePeerEndsWaitsWithoutSpinning) {
   EXPECT_EQ(PortReadChar(handle), -1);
   EXPECT_EQ(PortWriteChar(handle, 'A'), EIO);
   EXPECT_NE(PortPumpOutput(handle, 0, 0), 0);
+  EXPECT_TRUE(PortDeviceGone(handle));
   {
-    VirtualClock clock;  // later waits run to their limits, on any clock
+    VirtualClock clock;  // later waits end at once: nothing can come any more
     ScopedClock scoped(clock);
     EXPECT_EQ(PortWaitFor(handle, 36, "", "OK\r\n"), 1);
-    EXPECT_EQ(clock.NowMs(), 2000);
+    EXPECT_EQ(clock.NowMs(), 0);
   }
   EXPECT_EQ(PortClose(handle), 0);  // does not hang behind the dead line
   handle = -1;

@@ -148,6 +148,24 @@ TEST(SimLink, DisconnectAfterEscape) {
   }
 }
 
+// A master with its own report delay: ATH drops the link at once and is acknowledged; the
+// report comes after the delay, also when another ATH (only acknowledged now) came meanwhile.
+TEST(SimLink, DisconnectReportAfterTheAdaptersDelay) {
+  LinkBench link;
+  SimAdapterConfig master = link.Master().Settings();
+  master.disconnectDelayMs = 6000;
+  link.Master().SetSettings(master);
+  link.Connect();
+  ASSERT_EQ(link.Escape(1000, 200), "OK\r\n");
+
+  EXPECT_EQ(link.port.Exchange("ATH\r", 1000), "ATH\rOK\r\n");
+  EXPECT_EQ(link.Master().LinkPartner(), nullptr);
+  EXPECT_EQ(link.Slave().Mode(), SimMode::kCommand);
+  EXPECT_EQ(link.port.Exchange("ATH\r", 1000), "ATH\rOK\r\n");
+  EXPECT_EQ(link.port.Collect(3800), "");  // until 5.8 s after the first ATH
+  EXPECT_EQ(link.port.Collect(400), "\r\nDISCONNECT\r\n");
+}
+
 TEST(SimLink, UnpluggingTheMasterDropsTheLink) {
   LinkBench link;
   link.Connect();

@@ -116,5 +116,19 @@ TEST(SimOptions, Modes) {
   }
 }
 
+TEST(SimOptions, DisconnectDelay) {
+  SimAdapterConfig c;
+  std::string error;
+  ASSERT_TRUE(ParseAdapterOption("role=master,disconnectdelay=6000", &c, &error)) << error;
+  EXPECT_EQ(c.disconnectDelayMs, 6000);
+  EXPECT_EQ(SimAdapterConfig{}.disconnectDelayMs, -1);  // the world's timing
+  for (const char* bad : {"disconnectdelay=", "disconnectdelay=-1", "disconnectdelay=6s",
+                          "disconnectdelay=600001", "disconnectdelay=9999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    SimAdapterConfig unused;
+    EXPECT_FALSE(ParseAdapterOption(bad, &unused, &error));
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -68,14 +68,8 @@ void ResetCoreRecords() {
 }
 
 CoreFixture::CoreFixture(std::initializer_list<SimAdapterConfig> adapters, bool openPort)
-    : useClock_(clock),
-      world(adapters),
-      server_(world, 1),
-      previousFrontEnd_(nullptr),
-      previousPrompts_(nullptr) {
+    : useClock_(clock), world(adapters), server_(world, 1) {
   ResetCoreRecords();
-  previousFrontEnd_ = SetFrontEnd(&output);
-  previousPrompts_ = SetOperatorPrompts(&op);
   if (openPort) port = PortOpen(1, 1024, 1024);
 }
 
@@ -106,8 +100,6 @@ void CoreFixture::RefuseBaud(int baud) {
 CoreFixture::~CoreFixture() {
   if (port >= 0) PortClose(port);
   if (openerInstalled_) SetPortOpener(std::move(previousOpener_));
-  SetOperatorPrompts(previousPrompts_);
-  SetFrontEnd(previousFrontEnd_);
   ResetCoreRecords();
 }
 

@@ -81,18 +81,12 @@ void ResetCoreRecords();
 // state with the core's output captured.
 class CoreRecordsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetCoreRecords();
-    previous_ = SetFrontEnd(&output);
-  }
-  void TearDown() override {
-    SetFrontEnd(previous_);
-    ResetCoreRecords();
-  }
+  void SetUp() override { ResetCoreRecords(); }
+  void TearDown() override { ResetCoreRecords(); }
   CapturingFrontEnd output;
 
  private:
-  FrontEnd* previous_ = nullptr;
+  ScopedFrontEnd useOutput_{&output};
 };
 
 class CoreFixture {
@@ -121,14 +115,18 @@ class CoreFixture {
  public:
   CapturingFrontEnd output;
   ScriptedOperator op;
+
+ private:
+  ScopedFrontEnd useFrontEnd_{&output};
+  ScopedPrompts usePrompts_{&op};
+
+ public:
   SimWorld world;
 
  private:
   SimPortServer server_;
   PortOpener previousOpener_;
   bool openerInstalled_ = false;
-  FrontEnd* previousFrontEnd_;
-  OperatorPrompts* previousPrompts_;
 
  public:
   int port = -1;  // the open COM1, or -1

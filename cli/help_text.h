@@ -1,0 +1,32 @@
+// help_text.h - what TarnwickCL --help prints after the usage text: the Linux specifics.
+#pragma once
+
+inline constexpr const char kLinuxHelpText[] =
+    "\n"
+    "On Linux:\n"
+    "  The port is COMn or a device path. A word that begins with \"/\" opens that device,\n"
+    "  for example /dev/ttyUSB0 or /dev/serial/by-id/usb-...-port0 (a name that stays the\n"
+    "  same when the adapter is plugged in again).\n"
+    "  COMn is the device that the symbolic link $XDG_CONFIG_HOME/seralto/comn points to\n"
+    "  (~/.config/seralto/comn by default); without such a link COMn is /dev/ttyS(n-1).\n"
+    "\n"
+    "  TarnwickCL --ports     lists the serial devices of this machine and the COM links\n"
+    "  TarnwickCL --help      this text\n"
+    "  TarnwickCL --version   the version line\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success (or the port was opened and no command was given)\n"
+    "  1  the usage text was printed (no arguments, no or malformed port word, unknown "
+    "command)\n"
+    "  2  an invalid option (its message was printed)\n"
+    "  3  the adapter did not take a command (no echo, no \"OK\", no reply line, escape failed,\n"
+    "     no CONNECT/DISCONNECT)\n"
+    "  4  no adapter found on the port (the link search and the reset found nothing)\n"
+    "  5  the port could not be opened (standard error says why)\n"
+    "  6  the device disappeared during the operation (USB adapter pulled out, hang-up)\n"
+    "  7  MultiPair.ini could not be read or written (or there is no documents folder)\n"
+    "  8  connect: no adapter name given, or the name is not in MultiPair.ini\n"
+    "  9  cancelled at a prompt (c, or the end of the input)\n"
+    "  Ctrl-C or SIGTERM aborts the operation cleanly (port closed, terminal restored), then\n"
+    "  the program ends by that signal (a shell sees 130 or 143).\n"
+    "  --help, --version and --ports exit with 0.\n";

@@ -1,0 +1,59 @@
+// open_failure.cpp - the line that says why a port could not be opened.
+#include "open_failure.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "device_map.h"
+#include "port_naming.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
+
+// The fix for a device this user may not open: join its group when the group may read and
+// write it; otherwise the device's mode shuts out everybody but its owner.
+std::string PermissionAdvice(const std::string& device) {
+  struct stat info {};
+  if (stat(device.c_str(), &info) != 0) return std::string();
+  const std::string group = DeviceGroupName(device);
+  const mode_t groupReadWrite = S_IRGRP | S_IWGRP;
+  if ((info.st_mode & groupReadWrite) == groupReadWrite && !group.empty()) {
+    return "; the device belongs to group " + group + ": join it with \"sudo usermod -aG " + group +
+           " $USER\", then log out and in again";
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  return std::string("; its mode ") + mode + " lets no group open it (group " + group + ")";
+}
+
+}  // namespace
+
+std::string OpenFailureText(const PortAddress& address, int error) {
+  const std::string device = PortDevicePath(address);
+  if (device.empty()) {
+    return PortWord(address) + ": no such port (COM numbers run from 1 to " +
+           std::to_string(kMaxComNumber) + ")";
+  }
+  std::string text = DescribePort(address) + ": " + std::strerror(error);
+  switch (error) {
+    case EACCES:
+    case EPERM: text += PermissionAdvice(device); break;
+    case EBUSY: text += "; another program holds the port"; break;
+    case ENOENT:
+    case ENODEV: text += std::string("; ") + kListHint; break;
+    case EIO:
+    case ENXIO:
+      text += std::string("; no serial hardware answers there (a placeholder port?); ") + kListHint;
+      break;
+    case ENOTTY: text += "; it is no serial device"; break;
+    default: break;
+  }
+  return text;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Builds the Debian packages (scripts/package.sh) and checks them as a user would meet them:
+# lintian finds no error and no warning that is not overridden with a reason; the packages are
+# unpacked into a temporary root, where TarnwickCL queries an adapter simulated by TarnwickSim,
+# every manual page renders without a warning, the desktop entry, the AppStream file and the
+# icons are valid, and bash completion loads the way bash-completion finds it. Then
+# `cmake --install` into a temporary prefix must install exactly packaging/installed-files.txt.
+#
+# Usage: scripts/check-package.sh      (PACKAGE_BUILD as for scripts/package.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${PACKAGE_BUILD:-build-package}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+PACKAGE_BUILD="$build" scripts/package.sh
+console_deb="$(ls dist/tarnwick_*.deb)"
+gui_deb="$(ls dist/tarnwick-gui_*.deb)"
+version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+
+# lintian: errors fail, and so do warnings that the packages' override files do not list.
+if report="$(lintian --fail-on error,warning "$console_deb" "$gui_deb" 2>&1)"; then
+  pass "lintian"
+else
+  fail "lintian reports errors or warnings (below)"
+fi
+grep -v '^running with root' <<<"$report" || true
+
+# The control data: dependencies from the binaries, no Qt for the console package, no
+# maintainer scripts.
+console_depends="$(dpkg-deb -f "$console_deb" Depends)"
+gui_depends="$(dpkg-deb -f "$gui_deb" Depends)"
+if [[ $console_depends == *libc6* && $console_depends != *qt* ]]; then
+  pass "tarnwick depends on: $console_depends"
+else
+  fail "tarnwick depends on: $console_depends"
+fi
+if [[ $gui_depends == *libqt6widgets6* && $gui_depends != *tarnwick* ]]; then
+  pass "tarnwick-gui depends on: $gui_depends"
+else
+  fail "tarnwick-gui depends on: $gui_depends"
+fi
+for deb in "$console_deb" "$gui_deb"; do
+  members="$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -v '^\./$' | sort | tr '\n' ' ')"
+  [[ $members == "./control ./md5sums " ]] || fail "$(basename "$deb") control members: $members"
+done
+
+root="$work/root"
+dpkg-deb -x "$console_deb" "$root"
+dpkg-deb -x "$gui_deb" "$root"
+bin="$root/usr/bin"
+share="$root/usr/share"
+
+# The unpacked programs: a status query against a simulated adapter, and the dialog program
+# finds every library it links.
+mkdir -p "$work/home" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+if output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    "$bin/TarnwickSim" COM1 -- "$bin/TarnwickCL" COM1 status </dev/null 2>&1)" &&
+    grep -q "^Local Device Name: SimAdapter1" <<<"$output"; then
+  pass "unpacked TarnwickCL COM1 status against the unpacked TarnwickSim"
+else
+  fail "unpacked TarnwickCL COM1 status against the unpacked TarnwickSim:"
+  echo "$output" >&2
+fi
+if missing="$(ldd "$bin/Tarnwick" | grep 'not found')"; then
+  fail "Tarnwick misses libraries: $missing"
+else
+  pass "Tarnwick finds its libraries"
+fi
+
+# Manual pages: one per program, rendered without a warning, with the project's version.
+for program in TarnwickCL TarnwickSim Tarnwick; do
+  page="$share/man/man1/$program.1.gz"
+  if [ ! -f "$page" ]; then
+    fail "no manual page for $program"
+    continue
+  fi
+  warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+  text="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | col -b)"
+  if [ -n "$warnings" ]; then
+    fail "man $program: $warnings"
+  elif ! grep -q "Tarnwick $version" <<<"$text" || ! grep -q "^NAME" <<<"$text"; then
+    fail "man $program: no NAME section or no version $version"
+  else
+    pass "man $program"
+  fi
+done
+
+# The desktop entry, the AppStream file and the icons it names.
+desktop="$share/applications/org.tarnwick.Tarnwick.desktop"
+if desktop-file-validate "$desktop"; then pass "desktop-file-validate"; else fail "desktop-file-validate"; fi
+if appstreamcli validate --no-net "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml"; then
+  pass "appstreamcli validate"
+else
+  fail "appstreamcli validate"
+fi
+icon="$(sed -n 's/^Icon=//p' "$desktop")"
+exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
+[ -x "$bin/$exec_name" ] || fail "the desktop entry runs $exec_name, which the packages do not hold"
+for size in 48 64 128; do
+  png="$share/icons/hicolor/${size}x${size}/apps/$icon.png"
+  if ! file "$png" | grep -q "PNG image data, $size x $size"; then
+    fail "icon $png is not a ${size}x${size} PNG"
+  fi
+done
+[ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
+pass "icons of $icon"
+
+# Bash completion, loaded on demand by bash-completion from the unpacked tree. Each case:
+# the words typed (the last one is being completed) and one completion that must be offered.
+mkdir -p "$work/documents"
+printf 'Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n' >"$work/documents/MultiPair.ini"
+completion_cases=(
+  "-l23|-l230400"
+  "-mE|-meven"
+  "--v|--version"
+  "-x|-xdisabled"
+  "co|COM1"
+  "/dev/nul|/dev/null"
+  "-l38400 COM1 pro|program"
+  "/dev/ttyUSB0 STA|status"
+  "COM1 connect sl|Slave01"
+)
+completion_output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+    XDG_DOCUMENTS_DIR="$work/documents" XDG_DATA_DIRS="$share" \
+    bash --norc --noprofile -c '
+  source /usr/share/bash-completion/bash_completion
+  __load_completion TarnwickCL || { echo "not loaded"; exit 1; }
+  for case in "$@"; do
+    words="${case%%|*}"
+    read -r -a typed <<<"$words"
+    COMP_WORDS=(TarnwickCL "${typed[@]}")
+    COMP_CWORD=${#typed[@]}
+    COMP_LINE="TarnwickCL $words"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _TarnwickCL
+    printf "%s => %s\n" "$words" "${COMPREPLY[*]}"
+  done' completion "${completion_cases[@]}" 2>&1)" || true
+completion_failures=$failures
+for case in "${completion_cases[@]}"; do
+  words="${case%%|*}"
+  expected="${case#*|}"
+  line="$(grep -F -- "$words => " <<<"$completion_output" | head -1)"
+  if [[ " ${line#* => } " != *" $expected "* ]]; then
+    fail "completion of \"TarnwickCL $words\" offers \"${line#* => }\", not $expected"
+  fi
+done
+((failures > completion_failures)) || pass "bash completion (${#completion_cases[@]} cases)"
+
+# cmake --install: exactly the committed list of files.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed.txt"
+if diff -u packaging/installed-files.txt "$work/installed.txt"; then
+  pass "cmake --install installs the $(wc -l <"$work/installed.txt") listed files"
+else
+  fail "cmake --install installs other files than packaging/installed-files.txt (diff above)"
+fi
+
+if ((failures)); then
+  echo "Package checks: $failures FAILED" >&2
+  exit 1
+fi
+echo "Package checks: all passed"

@@ -1,0 +1,46 @@
+// What TarnwickCL --ports prints for a list of ports.
+#include "ports_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tarnwick::ListedPort;
+using Kind = ListedPort::Kind;
+
+TEST(PortsReport, OneLinePerPortThenHowToUseOne) {
+  const std::vector<ListedPort> ports = {
+      {Kind::kById, "/dev/serial/by-id/usb-Maker_Cable-if00-port0", 0, "/dev/ttyUSB0", true, false,
+       "dialout"},
+      {Kind::kBuiltIn, "/dev/ttyS0", 0, "", true, true, "dialout"},
+      {Kind::kUsb, "/dev/ttyUSB0", 0, "", true, false, "dialout"},
+      {Kind::kComLink, "/home/u/.config/seralto/com3", 3, "/dev/ttyUSB0", true, false, "dialout"},
+      {Kind::kComLink, "/home/u/.config/seralto/com7", 7, "/dev/ttyUSB5", false, false, ""},
+  };
+  EXPECT_EQ(PortsReport(ports, "/home/u/.config/seralto"),
+            "Serial devices:\n"
+            "  /dev/serial/by-id/usb-Maker_Cable-if00-port0 -> /dev/ttyUSB0  (you may not open "
+            "it: group dialout)\n"
+            "  /dev/ttyS0  built-in serial port  (you may open it)\n"
+            "  /dev/ttyUSB0  USB serial port  (you may not open it: group dialout)\n"
+            "COM links in /home/u/.config/seralto:\n"
+            "  COM3 -> /dev/ttyUSB0  (you may not open it: group dialout)\n"
+            "  COM7 -> /dev/ttyUSB5  (missing)\n"
+            "To use a port, give its path (TarnwickCL /dev/serial/by-id/usb-Maker_Cable-if00-port0 "
+            "status) or link a COM number to it (mkdir -p /home/u/.config/seralto && ln -s "
+            "/dev/serial/by-id/usb-Maker_Cable-if00-port0 /home/u/.config/seralto/com3).\n");
+}
+
+TEST(PortsReport, NothingFound) {
+  EXPECT_EQ(PortsReport({}, "/home/u/.config/seralto"),
+            "No serial devices found.\n"
+            "No COM links in /home/u/.config/seralto (COMn without a link is /dev/ttyS(n-1)).\n"
+            "To use a port, give its path (TarnwickCL /dev/ttyUSB0 status) or link a COM number "
+            "to it (mkdir -p /home/u/.config/seralto && ln -s /dev/ttyUSB0 "
+            "/home/u/.config/seralto/com3).\n");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The home and configuration folders from the environment, and from the password database
+// when HOME is not usable.
+#include "user_folders.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "scoped_environment.h"
+
+namespace tarnwick {
+namespace {
+
+using Value = std::optional<std::string>;
+
+TEST(UserFolders, EnvironmentFirstThenThePasswordDatabase) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string database = user->pw_dir;
+  struct Case {
+    Value home;
+    Value config;
+    std::string homeFolder;
+    std::string configFolder;
+  };
+  const Case cases[] = {
+      {"/home/someone", "/etc/xdg-test", "/home/someone", "/etc/xdg-test"},
+      {"/home/someone", std::nullopt, "/home/someone", "/home/someone/.config"},
+      {"/home/someone", "relative/config", "/home/someone", "/home/someone/.config"},
+      {std::nullopt, std::nullopt, database, database + "/.config"},
+      {"", "", database, database + "/.config"},
+      {"relative/home", "/etc/xdg-test", database, "/etc/xdg-test"},
+      {"/", std::nullopt, "/", "/.config"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home.value_or("(unset)") + " " + c.config.value_or("(unset)"));
+    test::ScopedEnvironment env;
+    env.Change("HOME", c.home);
+    env.Change("XDG_CONFIG_HOME", c.config);
+    EXPECT_EQ(UserHomeFolder(), c.homeFolder);
+    EXPECT_EQ(UserConfigFolder(), c.configFolder);
+  }
+}
+
+TEST(UserFolders, OnlyAbsolutePathsCountFromTheEnvironment) {
+  test::ScopedEnvironment env;
+  env.Set("XDG_RUNTIME_DIR", "/run/user/1000");
+  EXPECT_EQ(AbsoluteEnvironmentPath("XDG_RUNTIME_DIR"), "/run/user/1000");
+  for (const Value& ignored : {Value(), Value(""), Value("run/user")}) {
+    env.Change("XDG_RUNTIME_DIR", ignored);
+    EXPECT_EQ(AbsoluteEnvironmentPath("XDG_RUNTIME_DIR"), "");
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
