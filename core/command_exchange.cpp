@@ -65,6 +65,7 @@ void AdvanceSpinner() {
 
 int32_t WriteCommandEcho(int port, const char* command) {
   if (command == nullptr) command = "";
+  if (PortDeviceGone(port)) return LINK_FAILED;  // no device to talk to any more
   // End any partial line at the adapter and throw away what it answered to it.
   PortPurgeInput(port);
   PortWriteChar(port, '\r');
@@ -102,6 +103,7 @@ int32_t CommandWaitAcknowledged(int port, const char* command, const char* repor
         return LINK_OK;
       }
     }
+    if (PortDeviceGone(port)) break;  // no attempt can reach a device that has gone
     AdvanceSpinner();
     if (PausePoll(kRetryPauseMs) == LINK_ABORTED) return LINK_ABORTED;
   }

@@ -49,6 +49,7 @@ int32_t AskForAdapter(int port, int attempts) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (LinkState.abortRequested) return LINK_ABORTED;
     if (CommandWaitOk(port, "AT\r") == LINK_OK) return LINK_OK;
+    if (PortDeviceGone(port)) break;
   }
   return LINK_FAILED;
 }

@@ -4,21 +4,23 @@
 #include "link_state.h"
 #include "seralto.h"
 
-bool PollStep::Begin() {
+int32_t PollStep::Begin() {
   if (port_ >= 0) PortPumpOutput(port_, 0, 0);
-  return LinkState.abortRequested == 0;
+  if (LinkState.abortRequested != 0) return LINK_ABORTED;
+  if (port_ >= 0 && PortDeviceGone(port_)) return LINK_FAILED;
+  return LINK_OK;
 }
 
-bool PollStep::Sleep() {
-  if (!Begin()) return false;
-  timer_.Next();
-  return true;
+int32_t PollStep::Sleep() {
+  const int32_t status = Begin();
+  if (status == LINK_OK) timer_.Next();
+  return status;
 }
 
-bool PollStep::SleepUntil(int64_t offsetMs) {
-  if (!Begin()) return false;
-  timer_.NextAt(offsetMs);
-  return true;
+int32_t PollStep::SleepUntil(int64_t offsetMs) {
+  const int32_t status = Begin();
+  if (status == LINK_OK) timer_.NextAt(offsetMs);
+  return status;
 }
 
 void PollStep::Pump() { PumpMessages(); }
@@ -26,8 +28,8 @@ void PollStep::Pump() { PumpMessages(); }
 int32_t PausePoll(int64_t ms) {
   PollStep step(-1);
   for (int64_t done = 0; done < ms; done += kPollStepMs) {
-    const bool slept = done + kPollStepMs <= ms ? step.Sleep() : step.SleepUntil(ms);
-    if (!slept) return LINK_ABORTED;
+    const int32_t slept = done + kPollStepMs <= ms ? step.Sleep() : step.SleepUntil(ms);
+    if (slept != LINK_OK) return slept;
     step.Pump();
   }
   return LinkState.abortRequested != 0 ? LINK_ABORTED : LINK_OK;

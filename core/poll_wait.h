@@ -6,7 +6,9 @@
 //   lasts k steps, never less. Every step does the same things in the same order:
 //     1. moves queued output to the port (when the wait has a port: a character written just
 //        before the wait goes out at once),
-//     2. tests the abort flag: once the operator has aborted, the wait ends with LINK_ABORTED,
+//     2. tests the abort flag: once the operator has aborted, the wait ends with LINK_ABORTED;
+//        and, for a wait with a port, whether the device has gone (PortDeviceGone): nothing
+//        can arrive from it any more, so the wait ends at once with LINK_FAILED,
 //     3. sleeps to the end of the step,
 //     4. asks the wait's probe whether what it waits for has come: true ends the wait,
 //     5. calls PumpMessages, so the dialog program handles its events (the console program
@@ -17,7 +19,8 @@
 // Index
 //   kPollStepMs                  one step, 20 ms
 //   PollFor(port, steps, probe)  LINK_OK when probe() said true, LINK_FAILED when the steps ran
-//                                out, LINK_ABORTED when the operator aborted
+//                                out or the device has gone, LINK_ABORTED when the operator
+//                                aborted
 //   PausePoll(ms)                LINK_OK after ms, or LINK_ABORTED
 #pragma once
 
@@ -33,16 +36,17 @@ class PollStep {
  public:
   // port >= 0: its queued output is moved out at the start of every step.
   explicit PollStep(int port) : port_(port), timer_(kPollStepMs) {}
-  // Steps 1 to 3 of the next step: false when the operator has aborted (nothing is slept then).
-  bool Sleep();
+  // Steps 1 to 3 of the next step: LINK_OK, or the status that ends the wait (LINK_ABORTED,
+  // or LINK_FAILED when the device has gone); nothing is slept then.
+  int32_t Sleep();
   // The same for a last step that ends offsetMs after the start of the wait, earlier than a
   // full step would (a pause whose length is no whole number of steps).
-  bool SleepUntil(int64_t offsetMs);
+  int32_t SleepUntil(int64_t offsetMs);
   // Step 5.
   void Pump();
 
  private:
-  bool Begin();
+  int32_t Begin();
   int port_;
   tarnwick::StepTimer timer_;
 };
@@ -51,7 +55,8 @@ template <typename Probe>
 int32_t PollFor(int port, int steps, Probe&& probe) {
   PollStep step(port);
   for (int i = 0; i < steps; ++i) {
-    if (!step.Sleep()) return LINK_ABORTED;
+    const int32_t slept = step.Sleep();
+    if (slept != LINK_OK) return slept;
     if (probe()) return LINK_OK;
     step.Pump();
   }

@@ -10,6 +10,8 @@
 #include "front_end.h"
 #include "link_state.h"
 #include "process_clock.h"
+#include "seralto.h"
+#include "sim_bench.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -81,6 +83,26 @@ TEST_F(PollWaitTest, SlowStepsKeepTheScheduleOfTheWait) {
                     }),
             LINK_FAILED);
   EXPECT_EQ(clock.NowMs(), 100);
+}
+
+// A wait on a port whose device has gone ends at the next step: nothing can arrive any more.
+TEST_F(PollWaitTest, AWaitOnAGoneDeviceEndsAtTheNextStep) {
+  SimBench bench;
+  const int port = PortOpen(1, 1024, 1024);
+  ASSERT_GE(port, 0);
+  bench.world.HangUp();
+  int probes = 0;
+  const int64_t start = bench.clock.NowMs();
+  EXPECT_EQ(PollFor(port, 100,
+                    [&] {
+                      ++probes;
+                      PortPumpInput(port, 0, 0);  // finds the hang-up
+                      return false;
+                    }),
+            LINK_FAILED);
+  EXPECT_EQ(probes, 1);
+  EXPECT_EQ(bench.clock.NowMs() - start, 20);
+  PortClose(port);
 }
 
 TEST_F(PollWaitTest, PausesLastTheirTimeInStepsAndEndOnAbort) {

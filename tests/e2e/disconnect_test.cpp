@@ -13,10 +13,10 @@
 
 namespace {
 
-using tarnwick::testing::ChildOptions;
-using tarnwick::testing::ChildResult;
-using tarnwick::testing::ProgramPath;
-using tarnwick::testing::RunChild;
+using tarnwick::test::ChildOptions;
+using tarnwick::test::ChildResult;
+using tarnwick::test::ProgramPath;
+using tarnwick::test::RunChild;
 
 namespace fs = std::filesystem;
 

@@ -84,7 +84,7 @@ TEST_F(PulledOutTest, PulledInTheSearchEndsAtOnce) {
   ExpectGone(r, adapters);
   // The search ends with the attempt at the combination it was trying; the rest of the search
   // and the reset would take minutes.
-  EXPECT_LT(r.endedAt - pulledAt, 10.0);
+  EXPECT_LT(r.endedAt - pulledAt, 1.0);
   EXPECT_EQ(r.output.find("Trying Baud:38400"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Connection Failed"), std::string::npos) << r.output;
 }

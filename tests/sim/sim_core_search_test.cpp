@@ -67,7 +67,7 @@ TEST(SimCoreSearch, DeviceGoneDuringTheSearchEndsItAtOnce) {
   ASSERT_GE(core.port, 0);
   EXPECT_EQ(ConnectToAdapter(core.port), LINK_FAILED);
   EXPECT_TRUE(PortDeviceGone(core.port));
-  EXPECT_LT(core.bench.clock.NowMs(), 3000 + 6000);  // one combination's attempts at most
+  EXPECT_LT(core.bench.clock.NowMs(), 3000 + 250);  // the pause it was in, then one step
 }
 
 }  // namespace
