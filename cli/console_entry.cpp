@@ -126,7 +126,7 @@ int RunConsole(int argc, char** argv) {
   const int port = address.IsPath() ? PortOpenPath(address.path.c_str(), kQueueSize, kQueueSize)
                                     : PortOpen(address.com, kQueueSize, kQueueSize);
   if (port < 0) {
-    TraceLine("Error Opening COM port", TRACE_PORT_ERROR - port, 0);
+    TraceLine("Error Opening COM port", PortErrorCode(-port), 0);
     Tell(tarnwick::OpenFailureText(address, -port));
     return EXIT_STATUS_PORT_NOT_OPENED;
   }

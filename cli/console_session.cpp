@@ -4,16 +4,12 @@
 #include "status_codes.h"
 
 ConsoleSession::ConsoleSession(int port)
-    : signals_(port), prompts_(StandardInputKeys()), previousPrompts_(nullptr) {
+    : signals_(port), prompts_(StandardInputKeys()), usePrompts_(&prompts_) {
   StandardInputKeys().Restart();
   StandardInputKeys().BeginKeyMode();
-  previousPrompts_ = SetOperatorPrompts(&prompts_);
 }
 
-ConsoleSession::~ConsoleSession() {
-  SetOperatorPrompts(previousPrompts_);
-  StandardInputKeys().EndKeyMode();
-}
+ConsoleSession::~ConsoleSession() { StandardInputKeys().EndKeyMode(); }
 
 int32_t ConsoleSession::Result(int32_t status) {
   if (status != LINK_OK && LinkState.abortRequested) return LINK_ABORTED;

@@ -26,5 +26,5 @@ class ConsoleSession {
  private:
   ConsoleSignalScope signals_;
   ConsolePrompts prompts_;
-  OperatorPrompts* previousPrompts_;
+  ScopedPrompts usePrompts_;
 };

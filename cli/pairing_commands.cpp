@@ -20,8 +20,7 @@ namespace {
 // MultiPair.ini error was shown, for as long as it lives.
 class MultiPairErrorWatch final : public OperatorPrompts {
  public:
-  MultiPairErrorWatch() : inner_(Prompts()), previous_(SetOperatorPrompts(this)) {}
-  ~MultiPairErrorWatch() override { SetOperatorPrompts(previous_); }
+  MultiPairErrorWatch() : inner_(Prompts()), install_(this) {}
   MultiPairErrorWatch(const MultiPairErrorWatch&) = delete;
   MultiPairErrorWatch& operator=(const MultiPairErrorWatch&) = delete;
 
@@ -43,7 +42,7 @@ class MultiPairErrorWatch final : public OperatorPrompts {
 
  private:
   OperatorPrompts& inner_;
-  OperatorPrompts* previous_;
+  ScopedPrompts install_;
   bool shown_ = false;
 };
 

@@ -42,6 +42,9 @@ class [[nodiscard]] ScopedInstall {
  public:
   explicit ScopedInstall(T value) : previous_(Set(std::move(value))) {}
   ~ScopedInstall() { Set(std::move(previous_)); }
+  // What was installed before, and comes back at the end of the scope (for a value that
+  // hands on to it, such as an opener that serves one port and passes the others on).
+  const T& Previous() const { return previous_; }
   ScopedInstall(const ScopedInstall&) = delete;
   ScopedInstall& operator=(const ScopedInstall&) = delete;
 

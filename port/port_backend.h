@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+#include "installed.h"
+
 namespace tarnwick {
 
 struct LineSettings {
@@ -69,5 +71,7 @@ using PortOpener =
     std::function<std::unique_ptr<PortBackend>(const PortAddress& address, int* error)>;
 
 PortOpener SetPortOpener(PortOpener opener);
+// Installs an opener for the lifetime of a scope.
+using ScopedPortOpener = ScopedInstall<PortOpener, &SetPortOpener>;
 
 }  // namespace tarnwick

@@ -48,8 +48,8 @@ struct Slot {
 
 Slot slots[kSlots];
 
-PortOpener& InstalledOpener() {
-  static PortOpener opener;
+InstalledSlot<PortOpener>& InstalledOpener() {
+  static InstalledSlot<PortOpener> opener;
   return opener;
 }
 
@@ -121,9 +121,7 @@ int PumpInput(int handle) {
 }  // namespace
 
 PortOpener SetPortOpener(PortOpener opener) {
-  PortOpener previous = std::move(InstalledOpener());
-  InstalledOpener() = std::move(opener);
-  return previous;
+  return InstalledOpener().Exchange(std::move(opener));
 }
 
 }  // namespace tarnwick
@@ -146,8 +144,9 @@ int OpenAddress(const PortAddress& address, int inputSize, int outputSize) {
   };
   if (!hasFreeSlot()) return -EMFILE;
   int error = 0;
-  std::unique_ptr<PortBackend> backend =
-      InstalledOpener() ? InstalledOpener()(address, &error) : OpenPortDevice(address, &error);
+  std::unique_ptr<PortBackend> backend = InstalledOpener().Get()
+                                             ? InstalledOpener().Get()(address, &error)
+                                             : OpenPortDevice(address, &error);
   if (!backend) return error > 0 ? -error : -ENODEV;
   for (int index = 0; index < kSlots; ++index) {
     Slot& slot = slots[index];

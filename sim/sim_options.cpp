@@ -27,7 +27,8 @@ const char kSimAdapterKeys[] =
     "  address=12 hex digits   name=1..16 characters   pin=1..16 characters\n"
     "  remote=12 hex digits   autoconnect=enabled|disabled   "
     "discovery=discoverable|non-discoverable\n"
-    "  escape=enabled|disabled   flowcontrol=enabled|disabled   echo=on|off   resultcodes=on|off\n";
+    "  escape=enabled|disabled   flowcontrol=enabled|disabled   echo=on|off   resultcodes=on|off\n"
+    "  disconnectdelay=0..600000 ms from ATH to the DISCONNECT report   (default 100)\n";
 
 namespace {
 

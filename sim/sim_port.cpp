@@ -66,9 +66,8 @@ void SimPortBackend::WaitInput(int ms) {
   }
 }
 
-SimPortServer::SimPortServer(SimWorld& world, int com) {
-  PortOpener before = SetPortOpener(nullptr);
-  previous_ = before;
+SimPortServer::SimPortServer(SimWorld& world, int com) : install_(nullptr) {
+  const PortOpener before = install_.Previous();
   SetPortOpener([&world, com, before](int n, int* error) -> std::unique_ptr<PortBackend> {
     if (n != com) {
       if (before) return before(n, error);
@@ -84,7 +83,5 @@ SimPortServer::SimPortServer(SimWorld& world, int com) {
     return backend;
   });
 }
-
-SimPortServer::~SimPortServer() { SetPortOpener(std::move(previous_)); }
 
 }  // namespace tarnwick

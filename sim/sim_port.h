@@ -52,12 +52,11 @@ class SimPortBackend final : public PortBackend {
 class SimPortServer {
  public:
   SimPortServer(SimWorld& world, int com);
-  ~SimPortServer();
   SimPortServer(const SimPortServer&) = delete;
   SimPortServer& operator=(const SimPortServer&) = delete;
 
  private:
-  PortOpener previous_;
+  ScopedPortOpener install_;  // puts the opener installed before back
 };
 
 }  // namespace tarnwick

@@ -14,6 +14,7 @@
 #include "link_state.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using OptionParserTest = tarnwick::test::CoreRecordsTest;
@@ -152,3 +153,4 @@ TEST(BannerNameTest, DropsTheDirectoryAndEverythingFromTheFirstDot) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -21,6 +21,7 @@
 #include "sim_adapter.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::LineSettings;
@@ -241,3 +242,4 @@ TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::ListedPort;
@@ -44,3 +45,4 @@ TEST(PortsReport, NothingFound) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

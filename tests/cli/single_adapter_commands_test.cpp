@@ -182,10 +182,9 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     CoreFixture f(SimAdapterConfig{.baud = 230400});
     LinkState.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
-    FrontEnd* previous = SetFrontEnd(&interrupting);
+    const ScopedFrontEnd use(&interrupting);
     OperationOutcome outcome;
     RunCommand(f, "status", {}, &outcome);
-    SetFrontEnd(previous);
     EXPECT_EQ(outcome.status, LINK_ABORTED);
     EXPECT_TRUE(ConsoleInterrupted());
     EXPECT_TRUE(LinkState.abortRequested);

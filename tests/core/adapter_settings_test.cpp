@@ -10,6 +10,7 @@
 #include "front_end.h"
 #include "link_state.h"
 
+namespace tarnwick::test {
 namespace {
 
 using AdapterSettingsTest = tarnwick::test::CoreRecordsTest;
@@ -69,3 +70,4 @@ TEST_F(AdapterSettingsTest, TextValuesFollowTheirPrefixWithinTheBuffer) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

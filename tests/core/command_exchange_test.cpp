@@ -148,7 +148,7 @@ TEST(WriteCommandEcho, AcceptsTheEchoInTheTwentyFifthPollNotLater) {
     SCOPED_TRACE(c.delayMs);
     CoreFixture f(SimAdapterConfig{}, false);
     const int64_t delay = c.delayMs;
-    PortOpener previous = SetPortOpener([delay](int, int*) -> std::unique_ptr<PortBackend> {
+    const ScopedPortOpener delayed([delay](int, int*) -> std::unique_ptr<PortBackend> {
       return std::make_unique<DelayedEcho>(delay);
     });
     const int port = PortOpen(1, 1024, 1024);
@@ -157,7 +157,6 @@ TEST(WriteCommandEcho, AcceptsTheEchoInTheTwentyFifthPollNotLater) {
     EXPECT_EQ(WriteCommandEcho(port, "A"), c.result);
     EXPECT_LE(f.Now() - start, 200 + 25 * 20);
     PortClose(port);
-    SetPortOpener(std::move(previous));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "sim_adapter.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::SimAdapter;
@@ -155,3 +156,4 @@ TEST(Escape, AbortBetweenPlusSignsStopsTheSequence) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -39,6 +39,7 @@ extern "C" int rename(const char* from, const char* to) {
   return real != nullptr ? real(from, to) : -1;
 }
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::test::DocumentsSandbox;
@@ -468,3 +469,4 @@ TEST(UserDirsParsing, TakesTheDocumentsEntry) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

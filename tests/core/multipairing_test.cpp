@@ -15,6 +15,7 @@
 #include "sim_adapter.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::SimAdapterConfig;
@@ -180,3 +181,4 @@ TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

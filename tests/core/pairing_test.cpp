@@ -16,6 +16,7 @@
 #include "sim_adapter.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::SimAdapterConfig;
@@ -192,3 +193,4 @@ TEST_F(PairingTest, AdapterNotFoundAfterTheSwap) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

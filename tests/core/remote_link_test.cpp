@@ -18,6 +18,7 @@
 #include "sim_adapter.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::LineSettings;
@@ -347,3 +348,4 @@ TEST(ExtensiveEscapeDetection, StopsAsSoonAsTheOperatorAborts) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

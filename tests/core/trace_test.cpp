@@ -12,6 +12,7 @@
 #include "process_clock.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using Written = std::pair<std::string, bool>;
@@ -116,3 +117,4 @@ TEST_F(TraceTest, TrafficEchoShowsReceivedCharactersFromLevel5) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "temp_folder.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::test::ChildOptions;
@@ -90,3 +91,4 @@ TEST_F(DisconnectTest, LateReportDisconnectsWithinFortySeconds) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

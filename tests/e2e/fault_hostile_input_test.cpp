@@ -101,11 +101,10 @@ TEST(HostileFiles, ReadInProcessWithBoundedMemory) {
     ASSERT_TRUE(docs.Ok());
     docs.WriteFile(file.bytes);
     CapturingFrontEnd output;
-    FrontEnd* previous = SetFrontEnd(&output);
+    const ScopedFrontEnd use(&output);
     ResetLinkState();
     int32_t result = 0;
     const long growth = PeakGrowthKb([&] { result = ReadMultiPairList(); });
-    SetFrontEnd(previous);
     EXPECT_EQ(result, file.readResult);
     EXPECT_EQ(MultiPairList.count, file.count);
     EXPECT_LT(growth, 512) << "KiB more while reading";

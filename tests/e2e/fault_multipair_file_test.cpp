@@ -51,9 +51,8 @@ class MultiPairFileFaultTest : public ::testing::Test {
   void ExpectOldFileWhole() {
     EXPECT_EQ(docs_.ReadFile(), std::string(kOldFile));
     CapturingFrontEnd quiet;
-    FrontEnd* previous = SetFrontEnd(&quiet);
+    const ScopedFrontEnd use(&quiet);
     EXPECT_EQ(ReadMultiPairList(), LINK_OK);
-    SetFrontEnd(previous);
     ASSERT_EQ(MultiPairList.count, 1);
     EXPECT_STREQ(MultiPairList.entries[0].name, "Slave07");
   }

@@ -25,19 +25,17 @@ constexpr char kByIdName[] = "/dev/serial/by-id/usb-Maker_Serial_Cable_0042-if00
 // The fixture's simulated adapter also answers under a device path.
 class AlsoByPath {
  public:
-  AlsoByPath() {
-    previous_ = SetPortOpener(nullptr);
-    PortOpener comOnly = previous_;
+  AlsoByPath() : install_(nullptr) {
+    const PortOpener comOnly = install_.Previous();
     SetPortOpener(
         [comOnly](const PortAddress& address, int* error) -> std::unique_ptr<PortBackend> {
           if (address.IsPath() && address.path == kByIdName) return comOnly(PortAddress(1), error);
           return comOnly(address, error);
         });
   }
-  ~AlsoByPath() { SetPortOpener(previous_); }
 
  private:
-  PortOpener previous_;
+  tarnwick::ScopedPortOpener install_;
 };
 
 TEST(GuiComPortField, ADevicePathOpensThatDeviceAndStaysInTheField) {

@@ -10,7 +10,7 @@
 #include "sandbox.h"
 #include "scoped_environment.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 TEST(DeviceMap, LinkedComNumbersUseTheLinkOthersTheBuiltInPorts) {
@@ -51,4 +51,4 @@ TEST(DeviceMap, LinkFolderFollowsXdgConfigHomeElseHome) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -13,7 +13,7 @@
 
 #include "sandbox.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
@@ -79,4 +79,4 @@ TEST(OpenFailure, PermissionDeniedNamesTheGroupThatMayOpenTheDevice) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -14,7 +14,7 @@
 
 #include "temp_folder.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,4 +137,4 @@ TEST_F(PortListTest, NothingToListInAnEmptyTree) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <vector>
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 TEST(VirtualClock, SleepsAndWaitsAdvanceTimeAndAreCounted) {
@@ -248,4 +248,4 @@ TEST(IdleHook, RunsInsideARealDescriptorWait) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -14,7 +14,7 @@
 #include "process_clock.h"
 #include "seralto.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 // The far end of a scripted line: what the peer sends (at a virtual time) and what it got.
@@ -427,4 +427,4 @@ TEST_F(SeraltoQueues, AMonitorThatClosesThePortEndsPumpsAndWaitsSafely) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -16,7 +16,7 @@
 #include "sandbox.h"
 #include "seralto.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 using test::PtyPair;
@@ -224,4 +224,4 @@ TEST_F(TermiosPort, AHangUpOfThePeerEndsWaitsWithoutSpinning) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

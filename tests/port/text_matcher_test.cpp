@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 struct MatchCase {
@@ -75,4 +75,4 @@ TEST(TextMatcher, StaysMatchedUntilReset) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

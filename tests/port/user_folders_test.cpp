@@ -11,7 +11,7 @@
 
 #include "scoped_environment.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 using Value = std::optional<std::string>;
@@ -56,4 +56,4 @@ TEST(UserFolders, OnlyAbsolutePathsCountFromTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -7,7 +7,7 @@
 #include "sim_bench.h"
 #include "sim_test_port.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 using test::TestPort;
@@ -163,4 +163,4 @@ TEST(SimCommands, OverlongAndBrokenLinesGiveError) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -13,7 +13,7 @@
 #include "sim_bench.h"
 #include "status_codes.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 struct CoreOnBench {
@@ -71,4 +71,4 @@ TEST(SimCoreSearch, DeviceGoneDuringTheSearchEndsItAtOnce) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

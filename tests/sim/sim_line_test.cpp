@@ -11,7 +11,7 @@
 #include "sim_bench.h"
 #include "sim_test_port.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 using test::TestPort;
@@ -238,4 +238,4 @@ TEST(SimLine, HangUpAfterACommandOrAtATime) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

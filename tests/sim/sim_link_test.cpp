@@ -7,7 +7,7 @@
 #include "sim_bench.h"
 #include "sim_test_port.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 using test::TestPort;
@@ -176,4 +176,4 @@ TEST(SimLink, UnpluggingTheMasterDropsTheLink) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

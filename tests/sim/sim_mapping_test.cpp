@@ -19,7 +19,7 @@
 #include "sim_control.h"
 #include "temp_folder.h"
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,4 +140,4 @@ TEST_F(SimMappingTest, ClientRemovesSocketsNobodyServes) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick {
+namespace tarnwick::test {
 namespace {
 
 TEST(SimOptions, AdapterDescriptions) {
@@ -131,4 +131,4 @@ TEST(SimOptions, DisconnectDelay) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::test

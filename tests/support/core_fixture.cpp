@@ -89,17 +89,14 @@ void CoreFixture::RefuseBaud(int baud) {
     }
     return std::make_unique<RefusingBackend>(std::move(cable), baud);
   };
-  PortOpener previous = SetPortOpener(std::move(opener));
-  if (!openerInstalled_) {
-    previousOpener_ = std::move(previous);
-    openerInstalled_ = true;
-  }
+  refusing_.reset();
+  refusing_.emplace(std::move(opener));
   port = PortOpen(1, 1024, 1024);
 }
 
 CoreFixture::~CoreFixture() {
   if (port >= 0) PortClose(port);
-  if (openerInstalled_) SetPortOpener(std::move(previousOpener_));
+  refusing_.reset();
   ResetCoreRecords();
 }
 

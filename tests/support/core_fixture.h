@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,8 +126,7 @@ class CoreFixture {
 
  private:
   SimPortServer server_;
-  PortOpener previousOpener_;
-  bool openerInstalled_ = false;
+  std::optional<ScopedPortOpener> refusing_;  // RefuseBaud's opener while it is installed
 
  public:
   int port = -1;  // the open COM1, or -1
