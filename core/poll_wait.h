@@ -10,9 +10,9 @@
 //        and, for a wait with a port, whether the device has gone (PortDeviceGone): nothing
 //        can arrive from it any more, so the wait ends at once with LINK_FAILED,
 //     3. sleeps to the end of the step,
-//     4. asks the wait's probe whether what it waits for has come: true ends the wait,
+//     4. asks the wait's probe whether what it waits for has come,
 //     5. calls PumpMessages, so the dialog program handles its events (the console program
-//        does nothing there).
+//        does nothing there); then a probe that said true ends the wait.
 //   A pause (PausePoll) is such a wait whose probe never succeeds: it lasts its whole time
 //   unless the operator aborts, in which case nothing more will be sent anyway.
 //
@@ -57,8 +57,9 @@ int32_t PollFor(int port, int steps, Probe&& probe) {
   for (int i = 0; i < steps; ++i) {
     const int32_t slept = step.Sleep();
     if (slept != LINK_OK) return slept;
-    if (probe()) return LINK_OK;
+    const bool arrived = probe();
     step.Pump();
+    if (arrived) return LINK_OK;
   }
   return LINK_FAILED;
 }

@@ -2,7 +2,6 @@
 
 #include "adapter_settings.h"
 #include "link_state.h"
-#include "live_clock.h"
 #include "seralto.h"
 #include "status_codes.h"
 
@@ -23,7 +22,7 @@ void OperationRunner::Run(const OperationSpec& operation) {
     return;
   }
   {
-    const LiveClock live(tarnwick::ProcessClock(), handleEvents_);
+    const tarnwick::ScopedIdleHook live(handleEvents_);
     view_.ShowRunning(true);
 
     const int32_t status = operation.call(port_);

@@ -9,9 +9,10 @@
 //   holds no widget and a test runs it without a window.
 //
 //   The window stays live while the core runs: from the moment the port is open until it is
-//   released, the process clock is a LiveClock (live_clock.h) that hands the window its events
-//   through the function given at construction whenever 20 ms have passed in the core's pauses,
-//   poll steps and timed waits (the pauses keep their length). The dialog's busy flag makes the
+//   released, the function given at construction is the process clock's idle hook
+//   (process_clock.h), which hands the window its events at least every 20 ms of the core's
+//   pauses, poll steps and timed waits, and after any of them once 10 ms have passed (the
+//   pauses keep their length). The dialog's busy flag makes the
 //   sequence non-reentrant: a handler that runs inside those waits and starts another
 //   operation returns at once.
 //

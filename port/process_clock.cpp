@@ -28,7 +28,7 @@ timespec TimespecOf(int64_t ns) {
 
 // Sleeps until the monotonic clock reads deadlineNs. An absolute deadline makes a sleep that a
 // signal interrupts resume for the rest only.
-void SleepUntilNs(int64_t deadlineNs) {
+void SleepToDeadline(int64_t deadlineNs) {
   const timespec deadline = TimespecOf(deadlineNs);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
@@ -44,34 +44,6 @@ bool inIdleHook = false;
 // Whether a sleep should be cut into slices for the idle hook: one is installed and this
 // sleep is not itself running inside it.
 bool IdleHookWanted() { return IdleSlot().Get() != nullptr && !inIdleHook; }
-
-void RunIdleHook() {
-  const IdleHook hook = IdleSlot().Get();
-  if (hook == nullptr || inIdleHook) return;
-  inIdleHook = true;
-  hook();
-  inIdleHook = false;
-}
-
-// Sleeps until deadlineNs, in slices that end with the idle hook while one is wanted. The
-// last slice ends at the deadline, so the hook never shortens the sleep.
-void RealSleepUntil(int64_t deadlineNs) {
-  for (;;) {
-    const int64_t now = MonotonicNs();
-    if (now >= deadlineNs) return;
-    if (!IdleHookWanted()) {
-      SleepUntilNs(deadlineNs);
-      return;
-    }
-    const int64_t sliceEnd = now + kIdleSliceMs * kNsPerMs;
-    if (sliceEnd >= deadlineNs) {
-      SleepUntilNs(deadlineNs);
-      return;
-    }
-    SleepUntilNs(sliceEnd);
-    RunIdleHook();
-  }
-}
 
 // 5 July 2011, 09:15:02, the local time a virtual clock starts at.
 std::tm VirtualEpoch() {
@@ -98,6 +70,19 @@ InstalledSlot<Clock*>& ClockSlot() {
 
 }  // namespace
 
+void Clock::RunIdleHook() {
+  const IdleHook hook = IdleSlot().Get();
+  if (hook == nullptr || inIdleHook) return;
+  inIdleHook = true;
+  hook();
+  inIdleHook = false;
+  idleRanMs_ = NowMs();
+}
+
+void Clock::RunIdleHookIfDue() {
+  if (IdleHookWanted() && NowMs() - idleRanMs_ >= kIdleSliceMs / 2) RunIdleHook();
+}
+
 int64_t RealClock::NowMs() { return MonotonicNs() / kNsPerMs; }
 
 int64_t RealClock::NowCeilMs() { return (MonotonicNs() + kNsPerMs - 1) / kNsPerMs; }
@@ -106,10 +91,26 @@ void RealClock::SleepMs(int64_t ms) {
   CountPause(ms);
   if (ms <= 0) return;
   // Measured from the exact moment of the call, so the pause is never shorter than ms.
-  RealSleepUntil(MonotonicNs() + ms * kNsPerMs);
+  SleepUntilNs(MonotonicNs() + ms * kNsPerMs);
 }
 
-void RealClock::SleepUntilMs(int64_t deadlineMs) { RealSleepUntil(deadlineMs * kNsPerMs); }
+void RealClock::SleepUntilMs(int64_t deadlineMs) { SleepUntilNs(deadlineMs * kNsPerMs); }
+
+// The last slice ends at the deadline, so the hook never shortens the sleep.
+void RealClock::SleepUntilNs(int64_t deadlineNs) {
+  for (;;) {
+    const int64_t now = MonotonicNs();
+    if (now >= deadlineNs) break;
+    const int64_t sliceEnd = now + kIdleSliceMs * kNsPerMs;
+    if (!IdleHookWanted() || sliceEnd >= deadlineNs) {
+      SleepToDeadline(deadlineNs);
+      break;
+    }
+    SleepToDeadline(sliceEnd);
+    RunIdleHook();
+  }
+  RunIdleHookIfDue();
+}
 
 bool RealClock::WaitReadable(int fd, int64_t ms) {
   stats_.waits += 1;
@@ -136,6 +137,7 @@ bool RealClock::WaitReadable(int fd, int64_t ms) {
     break;
   }
   stats_.waitedMs += (MonotonicNs() - startNs) / kNsPerMs;
+  RunIdleHookIfDue();
   return readable;
 }
 
@@ -150,11 +152,12 @@ void VirtualClock::RunTo(int64_t deadlineMs) {
   while (nowMs_ < deadlineMs) {
     if (!IdleHookWanted() || deadlineMs - nowMs_ <= kIdleSliceMs) {
       nowMs_ = deadlineMs;
-      return;
+      break;
     }
     nowMs_ += kIdleSliceMs;
     RunIdleHook();
   }
+  RunIdleHookIfDue();
 }
 
 void VirtualClock::SleepMs(int64_t ms) {

@@ -16,9 +16,12 @@
 //   The idle hook. A front end that must keep handling its own events while the core waits
 //   (the dialog program repaints and sees its Abort button only from its event loop) installs
 //   an idle hook. Every sleep and timed wait then runs in slices of at most kIdleSliceMs and
-//   calls the hook between slices. The hook never shortens a sleep (a slice ends at the
-//   sleep's deadline at the latest, and the time the hook takes counts towards the sleep), and
-//   it is not re-entered: a sleep inside the hook itself runs without it.
+//   calls the hook between slices; and after any sleep or wait, however short, the hook runs
+//   when half a slice or more has passed since it last ran, so a run of short sleeps (poll
+//   steps that each find their character at once) leaves the front end alone for a slice and
+//   a half at most. The hook never shortens a sleep (a slice ends at the sleep's deadline at
+//   the latest, the hook after a sleep runs once it is over), and it is not re-entered: a
+//   sleep inside the hook itself runs without it.
 //
 // Index
 //   Clock                 the interface: NowMs, SleepMs, SleepUntilMs, WaitReadable, LocalTime
@@ -78,7 +81,15 @@ class Clock {
   }
 
  protected:
+  // Runs the idle hook (when one is installed and not running already) and notes when.
+  void RunIdleHook();
+  // Runs it when half a slice or more has passed since it last ran: at the end of a sleep.
+  void RunIdleHookIfDue();
+
   ClockStats stats_;
+
+ private:
+  int64_t idleRanMs_ = 0;  // NowMs() when the idle hook last ended
 };
 
 class RealClock final : public Clock {
@@ -89,6 +100,10 @@ class RealClock final : public Clock {
   void SleepUntilMs(int64_t deadlineMs) override;
   bool WaitReadable(int fd, int64_t ms) override;
   std::tm LocalTime() override;
+
+ private:
+  // Sleeps until the monotonic clock reads deadlineNs, in slices with the idle hook.
+  void SleepUntilNs(int64_t deadlineNs);
 };
 
 class VirtualClock final : public Clock {
@@ -106,7 +121,7 @@ class VirtualClock final : public Clock {
   }
 
  private:
-  // Moves time to deadlineMs, calling the idle hook between slices.
+  // Moves time to deadlineMs, calling the idle hook between slices and after the end.
   void RunTo(int64_t deadlineMs);
   int64_t nowMs_ = 0;
 };

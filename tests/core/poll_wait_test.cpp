@@ -51,10 +51,12 @@ class PollWaitTest : public ::testing::Test {
   int probes_ = 0;
 };
 
+// Every step pumps, also the one whose probe ends the wait: a run of waits that each end at
+// their first step still hands the dialog its events at every step.
 TEST_F(PollWaitTest, EachStepSleepsThenProbesThenPumpsMessages) {
   EXPECT_EQ(PollFor(-1, 5, ProbeTrueAt(3)), LINK_OK);
-  EXPECT_EQ(log.events,
-            (std::vector<std::string>{"probe@20", "pump@20", "probe@40", "pump@40", "probe@60"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"probe@20", "pump@20", "probe@40", "pump@40",
+                                                  "probe@60", "pump@60"}));
 }
 
 TEST_F(PollWaitTest, StepsThatRunOutFail) {

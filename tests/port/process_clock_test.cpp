@@ -202,10 +202,12 @@ TEST(IdleHook, RunsBetweenSlicesOfEverySleepAndWaitOnTheVirtualClock) {
     EXPECT_EQ(clock.NowMs(), 100);
     EXPECT_FALSE(clock.WaitReadable(0, 45));
     EXPECT_EQ(clock.NowMs(), 145);
-    clock.SleepMs(20);  // one slice: no hook needed
+    clock.SleepMs(20);  // one slice, not cut: the hook runs after it
+    clock.SleepMs(3);   // too soon after the last run
   }
   clock.SleepMs(100);  // uninstalled
-  EXPECT_EQ(hookTimes, (std::vector<int64_t>{20, 40, 60, 80, 120, 140}));
+  // Between slices, and after a sleep or wait once half a slice has passed since the last run.
+  EXPECT_EQ(hookTimes, (std::vector<int64_t>{20, 40, 60, 80, 100, 120, 140, 165}));
 }
 
 int hookSleeps = 0;
