@@ -85,7 +85,7 @@ void Clock::RunIdleHookIfDue() {
 
 int64_t RealClock::NowMs() { return MonotonicNs() / kNsPerMs; }
 
-int64_t RealClock::NowCeilMs() { return (MonotonicNs() + kNsPerMs - 1) / kNsPerMs; }
+int64_t RealClock::NowNs() { return MonotonicNs(); }
 
 void RealClock::SleepMs(int64_t ms) {
   CountPause(ms);
@@ -199,14 +199,14 @@ Clock* SetProcessClock(Clock* clock) {
 }
 
 StepTimer::StepTimer(int64_t stepMs)
-    : clock_(ProcessClock()), startMs_(clock_.NowCeilMs()), stepMs_(stepMs > 0 ? stepMs : 0) {}
+    : clock_(ProcessClock()), startNs_(clock_.NowNs()), stepMs_(stepMs > 0 ? stepMs : 0) {}
 
 void StepTimer::Next() { NextAt(endMs_ + stepMs_); }
 
 void StepTimer::NextAt(int64_t offsetMs) {
   clock_.CountPause(offsetMs - endMs_);
   if (offsetMs > endMs_) endMs_ = offsetMs;
-  clock_.SleepUntilMs(startMs_ + endMs_);
+  clock_.SleepUntilNs(startNs_ + endMs_ * kNsPerMs);
 }
 
 IdleHook SetIdleHook(IdleHook hook) { return IdleSlot().Exchange(hook); }

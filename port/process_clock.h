@@ -24,7 +24,8 @@
 //   sleep inside the hook itself runs without it.
 //
 // Index
-//   Clock                 the interface: NowMs, SleepMs, SleepUntilMs, WaitReadable, LocalTime
+//   Clock                 the interface: NowMs, NowNs, SleepMs, SleepUntilMs, SleepUntilNs,
+//                         WaitReadable, LocalTime
 //   RealClock             the default clock
 //   VirtualClock          a clock that only moves when somebody sleeps or waits on it
 //   ProcessClock()        the installed clock
@@ -58,14 +59,18 @@ class Clock {
   virtual ~Clock() = default;
   // Monotonic milliseconds since an arbitrary origin.
   virtual int64_t NowMs() = 0;
-  // The same, rounded up to the next whole millisecond: a schedule that starts there never
-  // runs ahead of the true time.
-  virtual int64_t NowCeilMs() { return NowMs(); }
+  // The same in nanoseconds, as precise as the clock is (a StepTimer keeps its schedule in
+  // them, so a step is not rounded to whole milliseconds).
+  virtual int64_t NowNs() { return NowMs() * 1000000; }
   // Sleeps at least ms milliseconds (nothing for ms <= 0).
   virtual void SleepMs(int64_t ms) = 0;
   // Sleeps until NowMs() >= deadlineMs (nothing when it is already). The real and the virtual
   // clock count it as no pause: a StepTimer counts its steps itself.
   virtual void SleepUntilMs(int64_t deadlineMs) { SleepMs(deadlineMs - NowMs()); }
+  // Sleeps until NowNs() >= deadlineNs; the same otherwise.
+  virtual void SleepUntilNs(int64_t deadlineNs) {
+    SleepUntilMs(deadlineNs / 1000000 + (deadlineNs % 1000000 > 0 ? 1 : 0));
+  }
   // Waits until fd is readable (or hung up) or ms milliseconds have passed; true when readable.
   // A virtual clock has no descriptors to watch: it advances by ms and reports false.
   virtual bool WaitReadable(int fd, int64_t ms) = 0;
@@ -95,15 +100,13 @@ class Clock {
 class RealClock final : public Clock {
  public:
   int64_t NowMs() override;
-  int64_t NowCeilMs() override;
+  int64_t NowNs() override;
   void SleepMs(int64_t ms) override;
   void SleepUntilMs(int64_t deadlineMs) override;
+  // Sleeps until the monotonic clock reads deadlineNs, in slices with the idle hook.
+  void SleepUntilNs(int64_t deadlineNs) override;
   bool WaitReadable(int fd, int64_t ms) override;
   std::tm LocalTime() override;
-
- private:
-  // Sleeps until the monotonic clock reads deadlineNs, in slices with the idle hook.
-  void SleepUntilNs(int64_t deadlineNs);
 };
 
 class VirtualClock final : public Clock {
@@ -147,7 +150,7 @@ class StepTimer {
 
  private:
   Clock& clock_;
-  int64_t startMs_;
+  int64_t startNs_;
   int64_t stepMs_;
   int64_t endMs_ = 0;  // the end of the last step, from the start
 };
