@@ -13,6 +13,7 @@
 #include "port_backend.h"
 #include "sandbox.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::PortAddress;
@@ -114,3 +115,4 @@ TEST(GuiComPortField, TheTooltipNamesTheDeviceAndWhetherItIsThere) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -7,6 +7,8 @@
 
 #include "multipair_store.h"
 
+namespace tarnwick::test {
+
 DialogFixture::DialogFixture(std::initializer_list<tarnwick::SimAdapterConfig> adapters)
     : core(adapters, /*openPort=*/false) {
   ResetMultiPairList();
@@ -47,3 +49,5 @@ QList<int> AllRadioIds() {
   std::sort(ids.begin(), ids.end());
   return ids;
 }
+
+}  // namespace tarnwick::test

@@ -33,6 +33,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
 }
 
+namespace tarnwick::test {
+
 class DialogFixture {
  public:
   explicit DialogFixture(std::initializer_list<tarnwick::SimAdapterConfig> adapters = {
@@ -88,3 +90,5 @@ class WhenStatusShows {
   QMetaObject::Connection connection_;
   bool fired_ = false;
 };
+
+}  // namespace tarnwick::test

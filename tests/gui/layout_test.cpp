@@ -26,6 +26,7 @@
 #include "group_frame.h"
 #include "link_state.h"
 
+namespace tarnwick::test {
 namespace {
 
 // The width a text needs in a widget's font.
@@ -209,3 +210,4 @@ TEST(GuiLayout, PromptDialogsInTheDesktopFontAndTheMainDialogInProportion) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

@@ -14,6 +14,7 @@
 #include "dialog_fixture.h"
 #include "link_state.h"
 
+namespace tarnwick::test {
 namespace {
 
 TEST(GuiMainDialog, OnOpening) {
@@ -294,3 +295,4 @@ TEST(GuiMainDialog, ExitClosesTheIdleDialog) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

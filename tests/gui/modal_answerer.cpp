@@ -10,6 +10,8 @@
 
 #include "message_box.h"
 
+namespace tarnwick::test {
+
 ModalAnswerer::ModalAnswerer() {
   connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::Look);
   timer_.start(0);
@@ -77,3 +79,5 @@ void ClickChild(QWidget* dialog, const char* objectName) {
   }
   button->click();
 }
+
+}  // namespace tarnwick::test

@@ -20,6 +20,8 @@
 #include <deque>
 #include <functional>
 
+namespace tarnwick::test {
+
 class ModalAnswerer : public QObject {
   Q_OBJECT
 
@@ -54,3 +56,5 @@ class ModalAnswerer : public QObject {
 
 // Clicks the button of a dialog with this object name ("1" OK, "2" Cancel).
 void ClickChild(QWidget* dialog, const char* objectName);
+
+}  // namespace tarnwick::test

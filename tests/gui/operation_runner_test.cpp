@@ -15,6 +15,7 @@
 #include "seralto.h"
 #include "status_codes.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::ProcessClock;
@@ -182,3 +183,4 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

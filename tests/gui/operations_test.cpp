@@ -20,6 +20,7 @@
 #include "multipairing.h"
 #include "pairing.h"
 
+namespace tarnwick::test {
 namespace {
 
 using tarnwick::SimAdapterConfig;
@@ -599,3 +600,4 @@ TEST(GuiOperations, F1OpensTheAboutBoxAlsoDuringAnOperation) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

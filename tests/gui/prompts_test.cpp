@@ -16,6 +16,7 @@
 #include "multipair_store.h"
 #include "operator_prompts.h"
 
+namespace tarnwick::test {
 namespace {
 
 QStringList Items(QWidget* list) {
@@ -191,3 +192,4 @@ TEST(GuiPrompts, AdapterListContentsByListCode) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

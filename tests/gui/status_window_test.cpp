@@ -6,6 +6,7 @@
 #include "dialog_fixture.h"
 #include "trace.h"
 
+namespace tarnwick::test {
 namespace {
 
 TEST(GuiStatusWindow, TraceLinesAndRawText) {
@@ -79,3 +80,4 @@ TEST(GuiStatusWindow, OldestLinesGoBeyondTheCap) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test

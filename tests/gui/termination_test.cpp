@@ -13,6 +13,7 @@
 #include "seralto.h"
 #include "termination_signals.h"
 
+namespace tarnwick::test {
 namespace {
 
 TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
@@ -64,3 +65,4 @@ TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
 }
 
 }  // namespace
+}  // namespace tarnwick::test
