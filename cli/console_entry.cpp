@@ -123,8 +123,7 @@ int RunConsole(int argc, char** argv) {
   if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
   ++next;
 
-  const int port = address.IsPath() ? PortOpenPath(address.path.c_str(), kQueueSize, kQueueSize)
-                                    : PortOpen(address.com, kQueueSize, kQueueSize);
+  const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
     TraceLine("Error Opening COM port", PortErrorCode(-port), 0);
     Tell(tarnwick::OpenFailureText(address, -port));

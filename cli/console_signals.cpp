@@ -1,7 +1,5 @@
 #include "console_signals.h"
 
-#include <unistd.h>
-
 #include <csignal>
 
 #include "console_keys.h"
@@ -33,20 +31,6 @@ void HandleConsoleInterrupt(int signalNumber) {
 bool ConsoleInterrupted() { return firstSignal != 0; }
 
 int ConsoleInterruptSignal() { return firstSignal; }
-
-void EndBySignal(int signalNumber) {
-  // Async-signal-safe throughout: the handler calls it for a second signal.
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signalNumber, &standard, nullptr);
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);  // inside the handler the signal is blocked
-  raise(signalNumber);
-  _exit(128 + signalNumber);  // only if the default action did not end the process
-}
 
 ConsoleSignalScope::ConsoleSignalScope(int port) : previousPort_(activePort) {
   activePort = port;

@@ -17,7 +17,10 @@
 //   ConsoleInterrupted()         whether a signal has come since the outermost scope began
 //   ConsoleInterruptSignal()     which signal came first (0 for none)
 //   EndBySignal(sig)             ends the process by sig with its default action
+//                                (end_by_signal.h)
 #pragma once
+
+#include "end_by_signal.h"
 
 class ConsoleSignalScope {
  public:
@@ -34,4 +37,3 @@ class ConsoleSignalScope {
 void HandleConsoleInterrupt(int signalNumber);
 bool ConsoleInterrupted();
 int ConsoleInterruptSignal();
-[[noreturn]] void EndBySignal(int signalNumber);

@@ -112,7 +112,7 @@ bool RunPairingOperation(const char* word, const char* argument, int port,
   } else {
     return false;
   }
-  if (watch.Shown() || outcome->status == STORE_NO_FOLDER) outcome->multiPairFileFailed = true;
+  if (watch.Shown()) outcome->multiPairFileFailed = true;
   return true;
 }
 

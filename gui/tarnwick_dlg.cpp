@@ -377,15 +377,18 @@ void CTarnwickDlg::UpdatePortToolTip() {
             .arg(kComPortCount));
     return;
   }
-  // File names are the system's bytes: UTF-8 on a Linux desktop.
   const tarnwick::PortAddress address =
-      typed.startsWith(QLatin1Char('/')) ? tarnwick::PortAddress(typed.toLocal8Bit().toStdString())
-                                         : tarnwick::PortAddress(index + 1);
+      FieldAddress(typed.startsWith(QLatin1Char('/')) ? typed : QString(), index);
   const std::string device = tarnwick::PortDevicePath(address);
   const QString state =
       tarnwick::DevicePresent(device) ? QStringLiteral("present") : QStringLiteral("not present");
   comPort_->setToolTip(QString::fromLocal8Bit(tarnwick::DescribePort(address)) +
                        QStringLiteral(": ") + state);
+}
+
+tarnwick::PortAddress CTarnwickDlg::FieldAddress(const QString& devicePath, int comIndex) {
+  if (devicePath.isEmpty()) return tarnwick::PortAddress(comIndex + 1);
+  return tarnwick::PortAddress(devicePath.toLocal8Bit().toStdString());
 }
 
 void CTarnwickDlg::ShowSetting(int valueIndex, int row) {

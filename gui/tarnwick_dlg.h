@@ -30,6 +30,7 @@
 #include "message_box.h"
 #include "operation_runner.h"
 #include "operator_prompts.h"
+#include "port_backend.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -126,6 +127,9 @@ class CTarnwickDlg : public QDialog, private OperationView {
   void OnEditChanged(int row, QLineEdit* edit);
   void OnDebugClicked();
   void UpdatePortToolTip();
+  // The port the COM Port field names: the device path when one was typed, else the COM
+  // number of item comIndex. File names are the system's bytes: UTF-8 on a Linux desktop.
+  static tarnwick::PortAddress FieldAddress(const QString& devicePath, int comIndex);
 
   int32_t ConnectSequence(int port);
   int32_t DisconnectSequence(int port);

@@ -63,11 +63,8 @@ void CTarnwickDlg::SaveControls() { ExchangeData(true); }
 
 int32_t CTarnwickDlg::OpenPort() {
   // A device path typed into the COM Port field opens that device; the box then names it.
-  const tarnwick::PortAddress address =
-      m_devicePath.isEmpty() ? tarnwick::PortAddress(m_comIndex + 1)
-                             : tarnwick::PortAddress(m_devicePath.toLocal8Bit().toStdString());
-  const int32_t port = address.IsPath() ? PortOpenPath(address.path.c_str(), kQueueSize, kQueueSize)
-                                        : PortOpen(address.com, kQueueSize, kQueueSize);
+  const tarnwick::PortAddress address = FieldAddress(m_devicePath, m_comIndex);
+  const int32_t port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
     const QString text = address.IsPath()
                              ? QStringLiteral("Error #%1 opening %2").arg(-port).arg(m_devicePath)

@@ -6,6 +6,8 @@
 #include <QSocketNotifier>
 #include <cerrno>
 
+#include "end_by_signal.h"
+
 namespace {
 
 constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
@@ -64,8 +66,5 @@ void TerminationSignals::OnReadable() {
 }
 
 void ReraiseIfReceived() {
-  const int signalNumber = received;
-  if (signalNumber == 0) return;
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+  if (received != 0) EndBySignal(received);
 }

@@ -8,7 +8,7 @@
 //   milliseconds also during an operation, and emits Received: the dialog then ends as an
 //   operator would end it, aborting a running operation and closing its prompts, closing and
 //   releasing the port. When the dialog has closed, the program dies by the signal it got:
-//   ReraiseIfReceived restores the signal's default action and raises it again.
+//   ReraiseIfReceived ends it by that signal (EndBySignal, end_by_signal.h).
 //
 //   A second signal of the same kind while the first is being handled kills the program at
 //   once (the default action is back by then), for a program that no longer reacts.

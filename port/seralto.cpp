@@ -177,6 +177,10 @@ int PortOpenPath(const char* path, int inputSize, int outputSize) {
   return tarnwick::OpenAddress(tarnwick::PortAddress(std::string(path)), inputSize, outputSize);
 }
 
+int PortOpenAddress(const tarnwick::PortAddress& address, int inputSize, int outputSize) {
+  return tarnwick::OpenAddress(address, inputSize, outputSize);
+}
+
 int PortClose(int handle) {
   Slot* slot = tarnwick::Lookup(handle);
   if (slot == nullptr) return EBADF;

@@ -20,6 +20,7 @@
 // Index
 //   PortOpen(com, inSize, outSize)   open COMcom; handle >= 0, or minus an errno value
 //   PortOpenPath(path, inSize, outSize)   open the device at path; the same results
+//   PortOpenAddress(address, inSize, outSize)   PortOpen or PortOpenPath, as address says
 //   PortClose(h)                     drop pending output, restore the device, free the handle
 //   PortRelease(h)                   free whatever PortClose has not freed (no-op after it)
 //   PortCancel(h)                    discard queued output and end a running PortWaitFor
@@ -53,7 +54,8 @@
 
 namespace tarnwick {
 struct LineSettings;
-}
+struct PortAddress;
+}  // namespace tarnwick
 
 using PortMonitor = void (*)(int ignored, int count, const char* characters);
 
@@ -62,6 +64,9 @@ inline constexpr int kPortWaitTicksPerSecond = 18;
 
 int PortOpen(int com, int inputSize, int outputSize);
 int PortOpenPath(const char* path, int inputSize, int outputSize);
+// For a caller that holds a port word read as an address (port_backend.h): a COM number goes
+// to PortOpen, a path to PortOpenPath.
+int PortOpenAddress(const tarnwick::PortAddress& address, int inputSize, int outputSize);
 int PortClose(int handle);
 int PortRelease(int handle);
 int PortCancel(int handle);

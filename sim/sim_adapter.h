@@ -144,9 +144,10 @@ class SimAdapter {
 
   // State.
   const SimAdapterConfig& Settings() const { return settings_; }
-  void SetSettings(
-      const SimAdapterConfig& settings);  // takes effect at once (address kept if empty)
-  LineSettings Line() const;              // the characteristics its serial side runs at now
+  // Takes effect at once (the address is kept when the new one is empty).
+  void SetSettings(const SimAdapterConfig& settings);
+  // The characteristics its serial side runs at now.
+  LineSettings Line() const;
   SimMode Mode() const { return mode_; }
   bool Plugged() const;
   SimAdapter* LinkPartner() const { return partner_; }
