@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "front_end.h"
 #include "link_establishment.h"
-#include "link_state.h"
 #include "operator_prompts.h"
 #include "seralto.h"
 #include "sim_bench.h"
@@ -39,21 +39,19 @@ class OkOperator final : public OperatorPrompts {
 int main() {
   QuietFrontEnd quiet;
   OkOperator ok;
-  const ScopedFrontEnd useQuiet(&quiet);
-  const ScopedPrompts useOk(&ok);
   constexpr int kRuns = 7;
   std::vector<double> wallMs;
   int64_t virtualMs = 0;
   int64_t commands = 0;
   int32_t result = 0;
   for (int run = 0; run < kRuns; ++run) {
-    ResetLinkState();
-    ResetAdapterSettings();
+    AdapterSession session(&quiet, &ok);
     tarnwick::SimBench bench;
     bench.world.Unplug();
     const int port = PortOpen(1, 1024, 1024);
+    session.port = port;
     const auto start = std::chrono::steady_clock::now();
-    result = ConnectToAdapter(port);
+    result = ConnectToAdapter(session);
     const auto end = std::chrono::steady_clock::now();
     virtualMs = bench.clock.NowMs();
     commands = static_cast<int64_t>(

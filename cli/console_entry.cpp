@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adapter_session.h"
 #include "console_output.h"
+#include "console_session.h"
 #include "console_signals.h"
 #include "decimal_text.h"
 #include "device_map.h"
 #include "exit_status.h"
 #include "help_text.h"
-#include "link_state.h"
 #include "open_failure.h"
 #include "option_parser.h"
 #include "pairing_commands.h"
@@ -75,17 +76,18 @@ bool RunLongOption(const char* word) {
 
 // Names the device a COM port stands for before the search starts, so that a wrong port shows
 // at once: at debug level 5 and above, or when an operator watches standard error.
-void NameDevice(const PortAddress& address) {
+void NameDevice(const AdapterSession& session, const PortAddress& address) {
   if (address.IsPath()) return;
-  if (LinkState.debugLevel < 5 && isatty(STDERR_FILENO) != 1) return;
+  if (session.link.debugLevel < 5 && isatty(STDERR_FILENO) != 1) return;
   Tell(tarnwick::PortWord(address) + " is " +
        tarnwick::DescribeDevice(tarnwick::PortDevicePath(address)));
 }
 
 // Runs a command word on the open port.
-void Dispatch(const char* command, const char* argument, int port, OperationOutcome* outcome) {
-  if (!RunSingleAdapterCommand(command, port, outcome)) {
-    RunPairingCommand(command, argument, port, outcome);
+void Dispatch(const char* command, const char* argument, AdapterSession& session,
+              OperationOutcome* outcome) {
+  if (!RunSingleAdapterCommand(command, session, outcome)) {
+    RunPairingCommand(command, argument, session, outcome);
   }
 }
 
@@ -106,7 +108,8 @@ std::string BannerName(const char* invokedAs) {
 
 int RunConsole(int argc, char** argv) {
   static ConsoleOutput output;
-  SetFrontEnd(&output);
+  AdapterSession session(&output);
+  const SessionForSignals publish(session);
   ConsoleSignalScope signals(-1);
 
   if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
@@ -117,7 +120,7 @@ int RunConsole(int argc, char** argv) {
   int next = 1;
   if (next >= argc) return PrintUsage();
   for (; next < argc && argv[next][0] == '-'; ++next) {
-    if (ParseOption(argv[next]) != LINK_OK) return EXIT_STATUS_INVALID_OPTION;
+    if (ParseOption(session, argv[next]) != LINK_OK) return EXIT_STATUS_INVALID_OPTION;
   }
   PortAddress address(0);
   if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
@@ -125,7 +128,7 @@ int RunConsole(int argc, char** argv) {
 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
-    TraceLine("Error Opening COM port", PortErrorCode(-port), 0);
+    TraceLine(session, "Error Opening COM port", PortErrorCode(-port), 0);
     Tell(tarnwick::OpenFailureText(address, -port));
     return EXIT_STATUS_PORT_NOT_OPENED;
   }
@@ -135,12 +138,14 @@ int RunConsole(int argc, char** argv) {
   const char* argument = next + 1 < argc ? argv[next + 1] : nullptr;
   const bool known = IsSingleAdapterCommand(command) || IsPairingCommand(command);
   if (known && !ConsoleInterrupted()) {
-    NameDevice(address);
-    Dispatch(command, argument, port, &outcome);
+    NameDevice(session, address);
+    session.port = port;
+    Dispatch(command, argument, session, &outcome);
     outcome.deviceGone = PortDeviceGone(port);
-    outcome.cancelled = LinkState.abortRequested && !ConsoleInterrupted();
+    outcome.cancelled = session.Aborted() && !ConsoleInterrupted();
   }
   PortClose(port);
+  session.port = -1;
   if (ConsoleInterrupted()) return EXIT_STATUS_SUCCESS;  // the caller ends by the signal
   if (command != nullptr && !known) return PrintUsage();
 

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "link_state.h"
 #include "process_clock.h"
 #include "system_calls.h"
 
@@ -149,7 +148,7 @@ bool ConsoleKeys::KeyWaiting() { return !pending_.empty() || Fill(); }
 
 bool ConsoleKeys::WaitForKey() {
   while (!KeyWaiting()) {
-    if (ended_ || LinkState.abortRequested) return false;
+    if (ended_ || (abort_ != nullptr && *abort_ != 0)) return false;
     if (wantKeyMode_ && !keyMode_) BeginKeyMode();  // brought to the foreground meanwhile
     tarnwick::ProcessClock().WaitReadable(fd_, kWaitStepMs);
   }

@@ -13,6 +13,7 @@
 // 4096 bytes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -40,6 +41,10 @@ class ConsoleKeys {
 
   // Whether a key can be read now without waiting.
   bool KeyWaiting();
+  // The abort flag that ends the waits (nullptr: none); the console prompts watch their
+  // session's.
+  void WatchAbort(const std::atomic<int>* abort) { abort_ = abort; }
+
   // Waits until a key is waiting; false when the input has ended or the abort flag is set.
   bool WaitForKey();
   // The next key, waiting for it; kNoKey when none will come.
@@ -64,6 +69,7 @@ class ConsoleKeys {
   bool keyMode_ = false;
   bool wantKeyMode_ = false;  // key mode asked for while in the background
   bool ended_ = false;
+  const std::atomic<int>* abort_ = nullptr;
   std::string pending_;  // bytes read but not yet taken
 };
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
-#include "link_state.h"
 #include "status_codes.h"
 
 namespace {
@@ -28,8 +28,15 @@ void ConsolePrompts::WriteLine(const char* text) {
   std::fflush(out_);
 }
 
+ConsolePrompts::ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out)
+    : session_(session), keys_(keys), out_(out) {
+  keys_.WatchAbort(&session_.link.abortRequested);
+}
+
+ConsolePrompts::~ConsolePrompts() { keys_.WatchAbort(nullptr); }
+
 int32_t ConsolePrompts::Cancel() {
-  LinkState.abortRequested = 1;
+  session_.link.abortRequested = 1;
   return LINK_ABORTED;
 }
 
@@ -100,12 +107,12 @@ int32_t ConsolePrompts::PromptAdapterName(char* name) {
 }
 
 int32_t ConsolePrompts::PromptSelectValue(int row, const char* prompt) {
-  if (row < 0 || row >= kSettingRows || AdapterSettings[row].values == nullptr ||
-      AdapterSettings[row].valueCount <= 0) {
+  if (row < 0 || row >= kSettingRows || session_.settings[row].values == nullptr ||
+      session_.settings[row].valueCount <= 0) {
     return LINK_ABORTED;  // no list to choose from
   }
   keys_.BeginKeyMode();
-  const AdapterSetting& setting = AdapterSettings[row];
+  const AdapterSetting& setting = session_.settings[row];
   WriteLine(prompt == nullptr ? "" : prompt);
   for (int i = 0; i < setting.valueCount; ++i) {
     std::fprintf(out_, "%d) %s\n", i + 1, setting.values[i].label);

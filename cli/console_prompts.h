@@ -6,7 +6,8 @@
 // flag is set (Ctrl-C), a prompt answers Cancel: the abort flag is set and it returns
 // LINK_ABORTED (ShowMultiPairError still returns 0). Input that is no terminal and keeps
 // sending keys that answer nothing (yes piped in) counts as ended after 64 keys, so that no
-// prompt waits for ever on a script.
+// prompt waits for ever on a script. The abort flag and the settings table are those of the
+// session the prompts serve; while the prompts live, the keys watch that abort flag.
 #pragma once
 
 #include <cstdio>
@@ -15,9 +16,14 @@
 #include "console_keys.h"
 #include "operator_prompts.h"
 
+class AdapterSession;
+
 class ConsolePrompts final : public OperatorPrompts {
  public:
-  explicit ConsolePrompts(ConsoleKeys& keys, std::FILE* out = stdout) : keys_(keys), out_(out) {}
+  ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out = stdout);
+  ~ConsolePrompts() override;
+  ConsolePrompts(const ConsolePrompts&) = delete;
+  ConsolePrompts& operator=(const ConsolePrompts&) = delete;
 
   int32_t ShowMultiPairError() override;
   int32_t PromptOkCancel(const char* text) override;
@@ -35,6 +41,7 @@ class ConsolePrompts final : public OperatorPrompts {
   // The next key for a prompt that has read *keysRead keys so far; kNoKey when none will come.
   int NextKey(int* keysRead);
 
+  AdapterSession& session_;
   ConsoleKeys& keys_;
   std::FILE* out_;
 };

@@ -1,17 +1,43 @@
 #include "console_session.h"
 
-#include "link_state.h"
+#include <atomic>
+
 #include "status_codes.h"
 
-ConsoleSession::ConsoleSession(int port)
-    : signals_(port), prompts_(StandardInputKeys()), usePrompts_(&prompts_) {
+namespace {
+
+// Read by the signal handler: a lock-free atomic pointer, set before the handlers are
+// installed and cleared after they are gone.
+std::atomic<AdapterSession*> published{nullptr};
+static_assert(std::atomic<AdapterSession*>::is_always_lock_free);
+
+}  // namespace
+
+AdapterSession* PublishSessionForSignals(AdapterSession* session) {
+  return published.exchange(session);
+}
+
+void AbortPublishedSessionFromSignal() {
+  if (AdapterSession* session = published.load()) session->RequestAbortFromSignal();
+}
+
+ConsoleSession::ConsoleSession(AdapterSession& session)
+    : session_(session),
+      publish_(session),
+      signals_(session.port),
+      prompts_(session, StandardInputKeys()),
+      previousPrompts_(session.prompts) {
+  session_.prompts = &prompts_;
   StandardInputKeys().Restart();
   StandardInputKeys().BeginKeyMode();
 }
 
-ConsoleSession::~ConsoleSession() { StandardInputKeys().EndKeyMode(); }
+ConsoleSession::~ConsoleSession() {
+  StandardInputKeys().EndKeyMode();
+  session_.prompts = previousPrompts_;
+}
 
-int32_t ConsoleSession::Result(int32_t status) {
-  if (status != LINK_OK && LinkState.abortRequested) return LINK_ABORTED;
+int32_t ConsoleSession::Result(const AdapterSession& session, int32_t status) {
+  if (status != LINK_OK && session.Aborted()) return LINK_ABORTED;
   return status;
 }

@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "console_keys.h"
-#include "link_state.h"
+#include "console_session.h"
 #include "seralto.h"
 
 namespace {
@@ -24,8 +24,7 @@ void HandleConsoleInterrupt(int signalNumber) {
     EndBySignal(signalNumber);
   }
   firstSignal = signalNumber;
-  LinkState.abortRequested = 1;
-  if (activePort >= 0) PortCancelFromSignal(activePort);
+  AbortPublishedSessionFromSignal();
 }
 
 bool ConsoleInterrupted() { return firstSignal != 0; }

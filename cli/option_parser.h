@@ -7,5 +7,7 @@
 
 #include <cstdint>
 
-// Records the option word; 0, or the status of its error report (0x20000).
-int32_t ParseOption(const char* word);
+#include "adapter_session.h"
+
+// Records the option word in the session; 0, or the status of its error report (0x20000).
+int32_t ParseOption(AdapterSession& session, const char* word);

@@ -16,11 +16,15 @@
 
 namespace {
 
-// Passes every prompt on to the rendering installed before it and notes whether the
+// Passes every prompt on to the session's rendering before it and notes whether the
 // MultiPair.ini error was shown, for as long as it lives.
 class MultiPairErrorWatch final : public OperatorPrompts {
  public:
-  MultiPairErrorWatch() : inner_(Prompts()), install_(this) {}
+  explicit MultiPairErrorWatch(AdapterSession& session)
+      : session_(session), previous_(session.prompts), inner_(session.Prompts()) {
+    session_.prompts = this;
+  }
+  ~MultiPairErrorWatch() override { session_.prompts = previous_; }
   MultiPairErrorWatch(const MultiPairErrorWatch&) = delete;
   MultiPairErrorWatch& operator=(const MultiPairErrorWatch&) = delete;
 
@@ -41,8 +45,9 @@ class MultiPairErrorWatch final : public OperatorPrompts {
   }
 
  private:
+  AdapterSession& session_;
+  OperatorPrompts* previous_;
   OperatorPrompts& inner_;
-  ScopedPrompts install_;
   bool shown_ = false;
 };
 
@@ -57,19 +62,19 @@ int32_t Report(int32_t status, const char* line) {
 }
 
 // Fills rows D, L, M and K from the list entry named name; false when none is.
-bool ChooseListedAdapter(const char* name) {
-  for (int i = 0; i < MultiPairList.count; ++i) {
-    const MultiPairEntry& entry = MultiPairList.entries[i];
+bool ChooseListedAdapter(AdapterSession& session, const char* name) {
+  for (int i = 0; i < session.multiPair.count; ++i) {
+    const MultiPairEntry& entry = session.multiPair.entries[i];
     if (strcasecmp(entry.name, name) != 0) continue;
-    ChooseMultiPairEntry(entry);
+    ChooseMultiPairEntry(session.settings, entry);
     return true;
   }
   return false;
 }
 
-void Connect(const char* argument, int port, OperationOutcome* outcome) {
-  if (!IsSettingChosen(ROW_D)) {
-    const int32_t read = ReadMultiPairList();
+void Connect(const char* argument, AdapterSession& session, OperationOutcome* outcome) {
+  if (!IsSettingChosen(session.settings, ROW_D)) {
+    const int32_t read = ReadMultiPairList(session);
     if (read != LINK_OK) {
       outcome->status = read;
       outcome->multiPairFileFailed = true;
@@ -81,7 +86,7 @@ void Connect(const char* argument, int port, OperationOutcome* outcome) {
       outcome->connectNameRejected = true;
       return;
     }
-    if (!ChooseListedAdapter(argument)) {
+    if (!ChooseListedAdapter(session, argument)) {
       std::string text = "Adapter not found: ";
       text += argument;
       text += '\n';
@@ -91,24 +96,24 @@ void Connect(const char* argument, int port, OperationOutcome* outcome) {
       return;
     }
   }
-  outcome->status = Report(ConnectRemote(port), "Device Connected");
+  outcome->status = Report(ConnectRemote(session), "Device Connected");
   outcome->noAdapter = outcome->status == PROGRAM_NO_ADAPTER;
 }
 
 }  // namespace
 
-bool RunPairingOperation(const char* word, const char* argument, int port,
+bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
                          OperationOutcome* outcome) {
   if (word == nullptr) return false;
-  MultiPairErrorWatch watch;
+  MultiPairErrorWatch watch(session);
   if (strcasecmp(word, "pair") == 0) {
-    outcome->status = Report(PairAdapters(port), "Devices Paired");
+    outcome->status = Report(PairAdapters(session), "Devices Paired");
   } else if (strcasecmp(word, "multipair") == 0) {
-    outcome->status = Report(MultipairAdapters(port), "Devices Multipaired");
+    outcome->status = Report(MultipairAdapters(session), "Devices Multipaired");
   } else if (strcasecmp(word, "connect") == 0) {
-    Connect(argument, port, outcome);
+    Connect(argument, session, outcome);
   } else if (strcasecmp(word, "disconnect") == 0) {
-    outcome->status = Report(DisconnectRemote(port), "Device Disconnected");
+    outcome->status = Report(DisconnectRemote(session), "Device Disconnected");
   } else {
     return false;
   }
@@ -124,11 +129,11 @@ bool IsPairingCommand(const char* word) {
   return false;
 }
 
-bool RunPairingCommand(const char* word, const char* argument, int port,
+bool RunPairingCommand(const char* word, const char* argument, AdapterSession& session,
                        OperationOutcome* outcome) {
   if (!IsPairingCommand(word)) return false;
-  ConsoleSession session(port);
-  RunPairingOperation(word, argument, port, outcome);
-  outcome->status = ConsoleSession::Result(outcome->status);
+  ConsoleSession console(session);
+  RunPairingOperation(word, argument, session, outcome);
+  outcome->status = ConsoleSession::Result(session, outcome->status);
   return true;
 }

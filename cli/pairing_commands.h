@@ -15,16 +15,18 @@
 // address and the serial characteristics of the connection.
 #pragma once
 
+#include "adapter_session.h"
 #include "exit_status.h"
 
 // Runs word (compared without regard to letter case) with its argument (may be nullptr) on
-// the open port within a console session (keys from standard input, the console's operator
-// prompts, Ctrl-C as abort), prints its result line when it succeeds and fills *outcome;
+// the session's open port within a console session (keys from standard input, the console's
+// operator prompts, Ctrl-C as abort), prints its result line when it succeeds and fills *outcome;
 // false when word names none of the four.
-bool RunPairingCommand(const char* word, const char* argument, int port, OperationOutcome* outcome);
+bool RunPairingCommand(const char* word, const char* argument, AdapterSession& session,
+                       OperationOutcome* outcome);
 
-// The same with the operator prompts installed at the time of the call (tests script them).
-bool RunPairingOperation(const char* word, const char* argument, int port,
+// The same with the session's operator prompts as they are (tests script them).
+bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
                          OperationOutcome* outcome);
 
 // Whether word names one of the four.

@@ -14,7 +14,7 @@ namespace {
 
 struct SingleAdapterCommand {
   const char* word;
-  int32_t (*operation)(int port);
+  int32_t (*operation)(AdapterSession& session);
   const char* resultLine;  // printed when the operation returns 0; nullptr: none
   int32_t noAdapter;       // the status with which the operation says it found no adapter
 };
@@ -36,14 +36,14 @@ bool IsSingleAdapterCommand(const char* word) {
   return false;
 }
 
-bool RunSingleAdapterCommand(const char* word, int port, OperationOutcome* outcome) {
+bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationOutcome* outcome) {
   if (word == nullptr) return false;
   for (const SingleAdapterCommand& command : kCommands) {
     if (strcasecmp(word, command.word) != 0) continue;
     int32_t status;
     {
-      ConsoleSession session(port);
-      status = ConsoleSession::Result(command.operation(port));
+      ConsoleSession console(session);
+      status = ConsoleSession::Result(session, command.operation(session));
     }
     if (status == LINK_OK && command.resultLine != nullptr) {
       std::printf("%s\n", command.resultLine);

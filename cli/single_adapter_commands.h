@@ -2,12 +2,13 @@
 // reset.
 #pragma once
 
+#include "adapter_session.h"
 #include "exit_status.h"
 
-// Runs word (compared without regard to letter case) on the open port, prints its result line
-// when it succeeds and fills *outcome (status, and for reset whether it found no adapter);
-// false when word names none of the three.
-bool RunSingleAdapterCommand(const char* word, int port, OperationOutcome* outcome);
+// Runs word (compared without regard to letter case) on the session's open port, prints its
+// result line when it succeeds and fills *outcome (status, and for reset whether it found no
+// adapter); false when word names none of the three.
+bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationOutcome* outcome);
 
 // Whether word names one of the three.
 bool IsSingleAdapterCommand(const char* word);

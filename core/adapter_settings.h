@@ -1,8 +1,8 @@
 // adapter_settings.h - AdapterSettings, the table of the adapter's 17 settings.
 //
-// Every front end and every operation talks about the adapter's settings through this one
-// process-wide table: each row has the setting's command letter, its legal values (command
-// code and display label), the value chosen to program (current), a kind with capability
+// Every front end and every operation talks about the adapter's settings through the table of
+// its session (adapter_session.h): each row has the setting's command letter, its legal values
+// (command code and display label), the value chosen to program (current), a kind with capability
 // flags, and a display label ending in ": ". Rows are addressed by their fixed index
 // (ROW_* below; row L is the baud rate). Rows D, N and P carry their value in a writable
 // command buffer that starts with the command prefix ("D=", "N=", "P=").
@@ -59,40 +59,59 @@ enum SettingRow : int {
 };
 inline constexpr int kSettingRows = 17;
 
-extern AdapterSetting AdapterSettings[kSettingRows];
-
 // The command buffers of rows P, N and D, capacities including prefix and terminator.
 inline constexpr std::size_t kPinCommandSize = 16;
 inline constexpr std::size_t kNameCommandSize = 20;
 inline constexpr std::size_t kRemoteCommandSize = 20;
-extern char pinCommand[kPinCommandSize];
-extern char nameCommand[kNameCommandSize];
-extern char remoteCommand[kRemoteCommandSize];
 
-// Restores the initial flags, current values and buffers of every row.
-void ResetAdapterSettings();
+// One table of the 17 rows with the command buffers its rows D, N and P point into. A new
+// table is in its initial state; it cannot be copied, since its rows point into itself.
+class AdapterSettings {
+ public:
+  AdapterSettings();
+  AdapterSettings(const AdapterSettings&) = delete;
+  AdapterSettings& operator=(const AdapterSettings&) = delete;
+
+  AdapterSetting& operator[](int row) { return rows_[row]; }
+  const AdapterSetting& operator[](int row) const { return rows_[row]; }
+
+  // Restores the initial flags, current values and buffers of every row.
+  void Reset();
+
+  char pinCommand[kPinCommandSize];
+  char nameCommand[kNameCommandSize];
+  char remoteCommand[kRemoteCommandSize];
+
+ private:
+  AdapterSetting rows_[kSettingRows];
+  SettingValue remoteValue_;
+  SettingValue nameValue_;
+  SettingValue pinValue_;
+};
+
+class AdapterSession;
 
 // Index of the first value of the row whose label equals text ignoring letter case; otherwise
 // traces "Invalid: " + the row's label (code 0x20000, level 0) and returns -1.
-int FindSettingValue(int row, const char* text);
+int FindSettingValue(AdapterSession& session, int row, const char* text);
 
 // The value an enumerated status reply names: the first value whose code's second character
 // equals the reply's first character; -1 when none does.
-int DecodeEnumReply(int row, const char* reply);
+int DecodeEnumReply(const AdapterSettings& settings, int row, const char* reply);
 
 // Marks the row chosen with value index (0 <= index < valueCount).
-void ChooseSettingValue(int row, int index);
+void ChooseSettingValue(AdapterSettings& settings, int row, int index);
 
 // Writes text after the prefix of row D's, N's or P's command buffer (cut to what the buffer
 // holds) and marks the row chosen.
-void ChooseSettingText(int row, const char* text);
+void ChooseSettingText(AdapterSettings& settings, int row, const char* text);
 
 // The text after the prefix of row D's, N's or P's command buffer.
-const char* SettingText(int row);
+const char* SettingText(const AdapterSettings& settings, int row);
 
-bool IsSettingChosen(int row);
-void ClearSettingChosen(int row);
-void ClearAllSettingsChosen();
+bool IsSettingChosen(const AdapterSettings& settings, int row);
+void ClearSettingChosen(AdapterSettings& settings, int row);
+void ClearAllSettingsChosen(AdapterSettings& settings);
 
 // The baud rate, in bits per second, of row L's value at index.
-int BaudRateAt(int index);
+int BaudRateAt(const AdapterSettings& settings, int index);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "link_constants.h"
 #include "link_state.h"
@@ -29,9 +30,10 @@ constexpr int kDeviceCommandAttempts = 5;
 
 // The next received character within steps poll steps: 0 to 255, -1 when none came,
 // LINK_ABORTED when the operator aborted.
-int32_t NextCharacter(int port, int steps) {
+int32_t NextCharacter(AdapterSession& session, int steps) {
+  const int port = session.port;
   int received = -1;
-  const int32_t waited = PollFor(port, steps, [&] {
+  const int32_t waited = PollFor(session, port, steps, [&] {
     PortPumpInput(port, 0, 0);
     received = PortReadChar(port);
     return received != -1;
@@ -49,33 +51,34 @@ char ThirdCharacter(const char* command) {
 bool NeedsSettle(char letter) { return letter != '\0' && std::strchr("CHORX", letter) != nullptr; }
 
 // Shows the next spinner character on its own line, overwriting the previous one.
-void AdvanceSpinner() {
-  int position = LinkState.spinnerPos;
+void AdvanceSpinner(AdapterSession& session) {
+  int position = session.link.spinnerPos;
   if (position >= 4 || position < 0) {
     position = 0;
-    LinkState.spinnerPos = 1;
+    session.link.spinnerPos = 1;
   } else {
-    LinkState.spinnerPos = position + 1;
+    session.link.spinnerPos = position + 1;
   }
   const char text[3] = {kSpinner[position], '\r', '\0'};
-  TraceLine(text, LINK_OK, -1);
+  TraceLine(session, text, LINK_OK, -1);
 }
 
 }  // namespace
 
-int32_t WriteCommandEcho(int port, const char* command) {
+int32_t WriteCommandEcho(AdapterSession& session, const char* command) {
+  const int port = session.port;
   if (command == nullptr) command = "";
   if (PortDeviceGone(port)) return LINK_FAILED;  // no device to talk to any more
   // End any partial line at the adapter and throw away what it answered to it.
   PortPurgeInput(port);
   PortWriteChar(port, '\r');
   PortPumpOutput(port, 0, 0);
-  if (PausePoll(kLineSettleMs) == LINK_ABORTED) return LINK_ABORTED;
+  if (PausePoll(session, kLineSettleMs) == LINK_ABORTED) return LINK_ABORTED;
   PortPurgeInput(port);
 
   for (const char* p = command; *p != '\0'; ++p) {
     PortWriteChar(port, static_cast<unsigned char>(*p));
-    const int32_t echo = NextCharacter(port, kEchoPolls);
+    const int32_t echo = NextCharacter(session, kEchoPolls);
     if (echo == LINK_ABORTED) return LINK_ABORTED;
     if (echo != static_cast<unsigned char>(*p)) return LINK_FAILED;
   }
@@ -86,34 +89,38 @@ namespace {
 
 // CommandWaitOk, taking report (when given) as an acknowledgement too; *reported (when
 // given) tells whether it was the report that acknowledged.
-int32_t CommandWaitAcknowledged(int port, const char* command, const char* report, bool* reported) {
+int32_t CommandWaitAcknowledged(AdapterSession& session, const char* command, const char* report,
+                                bool* reported) {
+  const int port = session.port;
   if (command == nullptr) command = "";
   if (reported != nullptr) *reported = false;
   const char letter = ThirdCharacter(command);
   for (int attempt = 0; attempt < kCommandAttempts; ++attempt) {
-    if (LinkState.abortRequested) return LINK_ABORTED;
-    if (WriteCommandEcho(port, command) == LINK_OK) {
-      if (LinkState.firmwareInterface == FIRMWARE_V4_18 && letter == 'H') {
+    if (session.link.abortRequested) return LINK_ABORTED;
+    if (WriteCommandEcho(session, command) == LINK_OK) {
+      if (session.link.firmwareInterface == FIRMWARE_V4_18 && letter == 'H') {
         // This firmware never acknowledges a bare H command: give it the settle time only.
-        return PausePoll(kSettleMs);
+        return PausePoll(session, kSettleMs);
       }
-      if (AwaitAcknowledgement(port, report, reported) == LINK_OK) {
-        if (NeedsSettle(letter) && PausePoll(kSettleMs) == LINK_ABORTED) return LINK_ABORTED;
-        TraceLine("\r", LINK_OK, -1);
+      if (AwaitAcknowledgement(session, report, reported) == LINK_OK) {
+        if (NeedsSettle(letter) && PausePoll(session, kSettleMs) == LINK_ABORTED)
+          return LINK_ABORTED;
+        TraceLine(session, "\r", LINK_OK, -1);
         return LINK_OK;
       }
     }
     if (PortDeviceGone(port)) break;  // no attempt can reach a device that has gone
-    AdvanceSpinner();
-    if (PausePoll(kRetryPauseMs) == LINK_ABORTED) return LINK_ABORTED;
+    AdvanceSpinner(session);
+    if (PausePoll(session, kRetryPauseMs) == LINK_ABORTED) return LINK_ABORTED;
   }
-  TraceLine("\r", LINK_OK, -1);
+  TraceLine(session, "\r", LINK_OK, -1);
   return LINK_FAILED;
 }
 
 }  // namespace
 
-int32_t AwaitAcknowledgement(int port, const char* report, bool* reported) {
+int32_t AwaitAcknowledgement(AdapterSession& session, const char* report, bool* reported) {
+  const int port = session.port;
   if (reported != nullptr) *reported = false;
   if (report == nullptr || report[0] == '\0') {
     return PortWaitFor(port, kOkLimitAfterCommand, "", "OK\r\n") == 0 ? LINK_OK : LINK_FAILED;
@@ -121,7 +128,7 @@ int32_t AwaitAcknowledgement(int port, const char* report, bool* reported) {
   tarnwick::TextMatcher ok("OK\r\n");
   tarnwick::TextMatcher said(report);
   bool heard = false;
-  const int32_t result = PollFor(port, kOkStepsAfterCommand, [&] {
+  const int32_t result = PollFor(session, port, kOkStepsAfterCommand, [&] {
     PortPumpInput(port, 0, 0);
     // One byte at a time, so that whatever follows the first match stays unread.
     for (int c = PortReadChar(port); c != -1; c = PortReadChar(port)) {
@@ -136,29 +143,30 @@ int32_t AwaitAcknowledgement(int port, const char* report, bool* reported) {
   return result;
 }
 
-int32_t CommandWaitOk(int port, const char* command) {
-  return CommandWaitAcknowledged(port, command, nullptr, nullptr);
+int32_t CommandWaitOk(AdapterSession& session, const char* command) {
+  return CommandWaitAcknowledged(session, command, nullptr, nullptr);
 }
 
-int32_t QueryReply(int port, const char* command) {
+int32_t QueryReply(AdapterSession& session, const char* command) {
+  const int port = session.port;
   if (command == nullptr) command = "";
   const char letter = ThirdCharacter(command);
   for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
-    const int32_t echoed = WriteCommandEcho(port, command);
+    const int32_t echoed = WriteCommandEcho(session, command);
     if (echoed == LINK_ABORTED) return LINK_ABORTED;
     if (echoed != LINK_OK) continue;
 
     std::size_t length = 0;
-    LinkState.reply[0] = '\0';
+    session.link.reply[0] = '\0';
     for (;;) {
-      const int32_t received = NextCharacter(port, kReplyPolls);
+      const int32_t received = NextCharacter(session, kReplyPolls);
       if (received == LINK_ABORTED) return LINK_ABORTED;
       if (received == -1) return LINK_FAILED;
       const char c = static_cast<char>(received);
       if ((c == '\r' || c == '\n') && length == 0) continue;
       if (c == '\r') break;
-      LinkState.reply[length++] = c;
-      LinkState.reply[length] = '\0';
+      session.link.reply[length++] = c;
+      session.link.reply[length] = '\0';
       if (length >= static_cast<std::size_t>(kReplyMax)) break;  // the rest stays unread
     }
 
@@ -169,13 +177,14 @@ int32_t QueryReply(int port, const char* command) {
   return LINK_FAILED;
 }
 
-int32_t SendCommandOrReport(int port, const char* code, const char* report, bool* reported) {
+int32_t SendCommandOrReport(AdapterSession& session, const char* code, const char* report,
+                            bool* reported) {
   if (reported != nullptr) *reported = false;
   if (code == nullptr) code = "";
   const std::size_t codeLength = std::strlen(code);
   if (codeLength > kSendCodeMax) {
     // Too long for the command buffer: nothing is sent.
-    return TraceOut("Error Sending Command=>AT", code, "", "", LINK_FAILED, 5);
+    return TraceOut(session, "Error Sending Command=>AT", code, "", "", LINK_FAILED, 5);
   }
   char command[kSendCommandSize];
   command[0] = 'A';
@@ -184,29 +193,29 @@ int32_t SendCommandOrReport(int port, const char* code, const char* report, bool
   command[2 + codeLength] = '\r';
   command[3 + codeLength] = '\0';
 
-  TraceOut("Sending: ", code, "", "", LINK_OK, 0);
-  TraceOut("Sending Command=>", command, "", "", LINK_FAILED, 5);
-  if (CommandWaitAcknowledged(port, command, report, reported) == LINK_OK) return LINK_OK;
-  if (LinkState.abortRequested) return LINK_ABORTED;
-  return TraceOut("Error Sending Command=>", command, "", "", LINK_FAILED, 5);
+  TraceOut(session, "Sending: ", code, "", "", LINK_OK, 0);
+  TraceOut(session, "Sending Command=>", command, "", "", LINK_FAILED, 5);
+  if (CommandWaitAcknowledged(session, command, report, reported) == LINK_OK) return LINK_OK;
+  if (session.link.abortRequested) return LINK_ABORTED;
+  return TraceOut(session, "Error Sending Command=>", command, "", "", LINK_FAILED, 5);
 }
 
-int32_t SendCommand(int port, const char* code) {
-  return SendCommandOrReport(port, code, nullptr, nullptr);
+int32_t SendCommand(AdapterSession& session, const char* code) {
+  return SendCommandOrReport(session, code, nullptr, nullptr);
 }
 
-int32_t DeviceCommand(int port, int row) {
-  if (row < 0 || row >= kSettingRows || AdapterSettings[row].letter == nullptr ||
-      AdapterSettings[row].letter[0] == '\0') {
-    return TraceLine("Error Sending Command=>AT ?", LINK_FAILED, 5);
+int32_t DeviceCommand(AdapterSession& session, int row) {
+  if (row < 0 || row >= kSettingRows || session.settings[row].letter == nullptr ||
+      session.settings[row].letter[0] == '\0') {
+    return TraceLine(session, "Error Sending Command=>AT ?", LINK_FAILED, 5);
   }
   char query[] = "AT ?\r";
-  query[2] = AdapterSettings[row].letter[0];
+  query[2] = session.settings[row].letter[0];
 
-  TraceOut("Device Command=>", query, "", "", LINK_OK, 10);
+  TraceOut(session, "Device Command=>", query, "", "", LINK_OK, 10);
   for (int attempt = 0; attempt < kDeviceCommandAttempts; ++attempt) {
-    const int32_t result = QueryReply(port, query);
+    const int32_t result = QueryReply(session, query);
     if (result == LINK_OK || result == LINK_ABORTED) return result;
   }
-  return TraceOut("Error Sending Command=>", query, "", "", LINK_FAILED, 5);
+  return TraceOut(session, "Error Sending Command=>", query, "", "", LINK_FAILED, 5);
 }

@@ -7,18 +7,21 @@
 // LINK_ABORTED (status_codes.h). Every pause and poll step goes through the process clock.
 //
 // Index
-//   WriteCommandEcho(port, command)  write command character by character, checking each echo
-//   CommandWaitOk(port, command)     command and its "OK\r\n": 3 attempts with a busy spinner
-//   QueryReply(port, command)        query and its reply line into LinkState.reply: 2 attempts
-//   SendCommand(port, code)          "AT" + code + "\r" through CommandWaitOk, with trace lines
-//   DeviceCommand(port, row)         the status query of one settings row: 5 attempts
-//   AwaitAcknowledgement(port, report, &reported)   "OK\r\n", or the adapter's own report
-//   SendCommandOrReport(port, code, report, &reported)  SendCommand, taking the report as an
+//   WriteCommandEcho(session, command)  write command character by character, checking each echo
+//   CommandWaitOk(session, command)     command and its "OK\r\n": 3 attempts with a busy spinner
+//   QueryReply(session, command)        query and its reply line into session.link.reply: 2
+//   attempts SendCommand(session, code)          "AT" + code + "\r" through CommandWaitOk, with
+//   trace lines DeviceCommand(session, row)         the status query of one settings row: 5
+//   attempts AwaitAcknowledgement(session, report, &reported)   "OK\r\n", or the adapter's own
+//   report SendCommandOrReport(session, code, report, &reported)  SendCommand, taking the report as
+//   an
 //                                    acknowledgement too (the disconnect command)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "adapter_session.h"
 
 // The longest value code SendCommand can send: its command "AT" + code + "\r" and the
 // terminator fit 30 characters.
@@ -28,11 +31,11 @@ inline constexpr std::size_t kSendCodeMax = kSendCommandSize - 4;
 // The four characters of the busy spinner, in the order they are shown.
 inline constexpr char kSpinner[] = "\\|/-";
 
-int32_t WriteCommandEcho(int port, const char* command);
-int32_t CommandWaitOk(int port, const char* command);
-int32_t QueryReply(int port, const char* command);
-int32_t SendCommand(int port, const char* code);
-int32_t DeviceCommand(int port, int row);
+int32_t WriteCommandEcho(AdapterSession& session, const char* command);
+int32_t CommandWaitOk(AdapterSession& session, const char* command);
+int32_t QueryReply(AdapterSession& session, const char* command);
+int32_t SendCommand(AdapterSession& session, const char* code);
+int32_t DeviceCommand(AdapterSession& session, int row);
 
 // Some commands make the adapter report what they did ("ATH": "DISCONNECT" once the link is
 // down), and some firmware sends that report without acknowledging the command first. For
@@ -44,10 +47,11 @@ int32_t DeviceCommand(int port, int row);
 // says whether it was the report), LINK_FAILED when neither did, LINK_ABORTED when the
 // operator aborted. Without a report (nullptr) it is the wait of every other command: the
 // library's PortWaitFor for "OK\r\n".
-int32_t AwaitAcknowledgement(int port, const char* report, bool* reported);
+int32_t AwaitAcknowledgement(AdapterSession& session, const char* report, bool* reported);
 
-// SendCommand(port, code), except that report, arriving while an acknowledgement is awaited,
+// SendCommand(session, code), except that report, arriving while an acknowledgement is awaited,
 // acknowledges the command too: *reported is then true, and no further attempt is made. The
 // same trace lines, pauses and attempts as SendCommand otherwise; without a report (nullptr)
 // it is SendCommand.
-int32_t SendCommandOrReport(int port, const char* code, const char* report, bool* reported);
+int32_t SendCommandOrReport(AdapterSession& session, const char* code, const char* report,
+                            bool* reported);

@@ -1,5 +1,6 @@
 #include "escape.h"
 
+#include "adapter_session.h"
 #include "link_state.h"
 #include "poll_wait.h"
 #include "seralto.h"
@@ -14,40 +15,41 @@ constexpr int kPlusSteps = 10;      // 200 ms after each plus sign
 constexpr int kAnswerSteps = 125;   // up to 2500 ms for the first answering character
 constexpr int kOkWaitLimit = 36;    // PortWaitFor limit for "OK\r\n" (about 2 s)
 
-bool Aborted() { return LinkState.abortRequested != 0; }
+bool Aborted(AdapterSession& session) { return session.link.abortRequested != 0; }
 
 bool Never() { return false; }
 
 }  // namespace
 
-int32_t EscapeAttempt(int port) {
+int32_t EscapeAttempt(AdapterSession& session) {
+  const int port = session.port;
   PortPurgeInput(port);
   PortPurgeOutput(port);
-  if (PausePoll(kGuardMs) == LINK_ABORTED) return LINK_ABORTED;
+  if (PausePoll(session, kGuardMs) == LINK_ABORTED) return LINK_ABORTED;
 
-  TraceLine("Sending Escape", 0, 0);
+  TraceLine(session, "Sending Escape", 0, 0);
   for (int plus = 0; plus < 3; ++plus) {
     PortWriteChar(port, '+');
-    if (PollFor(port, kPlusSteps, Never) == LINK_ABORTED) return LINK_ABORTED;
+    if (PollFor(session, port, kPlusSteps, Never) == LINK_ABORTED) return LINK_ABORTED;
   }
 
-  const int32_t answered = PollFor(port, kAnswerSteps, [port] {
+  const int32_t answered = PollFor(session, port, kAnswerSteps, [port] {
     PortPumpInput(port, 0, 0);
     return PortInputCount(port) > 0;
   });
   if (answered == LINK_ABORTED) return LINK_ABORTED;
 
   if (PortWaitFor(port, kOkWaitLimit, "", "OK\r\n") == 0) {
-    TraceLine("Command mode", 0, 0);
+    TraceLine(session, "Command mode", 0, 0);
     return LINK_OK;
   }
-  return Aborted() ? LINK_ABORTED : LINK_FAILED;
+  return Aborted(session) ? LINK_ABORTED : LINK_FAILED;
 }
 
-int32_t Escape(int port) {
+int32_t Escape(AdapterSession& session) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    int32_t status = EscapeAttempt(port);
+    int32_t status = EscapeAttempt(session);
     if (status != LINK_FAILED) return status;
   }
-  return TraceLine("Escape Failure", LINK_FAILED, 0);
+  return TraceLine(session, "Escape Failure", LINK_FAILED, 0);
 }

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
+#include "adapter_session.h"
+
 // One escape attempt: purge, guard time, "+++", up to 2500 ms for the first answering
 // character, then the wait for "OK\r\n". Traces "Sending Escape", and "Command mode" on
 // success. LINK_OK, LINK_FAILED (no "OK\r\n") or LINK_ABORTED.
-int32_t EscapeAttempt(int port);
+int32_t EscapeAttempt(AdapterSession& session);
 
 // Up to five attempts; "Escape Failure" and LINK_FAILED after the fifth failed one.
 // LINK_OK when the adapter confirmed command mode; LINK_ABORTED when the operator aborted.
-int32_t Escape(int port);
+int32_t Escape(AdapterSession& session);

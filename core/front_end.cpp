@@ -1,17 +1,11 @@
 #include "front_end.h"
 
-namespace {
-tarnwick::InstalledSlot<FrontEnd*> installed;
-}  // namespace
+#include "adapter_session.h"
 
-FrontEnd* SetFrontEnd(FrontEnd* frontEnd) { return installed.Exchange(frontEnd); }
-
-FrontEnd* CurrentFrontEnd() { return installed.Get(); }
-
-void PumpMessages() {
-  if (FrontEnd* frontEnd = installed.Get()) frontEnd->PumpMessages();
+void PumpMessages(AdapterSession& session) {
+  if (session.frontEnd != nullptr) session.frontEnd->PumpMessages();
 }
 
-void ShowSetting(int valueIndex, int row) {
-  if (FrontEnd* frontEnd = installed.Get()) frontEnd->ShowSetting(valueIndex, row);
+void ShowSetting(AdapterSession& session, int valueIndex, int row) {
+  if (session.frontEnd != nullptr) session.frontEnd->ShowSetting(valueIndex, row);
 }

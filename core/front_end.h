@@ -1,12 +1,10 @@
 // front_end.h - what each program supplies to the core: the trace sink and PumpMessages.
 //
-// The core writes all its text through TraceOut (trace.h), which hands it to the installed
-// front end as a line or as raw text. The core calls PumpMessages() inside its polling waits;
-// the dialog program dispatches its window events there, the console program does nothing.
-// The operator prompts are a separate interface (operator_prompts.h).
+// The core writes all its text through TraceOut (trace.h), which hands it to the session's
+// front end (adapter_session.h) as a line or as raw text. The core calls PumpMessages() inside its
+// polling waits; the dialog program dispatches its window events there, the console program does
+// nothing. The operator prompts are a separate interface (operator_prompts.h).
 #pragma once
-
-#include "installed.h"
 
 class FrontEnd {
  public:
@@ -17,21 +15,17 @@ class FrontEnd {
   virtual void PumpMessages() {}
   // Called by the status query for every row it has read: the value index into the row's
   // values (valueCount for none) for an enumerated row, 0 for a text row whose text is in
-  // LinkState.reply. Only the dialog program shows it.
+  // the session's LinkState reply. Only the dialog program shows it.
   virtual void ShowSetting(int valueIndex, int row) {
     (void)valueIndex;
     (void)row;
   }
 };
 
-// Hands a value the status query read to the front end.
-void ShowSetting(int valueIndex, int row);
+class AdapterSession;
 
-// Installs the front end (nullptr: output is discarded); returns the previous one.
-FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
-FrontEnd* CurrentFrontEnd();
-// Installs a front end for the lifetime of a scope.
-using ScopedFrontEnd = tarnwick::ScopedInstall<FrontEnd*, &SetFrontEnd>;
+// Hands a value the status query read to the session's front end.
+void ShowSetting(AdapterSession& session, int valueIndex, int row);
 
 // The hook the core calls inside its polling waits.
-void PumpMessages();
+void PumpMessages(AdapterSession& session);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "command_exchange.h"
 #include "link_state.h"
@@ -28,27 +29,28 @@ constexpr int kSearchAttempts = 2;          // "AT\r" commands per combination o
 constexpr int kResetAttempts = 5;           // "AT\r" commands at 19200 after each "ATZ0\r"
 constexpr std::size_t kVersionOffset = 13;  // the version text starts at the 14th character
 
-const char* Label(int row, int index) {
-  const AdapterSetting& setting = AdapterSettings[row];
+const char* Label(AdapterSession& session, int row, int index) {
+  const AdapterSetting& setting = session.settings[row];
   if (setting.values == nullptr || index < 0 || index >= setting.valueCount) return "";
   return setting.values[index].label;
 }
 
-void SetRowSupported(int row, bool supported) {
+void SetRowSupported(AdapterSession& session, int row, bool supported) {
   constexpr uint32_t kBoth = SETTING_READ | SETTING_WRITE;
   if (supported) {
-    AdapterSettings[row].flags |= kBoth;
+    session.settings[row].flags |= kBoth;
   } else {
-    AdapterSettings[row].flags &= ~kBoth;
+    session.settings[row].flags &= ~kBoth;
   }
 }
 
 // Up to attempts "AT\r" commands at the current characteristics: LINK_OK when one is
 // acknowledged, LINK_ABORTED when the operator aborts first, LINK_FAILED otherwise.
-int32_t AskForAdapter(int port, int attempts) {
+int32_t AskForAdapter(AdapterSession& session, int attempts) {
+  const int port = session.port;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (LinkState.abortRequested) return LINK_ABORTED;
-    if (CommandWaitOk(port, "AT\r") == LINK_OK) return LINK_OK;
+    if (session.link.abortRequested) return LINK_ABORTED;
+    if (CommandWaitOk(session, "AT\r") == LINK_OK) return LINK_OK;
     if (PortDeviceGone(port)) break;
   }
   return LINK_FAILED;
@@ -56,66 +58,70 @@ int32_t AskForAdapter(int port, int attempts) {
 
 }  // namespace
 
-int32_t FindPortCharacteristics(int port) {
+int32_t FindPortCharacteristics(AdapterSession& session) {
+  const int port = session.port;
   int32_t result = LINK_NO_ADAPTER;
-  const bool found = ForEachCombination([&]() {
-    const char* baud = Label(ROW_L, LinkState.baudIndex);
-    const int error = ConfigurePortFromLinkState(port);
+  const bool found = ForEachCombination(session, [&]() {
+    const char* baud = Label(session, ROW_L, session.link.baudIndex);
+    const int error = ConfigurePortFromLinkState(session);
     if (error != 0) {
-      TraceOut("Error setting port characteristics Baud==>", baud, "", "", PortErrorCode(error), 5);
+      TraceOut(session, "Error setting port characteristics Baud==>", baud, "", "",
+               PortErrorCode(error), 5);
       return false;
     }
     char line[96];
     std::snprintf(line, sizeof line, "Trying Baud:%s Parity:%s Stopbits:%s", baud,
-                  Label(ROW_M, LinkState.parityIndex), Label(ROW_K, LinkState.stopBitsIndex));
-    TraceLine(line, LINK_OK, 5);
-    result = AskForAdapter(port, kSearchAttempts);
+                  Label(session, ROW_M, session.link.parityIndex),
+                  Label(session, ROW_K, session.link.stopBitsIndex));
+    TraceLine(session, line, LINK_OK, 5);
+    result = AskForAdapter(session, kSearchAttempts);
     // A device that has gone answers at no other combination either: stop the search.
     if (result == LINK_FAILED && PortDeviceGone(port)) return true;
     return result != LINK_FAILED;
   });
   if (found) return result;
-  return TraceLine("Could not communicate with adapter", LINK_NO_ADAPTER, 5);
+  return TraceLine(session, "Could not communicate with adapter", LINK_NO_ADAPTER, 5);
 }
 
-int32_t DeviceReset(int port) {
-  PortSetMonitor(port, PortTrafficEcho);
-  const int32_t answer = AskInstruction(kRecoveryAdvice, kRecoveryAdviceStars);
+int32_t DeviceReset(AdapterSession& session) {
+  const int port = session.port;
+  MonitorTraffic(session);
+  const int32_t answer = AskInstruction(session, kRecoveryAdvice, kRecoveryAdviceStars);
   if (answer != 0) return answer;
 
   int32_t result = LINK_FAILED;
-  const bool ended = ForEachCombination([&]() {
-    int error = ConfigurePortFromLinkState(port);
+  const bool ended = ForEachCombination(session, [&]() {
+    int error = ConfigurePortFromLinkState(session);
     if (error != 0) {
-      TraceOut("DeviceReset(Port Characteristics==>Baud:", Label(ROW_L, LinkState.baudIndex), ")",
-               "", PortErrorCode(error), 5);
+      TraceOut(session, "DeviceReset(Port Characteristics==>Baud:",
+               Label(session, ROW_L, session.link.baudIndex), ")", "", PortErrorCode(error), 5);
       return false;
     }
-    if (CommandWaitOk(port, "ATZ0\r") == LINK_ABORTED) {
+    if (CommandWaitOk(session, "ATZ0\r") == LINK_ABORTED) {
       result = LINK_ABORTED;
       return true;
     }
-    error = ConfigurePcPort(port, PORT_BAUD_CODE_19200, 0, 0);
+    error = ConfigurePcPort(session, PORT_BAUD_CODE_19200, 0, 0);
     if (error != 0) {
-      TraceOut("DeviceReset(Port Characteristics==>Baud[2]:", "19200", ")", "",
+      TraceOut(session, "DeviceReset(Port Characteristics==>Baud[2]:", "19200", ")", "",
                PortErrorCode(error), 5);
       return false;
     }
-    result = AskForAdapter(port, kResetAttempts);
+    result = AskForAdapter(session, kResetAttempts);
     if (result == LINK_FAILED && PortDeviceGone(port)) return true;
     return result != LINK_FAILED;
   });
   if (ended) return result;
-  TraceLine("\r\n", LINK_OK, -1);
+  TraceLine(session, "\r\n", LINK_OK, -1);
   return LINK_FAILED;
 }
 
-int32_t DetectFirmwareInterface(int port) {
-  const int32_t queried = DeviceCommand(port, ROW_I);
+int32_t DetectFirmwareInterface(AdapterSession& session) {
+  const int32_t queried = DeviceCommand(session, ROW_I);
   if (queried != LINK_OK) return queried;
 
-  const std::size_t length = std::strlen(LinkState.reply);
-  const char* version = length > kVersionOffset ? LinkState.reply + kVersionOffset : "";
+  const std::size_t length = std::strlen(session.link.reply);
+  const char* version = length > kVersionOffset ? session.link.reply + kVersionOffset : "";
   int index = FIRMWARE_NEWEST;
   for (int i = 0; i < kFirmwareInterfaceCount; ++i) {
     if (std::strcmp(version, FirmwareInterfaces[i]) == 0) {
@@ -124,43 +130,46 @@ int32_t DetectFirmwareInterface(int port) {
     }
   }
   // The newer build of SPP_03 is the one that knows the flow-control command.
-  if (index == FIRMWARE_SPP_03 && CommandWaitOk(port, "ATC?\r") == LINK_OK) {
+  if (index == FIRMWARE_SPP_03 && CommandWaitOk(session, "ATC?\r") == LINK_OK) {
     index = FIRMWARE_SPP_03_NEW;
   }
-  LinkState.firmwareInterface = index;
+  session.link.firmwareInterface = index;
 
-  SetRowSupported(ROW_C, index > FIRMWARE_SPP_03);
-  SetRowSupported(ROW_K, index > FIRMWARE_SPP_02);
-  SetRowSupported(ROW_M, index > FIRMWARE_SPP_02);
-  SetRowSupported(ROW_X, index > FIRMWARE_SPP_03_NEW);
+  SetRowSupported(session, ROW_C, index > FIRMWARE_SPP_03);
+  SetRowSupported(session, ROW_K, index > FIRMWARE_SPP_02);
+  SetRowSupported(session, ROW_M, index > FIRMWARE_SPP_02);
+  SetRowSupported(session, ROW_X, index > FIRMWARE_SPP_03_NEW);
 
-  TraceOut("Firmware interface used - Version: ", FirmwareInterfaces[index], "", "", LINK_OK, 0);
+  TraceOut(session, "Firmware interface used - Version: ", FirmwareInterfaces[index], "", "",
+           LINK_OK, 0);
   return LINK_OK;
 }
 
-int32_t ConnectToAdapter(int port) {
-  TraceLine("Connecting to device", LINK_OK, 0);
-  int32_t result = FindPortCharacteristics(port);
+int32_t ConnectToAdapter(AdapterSession& session) {
+  const int port = session.port;
+  TraceLine(session, "Connecting to device", LINK_OK, 0);
+  int32_t result = FindPortCharacteristics(session);
   if (result != LINK_OK) {
-    if (LinkState.abortRequested) return LINK_ABORTED;
+    if (session.link.abortRequested) return LINK_ABORTED;
     // No reset can reach a device that has gone.
     if (PortDeviceGone(port)) return LINK_FAILED;
-    TraceLine("Connection Failed", LINK_OK, 0);
-    TraceLine("Attempting to reset device. This may take a while....", LINK_OK, 0);
-    if (DeviceReset(port) != LINK_OK) {
-      return LinkState.abortRequested ? LINK_ABORTED : result;
+    TraceLine(session, "Connection Failed", LINK_OK, 0);
+    TraceLine(session, "Attempting to reset device. This may take a while....", LINK_OK, 0);
+    if (DeviceReset(session) != LINK_OK) {
+      return session.link.abortRequested ? LINK_ABORTED : result;
     }
-    result = FindPortCharacteristics(port);
-    if (result != LINK_OK) return LinkState.abortRequested ? LINK_ABORTED : result;
+    result = FindPortCharacteristics(session);
+    if (result != LINK_OK) return session.link.abortRequested ? LINK_ABORTED : result;
   }
 
-  result = DetectFirmwareInterface(port);
+  result = DetectFirmwareInterface(session);
   if (result != LINK_OK) return result;
 
   char line[96];
   std::snprintf(line, sizeof line, "Connected at: Baudrate:%s Parity:%s Stopbits:%s",
-                Label(ROW_L, LinkState.baudIndex), Label(ROW_M, LinkState.parityIndex),
-                Label(ROW_K, LinkState.stopBitsIndex));
-  TraceLine(line, LINK_OK, 0);
+                Label(session, ROW_L, session.link.baudIndex),
+                Label(session, ROW_M, session.link.parityIndex),
+                Label(session, ROW_K, session.link.stopBitsIndex));
+  TraceLine(session, line, LINK_OK, 0);
   return LINK_OK;
 }

@@ -13,15 +13,16 @@
 //   FirmwareInterfaces[]            the 11 firmware version texts, "SPP_02" to "v4.22"
 //   kRecoveryAdvice                 the instruction DeviceReset shows (framed by 73 asterisks
 //                                   on the console)
-//   FindPortCharacteristics(port)   LINK_OK, LINK_NO_ADAPTER, LINK_ABORTED; LINK_FAILED as
+//   FindPortCharacteristics(session)   LINK_OK, LINK_NO_ADAPTER, LINK_ABORTED; LINK_FAILED as
 //                                   soon as the device has gone (PortDeviceGone)
-//   DeviceReset(port)               LINK_OK, LINK_FAILED, LINK_ABORTED or the prompt's result
-//   DetectFirmwareInterface(port)   LINK_OK or the status of the version query
-//   ConnectToAdapter(port)          LINK_OK, LINK_NO_ADAPTER, LINK_FAILED, LINK_ABORTED
+//   DeviceReset(session)               LINK_OK, LINK_FAILED, LINK_ABORTED or the prompt's result
+//   DetectFirmwareInterface(session)   LINK_OK or the status of the version query
+//   ConnectToAdapter(session)          LINK_OK, LINK_NO_ADAPTER, LINK_FAILED, LINK_ABORTED
 #pragma once
 
 #include <cstdint>
 
+#include "adapter_session.h"
 #include "link_constants.h"
 
 inline constexpr int kFirmwareInterfaceCount = 11;
@@ -30,7 +31,7 @@ extern const char* const FirmwareInterfaces[kFirmwareInterfaceCount];
 extern const char kRecoveryAdvice[];
 inline constexpr int kRecoveryAdviceStars = 73;
 
-int32_t FindPortCharacteristics(int port);
-int32_t DeviceReset(int port);
-int32_t DetectFirmwareInterface(int port);
-int32_t ConnectToAdapter(int port);
+int32_t FindPortCharacteristics(AdapterSession& session);
+int32_t DeviceReset(AdapterSession& session);
+int32_t DetectFirmwareInterface(AdapterSession& session);
+int32_t ConnectToAdapter(AdapterSession& session);

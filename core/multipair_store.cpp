@@ -9,15 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
-#include "link_state.h"
-#include "operator_prompts.h"
 #include "poll_wait.h"
 #include "status_codes.h"
 #include "system_calls.h"
 #include "trace.h"
-
-MultiPairListRecord MultiPairList;
 
 namespace {
 
@@ -36,7 +33,7 @@ void CloseFd(int fd) {
 
 // Takes the lock (LOCK_SH or LOCK_EX), waiting in poll steps while another program holds a
 // conflicting one; false when it stays held, flock fails otherwise, or the operator aborts.
-bool Lock(int fd, int operation) {
+bool Lock(AdapterSession& session, int fd, int operation) {
   bool failed = false;
   auto taken = [&] {
     if (tarnwick::RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) {
@@ -46,7 +43,7 @@ bool Lock(int fd, int operation) {
     return failed;
   };
   if (taken()) return !failed;
-  return PollFor(-1, kLockSteps, taken) == LINK_OK && !failed;
+  return PollFor(session, -1, kLockSteps, taken) == LINK_OK && !failed;
 }
 
 // Reads whole lines from a descriptor through a small buffer.
@@ -118,18 +115,19 @@ class LineReader {
 };
 
 // The rejected-line trace of a row: "Invalid: " + the row's label.
-int32_t InvalidLine(int row) {
-  return TraceOut("Invalid: ", AdapterSettings[row].label, "", "", TRACE_REJECTED_INPUT, 0);
+int32_t InvalidLine(AdapterSession& session, int row) {
+  return TraceOut(session, "Invalid: ", session.settings[row].label, "", "", TRACE_REJECTED_INPUT,
+                  0);
 }
 
 // Opens MultiPair.ini for reading with a shared lock; -1 when it cannot be used. When a
 // writer replaced the file between the open and the lock, the new file is opened instead.
-int OpenForReading(const std::string& path) {
+int OpenForReading(AdapterSession& session, const std::string& path) {
   for (int round = 0; round < 3; ++round) {
     int fd = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !Lock(fd, LOCK_SH)) {
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !Lock(session, fd, LOCK_SH)) {
       CloseFd(fd);
       return -1;
     }
@@ -147,39 +145,42 @@ int OpenForReading(const std::string& path) {
 // 1 (the file has ended: the caller stops with LINK_OK), LINK_ABORTED otherwise.
 constexpr int32_t kFileEnded = 1;
 
-int32_t ReadLabel(LineReader* reader, int row, int32_t* index) {
+int32_t ReadLabel(AdapterSession& session, LineReader* reader, int row, int32_t* index) {
   char line[kLabelLineMax + 1];
   switch (reader->ReadLine(line, kLabelLineMax)) {
     case LineReader::kEnd: return kFileEnded;
-    case LineReader::kError: return TraceLine("Error reading MultiPair.ini", LINK_ABORTED, 5);
-    case LineReader::kTooLong: InvalidLine(row); return LINK_ABORTED;
+    case LineReader::kError:
+      return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
+    case LineReader::kTooLong: InvalidLine(session, row); return LINK_ABORTED;
     case LineReader::kLine: break;
   }
-  int found = FindSettingValue(row, line);
+  int found = FindSettingValue(session, row, line);
   if (found < 0) return LINK_ABORTED;
   *index = found;
   return LINK_OK;
 }
 
 // Reads the records into MultiPairList; the status of the read.
-int32_t ReadRecords(LineReader* reader) {
+int32_t ReadRecords(AdapterSession& session, LineReader* reader) {
   MultiPairEntry scratch{};
   for (;;) {
-    MultiPairEntry* entry = MultiPairList.count < MULTIPAIR_MAX
-                                ? &MultiPairList.entries[MultiPairList.count]
+    MultiPairEntry* entry = session.multiPair.count < MULTIPAIR_MAX
+                                ? &session.multiPair.entries[session.multiPair.count]
                                 : &scratch;
     *entry = MultiPairEntry{};
 
     switch (reader->ReadLine(entry->name, kMultiPairNameField - 1)) {
       case LineReader::kEnd: return LINK_OK;
-      case LineReader::kError: return TraceLine("Error reading MultiPair.ini", LINK_ABORTED, 5);
-      case LineReader::kTooLong: InvalidLine(ROW_N); return LINK_ABORTED;
+      case LineReader::kError:
+        return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
+      case LineReader::kTooLong: InvalidLine(session, ROW_N); return LINK_ABORTED;
       case LineReader::kLine: break;
     }
     switch (reader->ReadLine(entry->address, kMultiPairAddressField - 1)) {
       case LineReader::kEnd: return LINK_OK;
-      case LineReader::kError: return TraceLine("Error reading MultiPair.ini", LINK_ABORTED, 5);
-      case LineReader::kTooLong: InvalidLine(ROW_D); return LINK_ABORTED;
+      case LineReader::kError:
+        return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
+      case LineReader::kTooLong: InvalidLine(session, ROW_D); return LINK_ABORTED;
       case LineReader::kLine: break;
     }
     const struct {
@@ -187,17 +188,17 @@ int32_t ReadRecords(LineReader* reader) {
       int32_t* field;
     } labels[] = {{ROW_L, &entry->baud}, {ROW_M, &entry->parity}, {ROW_K, &entry->stopBits}};
     for (const auto& label : labels) {
-      int32_t status = ReadLabel(reader, label.row, label.field);
+      int32_t status = ReadLabel(session, reader, label.row, label.field);
       if (status == kFileEnded) return LINK_OK;
       if (status != LINK_OK) return status;
     }
 
-    TraceOut("AdapterName=", entry->name, " AdapterAddress=", entry->address, 0, 0);
-    if (MultiPairList.count >= MULTIPAIR_MAX) {
-      TraceLine("Maximum number of slaves exceeded", 51, 5);
+    TraceOut(session, "AdapterName=", entry->name, " AdapterAddress=", entry->address, 0, 0);
+    if (session.multiPair.count >= MULTIPAIR_MAX) {
+      TraceLine(session, "Maximum number of slaves exceeded", 51, 5);
       return LINK_OK;
     }
-    ++MultiPairList.count;
+    ++session.multiPair.count;
   }
 }
 
@@ -214,22 +215,23 @@ bool FieldFits(const char* field, std::size_t size, std::string* out) {
   return true;
 }
 
-bool LabelFits(int row, int32_t index, std::string* out) {
-  if (index < 0 || index >= AdapterSettings[row].valueCount) return false;
-  out->append(AdapterSettings[row].values[index].label);
+bool LabelFits(const AdapterSettings& settings, int row, int32_t index, std::string* out) {
+  if (index < 0 || index >= settings[row].valueCount) return false;
+  out->append(settings[row].values[index].label);
   out->append("\r\n");
   return true;
 }
 
 // The file's bytes for the list; false when an entry cannot be written as a record.
-bool ComposeFile(std::string* out) {
-  if (MultiPairList.count < 0 || MultiPairList.count > MULTIPAIR_MAX) return false;
-  for (int i = 0; i < MultiPairList.count; ++i) {
-    const MultiPairEntry& entry = MultiPairList.entries[i];
+bool ComposeFile(AdapterSession& session, std::string* out) {
+  if (session.multiPair.count < 0 || session.multiPair.count > MULTIPAIR_MAX) return false;
+  for (int i = 0; i < session.multiPair.count; ++i) {
+    const MultiPairEntry& entry = session.multiPair.entries[i];
     if (!FieldFits(entry.name, sizeof entry.name, out) ||
         !FieldFits(entry.address, sizeof entry.address, out) ||
-        !LabelFits(ROW_L, entry.baud, out) || !LabelFits(ROW_M, entry.parity, out) ||
-        !LabelFits(ROW_K, entry.stopBits, out)) {
+        !LabelFits(session.settings, ROW_L, entry.baud, out) ||
+        !LabelFits(session.settings, ROW_M, entry.parity, out) ||
+        !LabelFits(session.settings, ROW_K, entry.stopBits, out)) {
       return false;
     }
   }
@@ -238,12 +240,13 @@ bool ComposeFile(std::string* out) {
 
 // Writes contents to path through a temporary file in folder and a rename; false on any
 // failure, with the old file left as it was.
-bool ReplaceFile(const std::string& folder, const std::string& path, const std::string& contents) {
+bool ReplaceFile(AdapterSession& session, const std::string& folder, const std::string& path,
+                 const std::string& contents) {
   // The old file, locked so that no reader is in the middle of it while it is replaced.
   int old = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat oldInfo {};
   if (old >= 0) {
-    if (::fstat(old, &oldInfo) != 0 || !S_ISREG(oldInfo.st_mode) || !Lock(old, LOCK_EX)) {
+    if (::fstat(old, &oldInfo) != 0 || !S_ISREG(oldInfo.st_mode) || !Lock(session, old, LOCK_EX)) {
       CloseFd(old);
       return false;
     }
@@ -251,12 +254,11 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
     return false;
   }
 
-  static unsigned serial = 0;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
     temporary = folder + "/." + kMultiPairFileName + "." + std::to_string(::getpid()) + "." +
-                std::to_string(++serial) + ".tmp";
+                std::to_string(++session.storeSerial) + ".tmp";
     fd = RetryOpen(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -265,7 +267,7 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
     return false;
   }
 
-  bool ok = Lock(fd, LOCK_EX);
+  bool ok = Lock(session, fd, LOCK_EX);
   if (ok && old >= 0) ok = ::fchmod(fd, oldInfo.st_mode & 07777) == 0;
   ok = ok && tarnwick::WriteAll(fd, contents.data(), contents.size()) &&
        tarnwick::RetryOnInterrupt([&] { return ::fsync(fd); }) == 0;
@@ -287,8 +289,6 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
 
 }  // namespace
 
-void ResetMultiPairList() { std::memset(&MultiPairList, 0, sizeof MultiPairList); }
-
 int32_t MultiPairFilePath(std::string* path) {
   std::string folder;
   int32_t status = DocumentsFolder(&folder);
@@ -297,35 +297,35 @@ int32_t MultiPairFilePath(std::string* path) {
   return LINK_OK;
 }
 
-int32_t ReadMultiPairList() {
-  MultiPairList.count = 0;
-  TraceLine("Opening MultiPair.ini", 0, 0);
+int32_t ReadMultiPairList(AdapterSession& session) {
+  session.multiPair.count = 0;
+  TraceLine(session, "Opening MultiPair.ini", 0, 0);
 
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
-    Prompts().ShowMultiPairError();
+    session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
-  int fd = OpenForReading(path);
+  int fd = OpenForReading(session, path);
   if (fd < 0) {
-    if (LinkState.abortRequested) return LINK_ABORTED;  // ended while waiting for the lock
-    Prompts().ShowMultiPairError();
-    TraceLine("Error opening MultiPair.ini", LINK_ABORTED, 5);
+    if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
+    session.Prompts().ShowMultiPairError();
+    TraceLine(session, "Error opening MultiPair.ini", LINK_ABORTED, 5);
     return LINK_ABORTED;
   }
 
   LineReader reader(fd);
-  int32_t result = ReadRecords(&reader);
+  int32_t result = ReadRecords(session, &reader);
 
-  TraceLine("Closing MultiPair.ini", 0, 0);
+  TraceLine(session, "Closing MultiPair.ini", 0, 0);
   CloseFd(fd);
   return result;
 }
 
-int32_t WriteMultiPairList() {
+int32_t WriteMultiPairList(AdapterSession& session) {
   std::string folder;
   if (DocumentsFolder(&folder) != LINK_OK) {
-    Prompts().ShowMultiPairError();
+    session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
   // A MultiPair.ini that is a symbolic link is replaced where it points, so the link stays.
@@ -341,17 +341,17 @@ int32_t WriteMultiPairList() {
     }
   }
   std::string contents;
-  if (!ComposeFile(&contents) || !ReplaceFile(folder, path, contents)) {
-    if (LinkState.abortRequested) return LINK_ABORTED;  // ended while waiting for the lock
-    Prompts().ShowMultiPairError();
+  if (!ComposeFile(session, &contents) || !ReplaceFile(session, folder, path, contents)) {
+    if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
+    session.Prompts().ShowMultiPairError();
     return LINK_ABORTED;
   }
   return LINK_OK;
 }
 
-void ChooseMultiPairEntry(const MultiPairEntry& entry) {
-  ChooseSettingText(ROW_D, entry.address);
-  ChooseSettingValue(ROW_L, entry.baud);
-  ChooseSettingValue(ROW_M, entry.parity);
-  ChooseSettingValue(ROW_K, entry.stopBits);
+void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry) {
+  ChooseSettingText(settings, ROW_D, entry.address);
+  ChooseSettingValue(settings, ROW_L, entry.baud);
+  ChooseSettingValue(settings, ROW_M, entry.parity);
+  ChooseSettingValue(settings, ROW_K, entry.stopBits);
 }

@@ -1,8 +1,8 @@
 // multipair_store.h - MultiPairList and the file MultiPair.ini that records it.
 //
 // Multipairing records every slave it programs (name, Bluetooth address, serial
-// characteristics) in MultiPairList and at its end writes the list to MultiPair.ini in the
-// user's documents folder (documents_folder.h); the connect commands read it back.
+// characteristics) in its session's MultiPairList and at its end writes the list to MultiPair.ini
+// in the user's documents folder (documents_folder.h); the connect commands read it back.
 //
 // The file: five lines per slave, CR LF line ends, nothing else: the name, the address, and
 // the labels of rows L, M and K of the settings table ("115200", "NONE", "One"). The reader
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adapter_settings.h"
 #include "documents_folder.h"
 
 inline constexpr int MULTIPAIR_MAX = 50;
@@ -31,31 +32,29 @@ struct MultiPairEntry {
   int32_t stopBits;  // index into row K's values
 };
 
-struct MultiPairListRecord {
-  int32_t count;  // valid entries, 0 to MULTIPAIR_MAX
-  MultiPairEntry entries[MULTIPAIR_MAX];
+// The slaves of a session (adapter_session.h); a new list is empty.
+struct MultiPairList {
+  int32_t count = 0;  // valid entries, 0 to MULTIPAIR_MAX
+  MultiPairEntry entries[MULTIPAIR_MAX] = {};
 };
 
-extern MultiPairListRecord MultiPairList;
-
-// Empties the list (count 0, every entry cleared).
-void ResetMultiPairList();
+class AdapterSession;
 
 // Replaces the list with the records of MultiPair.ini. LINK_OK when the file was read to its
 // end (an incomplete last record is dropped) or to the 50th record; STORE_NO_FOLDER when the
 // documents folder is not available; LINK_ABORTED when the file cannot be opened, a label
 // line names no value of its row, or a line is longer than its field. The operator is told
 // (ShowMultiPairError) when the folder or the file cannot be used.
-int32_t ReadMultiPairList();
+int32_t ReadMultiPairList(AdapterSession& session);
 
 // Writes the list to MultiPair.ini. LINK_OK; STORE_NO_FOLDER when the documents folder is
 // not available; LINK_ABORTED when the file cannot be written (the old file stays as it was).
 // The operator is told (ShowMultiPairError) on either failure; nothing is traced.
-int32_t WriteMultiPairList();
+int32_t WriteMultiPairList(AdapterSession& session);
 
 // Chooses the entry's adapter for a connect: its address into row D's command buffer, its
 // baud rate, parity and stop bits as the values of rows L, M and K; all four rows chosen.
-void ChooseMultiPairEntry(const MultiPairEntry& entry);
+void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry);
 
 // The full path of MultiPair.ini in the documents folder: LINK_OK or STORE_NO_FOLDER.
 int32_t MultiPairFilePath(std::string* path);

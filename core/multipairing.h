@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "adapter_session.h"
+
 // The instruction texts of the procedure; the console frames them with 67 asterisks.
 extern const char kMasterIn[];
 extern const char kNextSlaveIn[];
@@ -19,4 +21,4 @@ inline constexpr int kMultipairStars = 67;
 
 // LINK_OK when the slave sequence ended and MultiPair.ini was written; otherwise the status of
 // the step that ended the procedure (the old file then stays as it was).
-int32_t MultipairAdapters(int port);
+int32_t MultipairAdapters(AdapterSession& session);

@@ -2,8 +2,9 @@
 //
 // The multi-adapter procedures need the operator to plug adapters in and out, name them and
 // choose their serial characteristics. They ask through the five calls below and act only on
-// the integer each returns; each program installs its own rendering (console lines and keys,
-// or message boxes and dialogs), and tests install a scripted operator.
+// the integer each returns; each program gives its session (adapter_session.h) its own
+// rendering (console lines and keys, or message boxes and dialogs), and tests a scripted
+// operator.
 //
 // Results: 0 go on; 1 No (PromptMoreSlaves) or "cannot be shown" (PromptOkCancel);
 // LINK_ABORTED a cancel (PromptOkCancel and PromptMoreSlaves also set the abort flag);
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "installed.h"
+#include "link_state.h"
 
 inline constexpr int kAdapterNameField = 17;  // a name of up to 16 characters and its NUL
 
@@ -38,14 +39,29 @@ class OperatorPrompts {
   }
 };
 
-// Installs the rendering (nullptr: every prompt cancels); returns the previous one.
-OperatorPrompts* SetOperatorPrompts(OperatorPrompts* prompts);
-OperatorPrompts& Prompts();
-// Installs a rendering for the lifetime of a scope.
-using ScopedPrompts = tarnwick::ScopedInstall<OperatorPrompts*, &SetOperatorPrompts>;
+// The rendering of a session without one: nobody can answer, so every prompt cancels (and
+// raises the abort word) and a procedure ends instead of running on unattended.
+class CancellingPrompts final : public OperatorPrompts {
+ public:
+  explicit CancellingPrompts(AbortWord& abort) : abort_(abort) {}
+  int32_t ShowMultiPairError() override { return 0; }
+  int32_t PromptOkCancel(const char*) override { return Cancel(); }
+  int32_t PromptMoreSlaves() override { return Cancel(); }
+  int32_t PromptAdapterName(char*) override { return LINK_ABORTED; }
+  int32_t PromptSelectValue(int, const char*) override { return LINK_ABORTED; }
 
-// Asks PromptOkCancel with the instruction text in the installed rendering's wording.
-int32_t AskInstruction(const char* text, int stars);
+ private:
+  int32_t Cancel() {
+    abort_ = 1;
+    return LINK_ABORTED;
+  }
+  AbortWord& abort_;
+};
+
+class AdapterSession;
+
+// Asks PromptOkCancel of the session's prompts with the instruction text in their wording.
+int32_t AskInstruction(AdapterSession& session, const char* text, int stars);
 
 // The console wording of an instruction: "\n", stars asterisks, "\n", text, the same row of
 // asterisks, "\n\n".

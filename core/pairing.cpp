@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "command_exchange.h"
 #include "link_establishment.h"
@@ -33,10 +34,10 @@ const char kSwapBackToAdapter1[] =
     "* 4. Plug Wireless Adapter1 into serial port.\n";
 const char kNotAdapter1[] = "* This is not adapter1!!\n\n";
 
-int ExtractHexAddress(char* target) {
+int ExtractHexAddress(AdapterSession& session, char* target) {
   int digits = 0;
   int kept = 0;
-  for (const char* p = LinkState.reply; *p != '\0'; ++p) {
+  for (const char* p = session.link.reply; *p != '\0'; ++p) {
     if (std::isxdigit(static_cast<unsigned char>(*p)) == 0) continue;
     ++digits;
     if (kept < kAddressField - 1) target[kept++] = *p;
@@ -45,23 +46,25 @@ int ExtractHexAddress(char* target) {
   return digits;
 }
 
-int32_t ReadAdapterAddress(int port, char* target) {
+int32_t ReadAdapterAddress(AdapterSession& session, char* target) {
   target[0] = '\0';
-  int32_t status = DeviceCommand(port, ROW_B);
+  int32_t status = DeviceCommand(session, ROW_B);
   if (status != LINK_OK) return status;
-  if (ExtractHexAddress(target) != kAddressDigits) {
-    return TraceOut("Invalid: ", AdapterSettings[ROW_B].label, LinkState.reply, "", LINK_FAILED, 0);
+  if (ExtractHexAddress(session, target) != kAddressDigits) {
+    return TraceOut(session, "Invalid: ", session.settings[ROW_B].label, session.link.reply, "",
+                    LINK_FAILED, 0);
   }
   return LINK_OK;
 }
 
-int32_t ReadAdapterPin(int port) {
-  int32_t status = DeviceCommand(port, ROW_P);
+int32_t ReadAdapterPin(AdapterSession& session) {
+  int32_t status = DeviceCommand(session, ROW_P);
   if (status != LINK_OK) return status;
-  if (std::strlen(LinkState.reply) > static_cast<std::size_t>(kPinReplyMax)) {
-    return TraceOut("Invalid: ", AdapterSettings[ROW_P].label, LinkState.reply, "", LINK_FAILED, 0);
+  if (std::strlen(session.link.reply) > static_cast<std::size_t>(kPinReplyMax)) {
+    return TraceOut(session, "Invalid: ", session.settings[ROW_P].label, session.link.reply, "",
+                    LINK_FAILED, 0);
   }
-  ChooseSettingText(ROW_P, LinkState.reply);
+  ChooseSettingText(session.settings, ROW_P, session.link.reply);
   return LINK_OK;
 }
 
@@ -70,79 +73,83 @@ bool SameAddress(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 namespace {
 
 // Finds the adapter now on the port and reads its address; which names it in the traces.
-int32_t ConnectAndReadAddress(int port, const char* which, char* address) {
-  TraceOut("Connecting to Wireless ", which, "", "", 0, 0);
-  int32_t status = ConnectToAdapter(port);
-  if (status != LINK_OK) return TraceOut("Error connecting to Wireless ", which, "", "", status, 0);
-  TraceOut("Retrieving Bluetooth address of Wireless ", which, "", "", 0, 0);
-  return ReadAdapterAddress(port, address);
+int32_t ConnectAndReadAddress(AdapterSession& session, const char* which, char* address) {
+  TraceOut(session, "Connecting to Wireless ", which, "", "", 0, 0);
+  int32_t status = ConnectToAdapter(session);
+  if (status != LINK_OK)
+    return TraceOut(session, "Error connecting to Wireless ", which, "", "", status, 0);
+  TraceOut(session, "Retrieving Bluetooth address of Wireless ", which, "", "", 0, 0);
+  return ReadAdapterAddress(session, address);
 }
 
 }  // namespace
 
-int32_t PairAdapters(int port) {
+int32_t PairAdapters(AdapterSession& session) {
   char addr1[kAddressField] = "";
   char addr2[kAddressField] = "";
   char addr3[kAddressField] = "";
 
-  PortSetMonitor(port, PortTrafficEcho);
-  int32_t status = AskInstruction(kAdapter1In, kPairingStars);
+  MonitorTraffic(session);
+  int32_t status = AskInstruction(session, kAdapter1In, kPairingStars);
   if (status != LINK_OK) return status;
-  status = ConnectToAdapter(port);
+  status = ConnectToAdapter(session);
   if (status != LINK_OK) return status;
 
-  TraceLine("Retrieving Bluetooth address from Wireless Adapter1", 0, 0);
-  status = ReadAdapterAddress(port, addr1);
+  TraceLine(session, "Retrieving Bluetooth address from Wireless Adapter1", 0, 0);
+  status = ReadAdapterAddress(session, addr1);
   if (status != LINK_OK) return status;
-  TraceOut("Address from Wireless Adapter1:", addr1, "", "", 0, 0);
+  TraceOut(session, "Address from Wireless Adapter1:", addr1, "", "", 0, 0);
 
   // Adapter1's PIN and characteristics, for every one the caller has not chosen.
-  if (!IsSettingChosen(ROW_P)) {
-    status = ReadAdapterPin(port);
+  if (!IsSettingChosen(session.settings, ROW_P)) {
+    status = ReadAdapterPin(session);
     if (status != LINK_OK) return status;
   }
-  if (!IsSettingChosen(ROW_L)) ChooseSettingValue(ROW_L, LinkState.baudIndex);
-  if (!IsSettingChosen(ROW_M)) ChooseSettingValue(ROW_M, LinkState.parityIndex);
-  if (!IsSettingChosen(ROW_K)) ChooseSettingValue(ROW_K, LinkState.stopBitsIndex);
+  if (!IsSettingChosen(session.settings, ROW_L))
+    ChooseSettingValue(session.settings, ROW_L, session.link.baudIndex);
+  if (!IsSettingChosen(session.settings, ROW_M))
+    ChooseSettingValue(session.settings, ROW_M, session.link.parityIndex);
+  if (!IsSettingChosen(session.settings, ROW_K))
+    ChooseSettingValue(session.settings, ROW_K, session.link.stopBitsIndex);
 
   // Adapter2 becomes a slave that knows Adapter1; its automatic connection stays as it is.
-  ChooseSettingValue(ROW_R, 1);
-  ClearSettingChosen(ROW_O);
-  ChooseSettingText(ROW_D, addr1);
+  ChooseSettingValue(session.settings, ROW_R, 1);
+  ClearSettingChosen(session.settings, ROW_O);
+  ChooseSettingText(session.settings, ROW_D, addr1);
 
-  status = AskInstruction(kSwapToAdapter2, kPairingStars);
+  status = AskInstruction(session, kSwapToAdapter2, kPairingStars);
   if (status != LINK_OK) return status;
   for (;;) {
-    status = ConnectAndReadAddress(port, "Adapter2", addr2);
+    status = ConnectAndReadAddress(session, "Adapter2", addr2);
     if (status != LINK_OK) return status;
     if (!SameAddress(addr2, addr1)) break;
-    status = AskInstruction(kAdapter1NotRemoved, kPairingStars);
+    status = AskInstruction(session, kAdapter1NotRemoved, kPairingStars);
     if (status != LINK_OK) return status;
-    status = AskInstruction(kSwapToAdapter2, kPairingStars);
+    status = AskInstruction(session, kSwapToAdapter2, kPairingStars);
     if (status != LINK_OK) return status;
   }
 
-  TraceLine("Programming Second Adapter", 0, 0);
-  status = ProgramDevice(port);
+  TraceLine(session, "Programming Second Adapter", 0, 0);
+  status = ProgramDevice(session);
   if (status != LINK_OK) return status;
-  TraceOut("Address from Wireless Adapter2:", addr2, "", "", 0, 0);
+  TraceOut(session, "Address from Wireless Adapter2:", addr2, "", "", 0, 0);
 
-  status = AskInstruction(kSwapBackToAdapter1, kSwapBackStars);
+  status = AskInstruction(session, kSwapBackToAdapter1, kSwapBackStars);
   if (status != LINK_OK) return status;
   for (;;) {
-    status = ConnectAndReadAddress(port, "Adapter1", addr3);
+    status = ConnectAndReadAddress(session, "Adapter1", addr3);
     if (status != LINK_OK) return status;
     if (SameAddress(addr3, addr1)) break;
-    status = AskInstruction(kNotAdapter1, kPairingStars);
+    status = AskInstruction(session, kNotAdapter1, kPairingStars);
     if (status != LINK_OK) return status;
-    status = AskInstruction(kSwapBackToAdapter1, kSwapBackStars);
+    status = AskInstruction(session, kSwapBackToAdapter1, kSwapBackStars);
     if (status != LINK_OK) return status;
   }
 
   // Adapter1 becomes the master that connects to Adapter2 by itself.
-  ChooseSettingValue(ROW_O, 0);
-  ChooseSettingValue(ROW_R, 0);
-  ChooseSettingText(ROW_D, addr2);
-  TraceLine("Programming Wireless Adapter2 address into  Adapter1", 0, 0);
-  return ProgramDevice(port);
+  ChooseSettingValue(session.settings, ROW_O, 0);
+  ChooseSettingValue(session.settings, ROW_R, 0);
+  ChooseSettingText(session.settings, ROW_D, addr2);
+  TraceLine(session, "Programming Wireless Adapter2 address into  Adapter1", 0, 0);
+  return ProgramDevice(session);
 }

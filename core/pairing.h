@@ -7,14 +7,16 @@
 // operator is asked again until the right adapter answers.
 //
 // Index
-//   ExtractHexAddress(target)        the hexadecimal digits of LinkState.reply
-//   ReadAdapterAddress(port, target) the local address query, exactly 12 digits
-//   ReadAdapterPin(port)             the PIN query into pinCommand (row P chosen)
+//   ExtractHexAddress(session, target)        the hexadecimal digits of session.link.reply
+//   ReadAdapterAddress(session, target) the local address query, exactly 12 digits
+//   ReadAdapterPin(session)             the PIN query into pinCommand (row P chosen)
 //   SameAddress(a, b)                equal without regard to letter case
-//   PairAdapters(port)               the procedure
+//   PairAdapters(session)               the procedure
 #pragma once
 
 #include <cstdint>
+
+#include "adapter_session.h"
 
 inline constexpr int kAddressField = 16;   // an address text field: 15 digits and a NUL
 inline constexpr int kAddressDigits = 12;  // a Bluetooth address
@@ -29,26 +31,26 @@ extern const char kNotAdapter1[];
 inline constexpr int kPairingStars = 67;
 inline constexpr int kSwapBackStars = 49;
 
-// Copies the hexadecimal digits of LinkState.reply, in order and in their letter case, into
+// Copies the hexadecimal digits of session.link.reply, in order and in their letter case, into
 // target (kAddressField bytes), dropping every other character; at most 15 digits are kept
 // and target is always terminated. Returns the number of hexadecimal digits in the reply
 // (also those beyond the 15 kept).
-int ExtractHexAddress(char* target);
+int ExtractHexAddress(AdapterSession& session, char* target);
 
 // Queries row B and extracts the address into target (kAddressField bytes). LINK_OK when the
 // reply holds exactly 12 hexadecimal digits; otherwise traces "Invalid: " + row B's label +
 // the reply and returns LINK_FAILED (LINK_ABORTED after an abort). A failed query returns
 // its status.
-int32_t ReadAdapterAddress(int port, char* target);
+int32_t ReadAdapterAddress(AdapterSession& session, char* target);
 
 // Queries row P and writes the reply into pinCommand, marking row P chosen. A reply longer
 // than 11 characters is not cut: it traces "Invalid: " + row P's label + the reply and
 // returns LINK_FAILED (LINK_ABORTED after an abort). A failed query returns its status.
-int32_t ReadAdapterPin(int port);
+int32_t ReadAdapterPin(AdapterSession& session);
 
 // Two addresses are the same adapter when they are equal without regard to letter case.
 bool SameAddress(const char* a, const char* b);
 
 // LINK_OK when both adapters were programmed; otherwise the status of the first step that
 // failed (LINK_ABORTED for a cancelled instruction).
-int32_t PairAdapters(int port);
+int32_t PairAdapters(AdapterSession& session);

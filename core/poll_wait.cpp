@@ -1,12 +1,11 @@
 #include "poll_wait.h"
 
 #include "front_end.h"
-#include "link_state.h"
 #include "seralto.h"
 
 int32_t PollStep::Begin() {
   if (port_ >= 0) PortPumpOutput(port_, 0, 0);
-  if (LinkState.abortRequested != 0) return LINK_ABORTED;
+  if (session_.Aborted()) return LINK_ABORTED;
   if (port_ >= 0 && PortDeviceGone(port_)) return LINK_FAILED;
   return LINK_OK;
 }
@@ -23,14 +22,14 @@ int32_t PollStep::SleepUntil(int64_t offsetMs) {
   return status;
 }
 
-void PollStep::Pump() { PumpMessages(); }
+void PollStep::Pump() { PumpMessages(session_); }
 
-int32_t PausePoll(int64_t ms) {
-  PollStep step(-1);
+int32_t PausePoll(AdapterSession& session, int64_t ms) {
+  PollStep step(session, -1);
   for (int64_t done = 0; done < ms; done += kPollStepMs) {
     const int32_t slept = done + kPollStepMs <= ms ? step.Sleep() : step.SleepUntil(ms);
     if (slept != LINK_OK) return slept;
     step.Pump();
   }
-  return LinkState.abortRequested != 0 ? LINK_ABORTED : LINK_OK;
+  return session.Aborted() ? LINK_ABORTED : LINK_OK;
 }

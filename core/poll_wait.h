@@ -18,14 +18,18 @@
 //
 // Index
 //   kPollStepMs                  one step, 20 ms
-//   PollFor(port, steps, probe)  LINK_OK when probe() said true, LINK_FAILED when the steps ran
+//   PollFor(session, port, steps, probe)  LINK_OK when probe() said true, LINK_FAILED when the
+//   steps ran
 //                                out or the device has gone, LINK_ABORTED when the operator
 //                                aborted
-//   PausePoll(ms)                LINK_OK after ms, or LINK_ABORTED
+//   PausePoll(session, ms)       LINK_OK after ms, or LINK_ABORTED
+//
+//   The abort flag and PumpMessages are the session's (adapter_session.h).
 #pragma once
 
 #include <cstdint>
 
+#include "adapter_session.h"
 #include "process_clock.h"
 #include "status_codes.h"
 
@@ -35,7 +39,8 @@ inline constexpr int64_t kPollStepMs = 20;
 class PollStep {
  public:
   // port >= 0: its queued output is moved out at the start of every step.
-  explicit PollStep(int port) : port_(port), timer_(kPollStepMs) {}
+  PollStep(AdapterSession& session, int port)
+      : session_(session), port_(port), timer_(kPollStepMs) {}
   // Steps 1 to 3 of the next step: LINK_OK, or the status that ends the wait (LINK_ABORTED,
   // or LINK_FAILED when the device has gone); nothing is slept then.
   int32_t Sleep();
@@ -47,13 +52,14 @@ class PollStep {
 
  private:
   int32_t Begin();
+  AdapterSession& session_;
   int port_;
   tarnwick::StepTimer timer_;
 };
 
 template <typename Probe>
-int32_t PollFor(int port, int steps, Probe&& probe) {
-  PollStep step(port);
+int32_t PollFor(AdapterSession& session, int port, int steps, Probe&& probe) {
+  PollStep step(session, port);
   for (int i = 0; i < steps; ++i) {
     const int32_t slept = step.Sleep();
     if (slept != LINK_OK) return slept;
@@ -64,4 +70,4 @@ int32_t PollFor(int port, int steps, Probe&& probe) {
   return LINK_FAILED;
 }
 
-int32_t PausePoll(int64_t ms);
+int32_t PausePoll(AdapterSession& session, int64_t ms);

@@ -1,14 +1,18 @@
 #include "port_characteristics.h"
 
+#include "adapter_session.h"
 #include "link_constants.h"
 #include "seralto.h"
 
-int ConfigurePcPort(int port, int baudCode, int parity, int stopBits) {
-  return PortConfigure(port, baudCode, parity, LinkState.dataBitsCode, stopBits,
+int ConfigurePcPort(AdapterSession& session, int baudCode, int parity, int stopBits) {
+  const int port = session.port;
+  return PortConfigure(port, baudCode, parity, session.link.dataBitsCode, stopBits,
                        PORT_FLOW_ARGUMENT);
 }
 
-int ConfigurePortFromLinkState(int port) {
-  return ConfigurePcPort(port, PortBaudCode(port, BaudRateAt(LinkState.baudIndex)),
-                         LinkState.parityIndex, LinkState.stopBitsIndex);
+int ConfigurePortFromLinkState(AdapterSession& session) {
+  const int port = session.port;
+  return ConfigurePcPort(session,
+                         PortBaudCode(port, BaudRateAt(session.settings, session.link.baudIndex)),
+                         session.link.parityIndex, session.link.stopBitsIndex);
 }

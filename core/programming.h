@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "adapter_session.h"
+
 // LINK_OK; 1 when the link could not be established (whatever ConnectToAdapter returned);
 // the status of the failed command or role query; or the library's error number when the PC
 // port could not follow a change of characteristics.
-int32_t ProgramDevice(int port);
+int32_t ProgramDevice(AdapterSession& session);

@@ -13,22 +13,24 @@
 // master. The master is never asked to disconnect again once it has reported.
 //
 // Index
-//   ConnectRemote(port)               LINK_OK on "CONNECT"
-//   DisconnectRemote(port)            LINK_OK on "DISCONNECT"
-//   ExtensiveEscapeDetection(port)    "AT", or the escape, then ATH at each of 54 combinations
+//   ConnectRemote(session)               LINK_OK on "CONNECT"
+//   DisconnectRemote(session)            LINK_OK on "DISCONNECT"
+//   ExtensiveEscapeDetection(session)    "AT", or the escape, then ATH at each of 54 combinations
 #pragma once
 
 #include <cstdint>
 
+#include "adapter_session.h"
+
 // LINK_OK when the master reported "CONNECT"; 0x20000 when row D is not chosen ("Must enter
 // remote address"); ProgramDevice's result; SendCommand's status; LINK_FAILED when "CONNECT"
 // did not arrive within its limit; LINK_ABORTED when the operator aborted.
-int32_t ConnectRemote(int port);
+int32_t ConnectRemote(AdapterSession& session);
 
 // LINK_OK when the master reported "DISCONNECT"; LINK_FAILED when the PC port refuses the
 // data-mode characteristics; Escape's or SendCommand's status; otherwise the result of the
 // extensive escape detection sequence.
-int32_t DisconnectRemote(int port);
+int32_t DisconnectRemote(AdapterSession& session);
 
 // Steps the PC port through the 54 combinations (stop bits outermost, then parity, then baud
 // rate, each in its settings row's order). At each it asks whether the adapter answers "AT"
@@ -41,4 +43,4 @@ int32_t DisconnectRemote(int port);
 // Not seen: a report that arrives while the PC port runs at other characteristics than the
 // master's (it arrives garbled), or within the line settle before a command, whose answer
 // the command exchange throws away unread.
-int32_t ExtensiveEscapeDetection(int port);
+int32_t ExtensiveEscapeDetection(AdapterSession& session);

@@ -1,12 +1,14 @@
 #include "trace.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
-#include "front_end.h"
-#include "link_state.h"
+#include "adapter_session.h"
 #include "process_clock.h"
+#include "seralto.h"
 #include "status_codes.h"
 
 namespace {
@@ -22,12 +24,68 @@ void Append(char* buffer, std::size_t* length, const char* text) {
   buffer[*length] = '\0';
 }
 
+// The port library's monitor carries no context, so each session that monitors its port is
+// bound to one of a few fixed monitor functions; a session gives its binding up at its end.
+constexpr int kMonitorBindings = 8;
+
+struct MonitorBinding {
+  AdapterSession* session = nullptr;
+  bool watchDisconnect = false;
+};
+
+MonitorBinding bindings[kMonitorBindings];
+
+template <int N>
+void BoundMonitor(int /*ignored*/, int count, const char* characters) {
+  const MonitorBinding& binding = bindings[N];
+  if (binding.session == nullptr) return;
+  if (binding.watchDisconnect && count > 0 && characters != nullptr) {
+    binding.session->disconnectWatch.Feed(reinterpret_cast<const unsigned char*>(characters),
+                                          static_cast<std::size_t>(count));
+  }
+  PortTrafficEcho(*binding.session, count, characters);
+}
+
+template <int... N>
+constexpr auto MonitorTable(std::integer_sequence<int, N...>) {
+  return std::array<PortMonitor, sizeof...(N)>{&BoundMonitor<N>...};
+}
+
+constexpr auto kMonitors = MonitorTable(std::make_integer_sequence<int, kMonitorBindings>{});
+
+// The session's binding, taken when it has none yet; -1 when every binding is taken.
+int BindingOf(AdapterSession& session) {
+  int free = -1;
+  for (int i = 0; i < kMonitorBindings; ++i) {
+    if (bindings[i].session == &session) return i;
+    if (free < 0 && bindings[i].session == nullptr) free = i;
+  }
+  if (free >= 0) bindings[free].session = &session;
+  return free;
+}
+
 }  // namespace
 
-int32_t TraceOut(const char* text1, const char* text2, const char* text3, const char* text4,
-                 int32_t code, int32_t level) {
-  if (LinkState.abortRequested) return LINK_ABORTED;
-  if (level > 0 && level > LinkState.debugLevel) return code;
+void MonitorTraffic(AdapterSession& session, bool watchDisconnect) {
+  const int binding = BindingOf(session);
+  if (binding < 0) {
+    PortSetMonitor(session.port, nullptr);
+    return;
+  }
+  bindings[binding].watchDisconnect = watchDisconnect;
+  PortSetMonitor(session.port, kMonitors[static_cast<std::size_t>(binding)]);
+}
+
+void ForgetTraffic(AdapterSession& session) {
+  for (MonitorBinding& binding : bindings) {
+    if (binding.session == &session) binding = MonitorBinding{};
+  }
+}
+
+int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
+                 const char* text4, int32_t code, int32_t level) {
+  if (session.Aborted()) return LINK_ABORTED;
+  if (level > 0 && level > session.link.debugLevel) return code;
 
   char buffer[kTraceTextMax + 1] = "";
   std::size_t length = 0;
@@ -44,18 +102,18 @@ int32_t TraceOut(const char* text1, const char* text2, const char* text3, const 
   Append(buffer, &length, text3);
   Append(buffer, &length, text4);
 
-  if (FrontEnd* frontEnd = CurrentFrontEnd()) frontEnd->Output(buffer, level < 0);
+  if (session.frontEnd != nullptr) session.frontEnd->Output(buffer, level < 0);
   return code;
 }
 
-int32_t TraceLine(const char* text, int32_t code, int32_t level) {
-  return TraceOut(text, "", "", "", code, level);
+int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level) {
+  return TraceOut(session, text, "", "", "", code, level);
 }
 
-void PortTrafficEcho(int /*ignored*/, int count, const char* characters) {
-  if (LinkState.debugLevel < 5 || characters == nullptr) return;
+void PortTrafficEcho(AdapterSession& session, int count, const char* characters) {
+  if (session.link.debugLevel < 5 || characters == nullptr) return;
   for (int i = 0; i < count; ++i) {
     char one[2] = {characters[i], '\0'};
-    TraceOut(characters[i] == '\r' ? "\r\n" : one, "", "", "", 0, -1);
+    TraceOut(session, characters[i] == '\r' ? "\r\n" : one, "", "", "", 0, -1);
   }
 }

@@ -1,20 +1,28 @@
 // trace.h - TraceOut, the core's only output path.
 //
 // Levels: -1 raw text (always shown, no line end), 0 a line (always shown), n > 0 a debug
-// line shown when n <= LinkState.debugLevel, prefixed "[MM/DD/YY HH:MM:SS] (code) " with the
-// code in lower-case hexadecimal. Once LinkState.abortRequested is set nothing is shown and
-// every call returns LINK_ABORTED; otherwise a call returns its code, so an error path can
-// return the result of its own trace.
+// line shown when n <= the session's LinkState debugLevel, prefixed "[MM/DD/YY HH:MM:SS]
+// (code) " with the code in lower-case hexadecimal. The text goes to the session's front end.
+// Once the session's abort flag is set nothing is shown and every call returns LINK_ABORTED;
+// otherwise a call returns its code, so an error path can return the result of its own trace.
 #pragma once
 
 #include <cstdint>
 
 inline constexpr int kTraceTextMax = 255;  // a composed text is cut to this many characters
 
-int32_t TraceOut(const char* text1, const char* text2, const char* text3, const char* text4,
-                 int32_t code, int32_t level);
-int32_t TraceLine(const char* text, int32_t code, int32_t level);
+class AdapterSession;
 
-// The port monitor every operation registers: at debug level 5 and above each received
-// character is traced raw, a carriage return as "\r\n".
-void PortTrafficEcho(int ignored, int count, const char* characters);
+int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
+                 const char* text4, int32_t code, int32_t level);
+int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level);
+
+// What the port monitor of every operation does with received characters: at debug level 5
+// and above each one is traced raw, a carriage return as "\r\n".
+void PortTrafficEcho(AdapterSession& session, int count, const char* characters);
+
+// Registers the session's port monitor: PortTrafficEcho, and with watchDisconnect the
+// session's disconnectWatch is fed every received byte first.
+void MonitorTraffic(AdapterSession& session, bool watchDisconnect = false);
+// Ends the session's use of the port monitor (the session's end).
+void ForgetTraffic(AdapterSession& session);

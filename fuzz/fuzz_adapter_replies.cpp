@@ -24,10 +24,10 @@
 #include <cstring>
 #include <string>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "front_end.h"
 #include "link_establishment.h"
-#include "link_state.h"
 #include "multipair_store.h"
 #include "multipairing.h"
 #include "operator_prompts.h"
@@ -60,6 +60,7 @@ class FuzzFrontEnd final : public FrontEnd {
 // Says OK a few times (so that the procedures' "not removed" rounds end), then cancels.
 class FuzzOperator final : public OperatorPrompts {
  public:
+  explicit FuzzOperator(AbortWord& abort) : abort_(abort) {}
   int32_t ShowMultiPairError() override { return 0; }
   int32_t PromptOkCancel(const char*) override { return ++asked_ <= kAnswers ? 0 : Cancel(); }
   int32_t PromptMoreSlaves() override { return ++asked_ <= kAnswers ? 1 : Cancel(); }
@@ -74,17 +75,18 @@ class FuzzOperator final : public OperatorPrompts {
 
  private:
   static constexpr int kAnswers = 6;
-  static int32_t Cancel() {
-    LinkState.abortRequested = 1;
+  int32_t Cancel() {
+    abort_ = 1;
     return LINK_ABORTED;
   }
+  AbortWord& abort_;
   int asked_ = 0;
 };
 
 class ChunkSource {
  public:
-  ChunkSource(const uint8_t* data, size_t size, uint8_t flags)
-      : data_(data), size_(size), flags_(flags) {}
+  ChunkSource(const uint8_t* data, size_t size, uint8_t flags, AbortWord& abort)
+      : data_(data), size_(size), flags_(flags), abort_(abort) {}
 
   std::string Answer(unsigned char received) {
     std::string out;
@@ -92,7 +94,7 @@ class ChunkSource {
     const bool perByte = (flags_ & 2) != 0;
     if (!perByte && received != '\r') return out;
     if (position_ >= size_) {
-      if ((flags_ & 4) == 0) LinkState.abortRequested = 1;
+      if ((flags_ & 4) == 0) abort_ = 1;
       return out;
     }
     std::size_t length = data_[position_++] % 64u;
@@ -106,28 +108,30 @@ class ChunkSource {
   const uint8_t* data_;
   size_t size_;
   uint8_t flags_;
+  AbortWord& abort_;
   size_t position_ = 0;
 };
 
-void CheckLinkState() {
-  if (strnlen(LinkState.reply, sizeof LinkState.reply) > kReplyMax) std::abort();
-  if (LinkState.firmwareInterface < 0 || LinkState.firmwareInterface >= kFirmwareInterfaceCount) {
+void CheckLinkState(const AdapterSession& session) {
+  if (strnlen(session.link.reply, sizeof session.link.reply) > kReplyMax) std::abort();
+  if (session.link.firmwareInterface < 0 ||
+      session.link.firmwareInterface >= kFirmwareInterfaceCount) {
     std::abort();
   }
-  if (LinkState.baudIndex < 0 || LinkState.baudIndex >= AdapterSettings[ROW_L].valueCount ||
-      LinkState.parityIndex >= AdapterSettings[ROW_M].valueCount ||
-      LinkState.stopBitsIndex >= AdapterSettings[ROW_K].valueCount) {
+  if (session.link.baudIndex < 0 || session.link.baudIndex >= session.settings[ROW_L].valueCount ||
+      session.link.parityIndex >= session.settings[ROW_M].valueCount ||
+      session.link.stopBitsIndex >= session.settings[ROW_K].valueCount) {
     std::abort();
   }
-  if (LinkState.spinnerPos < 0 || LinkState.spinnerPos > 4) std::abort();
+  if (session.link.spinnerPos < 0 || session.link.spinnerPos > 4) std::abort();
 }
 
-void ChooseForProgramming() {
-  ChooseSettingValue(ROW_R, 0);  // master
-  ChooseSettingValue(ROW_L, 4);  // 115200
-  ChooseSettingValue(ROW_O, 0);
-  ChooseSettingText(ROW_N, "Fuzz01");
-  ChooseSettingText(ROW_P, "4321");
+void ChooseForProgramming(AdapterSession& session) {
+  ChooseSettingValue(session.settings, ROW_R, 0);  // master
+  ChooseSettingValue(session.settings, ROW_L, 4);  // 115200
+  ChooseSettingValue(session.settings, ROW_O, 0);
+  ChooseSettingText(session.settings, ROW_N, "Fuzz01");
+  ChooseSettingText(session.settings, ROW_P, "4321");
 }
 
 std::string documents;
@@ -151,18 +155,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t flags = data[0];
-  ChunkSource source(data + 1, size - 1, flags);
 
   static FuzzFrontEnd output;
   output.show = std::getenv("TARNWICK_FUZZ_TRACE") != nullptr;
-  FuzzOperator prompts;
-  const ScopedFrontEnd useOutput(&output);
-  const ScopedPrompts usePrompts(&prompts);
-  ResetLinkState();
-  ResetAdapterSettings();
-  ResetStatusQuery();
-  ResetMultiPairList();
-  LinkState.debugLevel = 10;  // every trace line composed
+  AdapterSession session(&output);
+  FuzzOperator prompts(session.link.abortRequested);
+  session.prompts = &prompts;
+  ChunkSource source(data + 1, size - 1, flags, session.link.abortRequested);
+  session.link.debugLevel = 10;  // every trace line composed
 
   {
     SimBench bench({SimAdapterConfig{}, SimAdapterConfig{}});
@@ -175,21 +175,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int port = PortOpen(1, 1024, 1024);
     if (port < 0) std::abort();
+    session.port = port;
     switch ((flags >> 4) % 6) {
-      case 0: QueryDevice(port); break;
+      case 0: QueryDevice(session); break;
       case 1:
-        ChooseForProgramming();
-        ProgramDevice(port);
+        ChooseForProgramming(session);
+        ProgramDevice(session);
         break;
-      case 2: PairAdapters(port); break;
-      case 3: MultipairAdapters(port); break;
+      case 2: PairAdapters(session); break;
+      case 3: MultipairAdapters(session); break;
       case 4:
-        ChooseSettingText(ROW_D, "0012AB34CD56");
-        ConnectRemote(port);
+        ChooseSettingText(session.settings, ROW_D, "0012AB34CD56");
+        ConnectRemote(session);
         break;
-      default: DisconnectRemote(port); break;
+      default: DisconnectRemote(session); break;
     }
-    CheckLinkState();
+    CheckLinkState(session);
     PortClose(port);
   }
   return 0;

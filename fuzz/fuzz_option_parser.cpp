@@ -4,8 +4,8 @@
 // NUL). Every word goes through ParseOption on a fresh settings table; then the whole word
 // list runs through RunConsole as its command line, with a port opener that refuses every COM
 // number, so the entry reads the options, the port word and the command without any device.
-// Checked: no crash, the statuses are the documented ones, the command buffers stay
-// terminated within their size.
+// Checked: no crash, the statuses are the documented ones, the command buffers of the parsed
+// table stay terminated within their size.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,14 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "console_entry.h"
 #include "front_end.h"
-#include "link_state.h"
 #include "option_parser.h"
 #include "port_backend.h"
 #include "status_codes.h"
-#include "status_query.h"
 
 namespace {
 
@@ -38,19 +37,14 @@ void CheckTerminated(const char* buffer, std::size_t size) {
   if (strnlen(buffer, size) >= size) std::abort();
 }
 
-void CheckTable() {
-  CheckTerminated(pinCommand, kPinCommandSize);
-  CheckTerminated(nameCommand, kNameCommandSize);
-  CheckTerminated(remoteCommand, kRemoteCommandSize);
-  for (const AdapterSetting& row : AdapterSettings) {
+void CheckTable(const AdapterSettings& settings) {
+  CheckTerminated(settings.pinCommand, kPinCommandSize);
+  CheckTerminated(settings.nameCommand, kNameCommandSize);
+  CheckTerminated(settings.remoteCommand, kRemoteCommandSize);
+  for (int index = 0; index < kSettingRows; ++index) {
+    const AdapterSetting& row = settings[index];
     if (row.valueCount > 0 && (row.current < -1 || row.current >= row.valueCount)) std::abort();
   }
-}
-
-void ResetAll() {
-  ResetLinkState();
-  ResetAdapterSettings();
-  ResetStatusQuery();
 }
 
 }  // namespace
@@ -84,15 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (words.size() > 64) words.resize(64);
 
   static SilentFrontEnd silent;
-  const ScopedFrontEnd useSilent(&silent);
-  ResetAll();
+  AdapterSession session(&silent);
   for (const std::string& w : words) {
-    const int32_t status = ParseOption(w.c_str());
+    const int32_t status = ParseOption(session, w.c_str());
     if (status != LINK_OK && status != TRACE_REJECTED_INPUT) std::abort();
-    CheckTable();
+    CheckTable(session.settings);
   }
 
-  ResetAll();
+  // The console entry parses the same words into a session of its own.
   std::vector<char*> argv;
   std::string program = "TarnwickCL";
   argv.push_back(program.data());
@@ -102,6 +95,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // --help, --version or --ports (0), the usage text (1), a rejected option (2), or the
   // refused port (5).
   if (status != 0 && status != 1 && status != 2 && status != 5) std::abort();
-  CheckTable();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "dialog_layout.h"
 #include "message_box.h"
@@ -16,7 +17,8 @@ constexpr int kListId = 1045;
 constexpr int kPromptId = 1044;
 }  // namespace
 
-AdapterList::AdapterList(QWidget* parent) : QDialog(parent) {
+AdapterList::AdapterList(const AdapterSession& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("Dialog"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -53,11 +55,12 @@ AdapterList::AdapterList(QWidget* parent) : QDialog(parent) {
 void AdapterList::FillList() {
   list_->clear();
   if (m_listCode == ROW_K || m_listCode == ROW_L || m_listCode == ROW_M) {
-    const AdapterSetting& row = AdapterSettings[m_listCode];
+    const AdapterSetting& row = session_.settings[m_listCode];
     for (int i = 0; i < row.valueCount; ++i) list_->addItem(FromNarrow(row.values[i].label));
   } else if (m_listCode == LIST_MULTIPAIR) {
-    const int count = MultiPairList.count < MULTIPAIR_MAX ? MultiPairList.count : MULTIPAIR_MAX;
-    for (int i = 0; i < count; ++i) list_->addItem(FromNarrow(MultiPairList.entries[i].name));
+    const MultiPairList& slaves = session_.multiPair;
+    const int count = slaves.count < MULTIPAIR_MAX ? slaves.count : MULTIPAIR_MAX;
+    for (int i = 0; i < count; ++i) list_->addItem(FromNarrow(slaves.entries[i].name));
   }
 }
 
@@ -82,8 +85,8 @@ void AdapterList::accept() {
   QDialog::accept();
 }
 
-int RunAdapterList(int listCode, const QString& prompt) {
-  AdapterList dialog(MainDialogWindow());
+int RunAdapterList(const AdapterSession& session, int listCode, const QString& prompt) {
+  AdapterList dialog(session, MainDialogWindow());
   dialog.m_listCode = listCode;
   dialog.m_prompt = prompt;
   dialog.m_index = -1;

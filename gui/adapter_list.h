@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+class AdapterSession;
 class QComboBox;
 class QLabel;
 
@@ -16,7 +17,8 @@ class AdapterList : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AdapterList(QWidget* parent = nullptr);
+  // The lists are those of session's settings table and multipair list.
+  explicit AdapterList(const AdapterSession& session, QWidget* parent = nullptr);
 
   int m_index = 0;     // position of the chosen entry; -1 none
   int m_listCode = 0;  // what the list shows
@@ -30,10 +32,11 @@ class AdapterList : public QDialog {
  private:
   void FillList();
 
+  const AdapterSession& session_;
   QComboBox* list_;
   QLabel* prompt_;
 };
 
 // Shows AdapterList until the operator closes it with OK and an entry chosen (the chosen
 // position) or closes it any other way (-1). OK with no entry chosen shows it again.
-int RunAdapterList(int listCode, const QString& prompt);
+int RunAdapterList(const AdapterSession& session, int listCode, const QString& prompt);

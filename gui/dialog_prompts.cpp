@@ -3,20 +3,16 @@
 #include <cstring>
 
 #include "adapter_list.h"
+#include "adapter_session.h"
 #include "get_user_input.h"
-#include "link_state.h"
 #include "message_box.h"
 #include "narrow_text.h"
 #include "status_codes.h"
 
-namespace {
-
-int32_t Cancelled() {
-  LinkState.abortRequested = 1;
+int32_t DialogPrompts::Cancelled() {
+  session_.link.abortRequested = 1;
   return LINK_ABORTED;
 }
-
-}  // namespace
 
 int32_t DialogPrompts::ShowMultiPairError() {
   ShowMessage(QStringLiteral("Error opening MultiPair.ini"));
@@ -53,6 +49,6 @@ int32_t DialogPrompts::PromptAdapterName(char* name) {
 }
 
 int32_t DialogPrompts::PromptSelectValue(int row, const char* prompt) {
-  const int chosen = RunAdapterList(row, FromNarrow(prompt));
+  const int chosen = RunAdapterList(session_, row, FromNarrow(prompt));
   return chosen < 0 ? LINK_ABORTED : chosen;
 }

@@ -4,12 +4,20 @@
 
 #include "operator_prompts.h"
 
+class AdapterSession;
+
+// The abort flag a cancel raises and the lists offered are those of the session served.
 class DialogPrompts final : public OperatorPrompts {
  public:
+  explicit DialogPrompts(AdapterSession& session) : session_(session) {}
   int32_t ShowMultiPairError() override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
   int32_t PromptSelectValue(int row, const char* prompt) override;
   // Instructions are shown as they are, without the console's frame (the default).
+
+ private:
+  int32_t Cancelled();
+  AdapterSession& session_;
 };

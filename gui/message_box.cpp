@@ -3,15 +3,18 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
-#include "link_state.h"
+namespace {
+// The dialog program's one main window, owner of every box and prompt dialog.
+void* mainDialog = nullptr;
+}  // namespace
 
 QString ApplicationName() { return QCoreApplication::applicationName(); }
 
-QWidget* MainDialogWindow() { return static_cast<QWidget*>(LinkState.mainDialog); }
+QWidget* MainDialogWindow() { return static_cast<QWidget*>(mainDialog); }
 
 void* SetMainDialog(void* dialog) {
-  void* previous = LinkState.mainDialog;
-  LinkState.mainDialog = dialog;
+  void* previous = mainDialog;
+  mainDialog = dialog;
   return previous;
 }
 

@@ -1,7 +1,7 @@
 // message_box.h - the dialog program's message boxes.
 //
 // Every box shows its text alone, without an icon, captioned with the application's name,
-// owned by the main dialog (LinkState.mainDialog) when there is one; the first of its buttons
+// owned by the main dialog when there is one; the first of its buttons
 // is the default.
 #pragma once
 
@@ -18,7 +18,7 @@ QString ApplicationName();
 
 // The main dialog, owner of the boxes and of the prompt dialogs (nullptr before it opens).
 QWidget* MainDialogWindow();
-// Makes dialog the main dialog (LinkState.mainDialog); returns the previous one.
+// Makes dialog the main dialog; returns the previous one.
 void* SetMainDialog(void* dialog);
 using ScopedMainDialog = tarnwick::ScopedInstall<void*, &SetMainDialog>;
 

@@ -1,7 +1,6 @@
 #include "operation_runner.h"
 
 #include "adapter_settings.h"
-#include "link_state.h"
 #include "seralto.h"
 #include "status_codes.h"
 
@@ -25,7 +24,8 @@ void OperationRunner::Run(const OperationSpec& operation) {
     const tarnwick::ScopedIdleHook live(handleEvents_);
     view_.ShowRunning(true);
 
-    const int32_t status = operation.call(port_);
+    session_.port = port_;
+    const int32_t status = operation.call(session_);
     view_.EndStatusLine();
 
     switch (operation.closing) {
@@ -37,7 +37,7 @@ void OperationRunner::Run(const OperationSpec& operation) {
       case Closing::kMessageThenClearChosen:
         view_.ShowResult(ResultText(status, operation));
         PortClose(port_);
-        ClearAllSettingsChosen();
+        ClearAllSettingsChosen(session_.settings);
         break;
       case Closing::kMessage:
         PortClose(port_);
@@ -45,15 +45,15 @@ void OperationRunner::Run(const OperationSpec& operation) {
         break;
     }
     PortRelease(port_);
+    session_.port = -1;
   }
-  LinkState.abortRequested = 0;
+  session_.ClearAbort();
   busy_ = 0;
   view_.ShowRunning(false);
 }
 
 bool OperationRunner::Abort() {
   if (!busy_) return false;
-  PortCancel(port_);
-  LinkState.abortRequested = 1;
+  session_.RequestAbort();
   return true;
 }

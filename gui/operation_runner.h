@@ -16,8 +16,9 @@
 //   sequence non-reentrant: a handler that runs inside those waits and starts another
 //   operation returns at once.
 //
-//   The busy flag and the port handle are the dialog's members; the runner works on them by
-//   reference, so the dialog shows its state as before.
+//   The session, the busy flag and the port handle are the dialog's members; the runner works
+//   on them by reference, so the dialog shows its state as before. While an operation runs the
+//   session's port is the one opened.
 //
 // Index
 //   Closing                  the order of the closing steps
@@ -25,12 +26,13 @@
 //   ResultText(status, op)   the success text, "Function Aborted" or the failure text
 //   OperationView            what the sequence asks of the window
 //   OperationRunner::Run     the sequence (returns at once while busy)
-//   OperationRunner::Abort   cancels the port and raises the abort flag; false when idle
+//   OperationRunner::Abort   the session's RequestAbort; false when idle
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "adapter_session.h"
 #include "process_clock.h"
 
 // The closing steps after the core call, in their order.
@@ -44,7 +46,7 @@ struct OperationSpec {
   const char* success;
   const char* failure;
   Closing closing;
-  std::function<int32_t(int port)> call;
+  std::function<int32_t(AdapterSession& session)> call;
 };
 
 // The message for an operation's status: 0 success, LINK_ABORTED "Function Aborted", any other
@@ -70,9 +72,11 @@ class OperationView {
 
 class OperationRunner {
  public:
-  // port and busy are the dialog's m_port and m_busy; handleEvents handles the window's events.
-  OperationRunner(OperationView& view, int32_t& port, int& busy, tarnwick::IdleHook handleEvents)
-      : view_(view), port_(port), busy_(busy), handleEvents_(handleEvents) {}
+  // session is the dialog's, port and busy are its m_port and m_busy; handleEvents handles
+  // the window's events.
+  OperationRunner(OperationView& view, AdapterSession& session, int32_t& port, int& busy,
+                  tarnwick::IdleHook handleEvents)
+      : view_(view), session_(session), port_(port), busy_(busy), handleEvents_(handleEvents) {}
 
   void Run(const OperationSpec& operation);
 
@@ -82,6 +86,7 @@ class OperationRunner {
 
  private:
   OperationView& view_;
+  AdapterSession& session_;
   int32_t& port_;
   int& busy_;
   tarnwick::IdleHook handleEvents_;

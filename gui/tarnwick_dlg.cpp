@@ -355,17 +355,17 @@ void CTarnwickDlg::OnRadioClicked(int groupIndex, int clickedId) {
   for (int id = group.firstId; id <= group.lastId; ++id) {
     QAbstractButton* button = buttons->button(id);
     if (button != nullptr && button->isChecked()) {
-      ChooseSettingValue(group.row, id - group.firstId);
+      ChooseSettingValue(session_.settings, group.row, id - group.firstId);
       return;
     }
   }
 }
 
 void CTarnwickDlg::OnEditChanged(int row, QLineEdit* edit) {
-  ChooseSettingText(row, ToNarrow(edit->text()).c_str());
+  ChooseSettingText(session_.settings, row, ToNarrow(edit->text()).c_str());
 }
 
-void CTarnwickDlg::OnDebugClicked() { LinkState.debugLevel = debug_->isChecked() ? 10 : 0; }
+void CTarnwickDlg::OnDebugClicked() { session_.link.debugLevel = debug_->isChecked() ? 10 : 0; }
 
 void CTarnwickDlg::UpdatePortToolTip() {
   const QString typed = comPort_->currentText();
@@ -393,7 +393,7 @@ tarnwick::PortAddress CTarnwickDlg::FieldAddress(const QString& devicePath, int 
 
 void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
   if (row < 0 || row >= kSettingRows) return;
-  switch (AdapterSettings[row].flags & SETTING_KIND_MASK) {
+  switch (session_.settings[row].flags & SETTING_KIND_MASK) {
     case KIND_ENUM: {
       const int g = GroupOfRow(row);
       if (g < 0) return;  // rows E and Q have no group
@@ -408,18 +408,18 @@ void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
     }
     case KIND_ADDRESS: {
       char digits[kAddressField];
-      ExtractHexAddress(digits);
+      ExtractHexAddress(session_, digits);
       (row == ROW_B ? m_localAddress : m_remoteAddress) = FromNarrow(digits);
       return;
     }
     case KIND_TEXT:
       if (row == ROW_I) {
-        version_->setText(FromNarrow(LinkState.reply));
+        version_->setText(FromNarrow(session_.link.reply));
       } else if (row == ROW_N) {
-        m_name = FromNarrow(LinkState.reply);
+        m_name = FromNarrow(session_.link.reply);
       }
       return;
-    case KIND_PIN: m_pin = FromNarrow(LinkState.reply); return;
+    case KIND_PIN: m_pin = FromNarrow(session_.link.reply); return;
     default: return;
   }
 }

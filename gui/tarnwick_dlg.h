@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "adapter_session.h"
 #include "dialog_front_end.h"
 #include "dialog_layout.h"
 #include "dialog_prompts.h"
@@ -85,7 +86,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   bool ExchangeData(bool save);
 
   // A value the status query has read (valueIndex into the row's values, or 0 for a text
-  // row whose text is in LinkState.reply).
+  // row whose text is in the session's LinkState reply).
   void ShowSetting(int valueIndex, int row);
 
   // Writes core text into the status window (raw: unchanged, no line end).
@@ -101,6 +102,9 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // boxes and dialogs it shows are closed and its result is not shown; the dialog closes as
   // soon as it is idle.
   void OnTerminationSignal();
+
+  // The adapter session of every operation the dialog runs.
+  AdapterSession& Session() { return session_; }
 
   int32_t m_port = 0;
   int m_busy = 0;
@@ -131,8 +135,8 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // number of item comIndex. File names are the system's bytes: UTF-8 on a Linux desktop.
   static tarnwick::PortAddress FieldAddress(const QString& devicePath, int comIndex);
 
-  int32_t ConnectSequence(int port);
-  int32_t DisconnectSequence(int port);
+  int32_t ConnectSequence(AdapterSession& session);
+  int32_t DisconnectSequence(AdapterSession& session);
   void ApplyMultiPairEntry(int index);
 
   // The window's part in an operation (operation_runner.h).
@@ -154,12 +158,11 @@ class CTarnwickDlg : public QDialog, private OperationView {
   StatusWindow* status_ = nullptr;
   std::array<QButtonGroup*, 8> groups_{};
 
-  OperationRunner runner_{*this, m_port, m_busy, &HandleWindowEvents};
   DialogFrontEnd frontEnd_{*this};
-  DialogPrompts prompts_;
+  AdapterSession session_{&frontEnd_, &prompts_};
+  DialogPrompts prompts_{session_};
+  OperationRunner runner_{*this, session_, m_port, m_busy, &HandleWindowEvents};
   ScopedMainDialog asMainDialog_{static_cast<QWidget*>(this)};
-  ScopedFrontEnd installFrontEnd_{&frontEnd_};
-  ScopedPrompts installPrompts_{&prompts_};
 };
 
 // The eight radio groups in the order of the dialog.

@@ -5,7 +5,6 @@
 #include "adapter_list.h"
 #include "adapter_settings.h"
 #include "link_establishment.h"
-#include "link_state.h"
 #include "message_box.h"
 #include "multipair_store.h"
 #include "multipairing.h"
@@ -48,11 +47,11 @@ void CTarnwickDlg::OnOperationButton(int id) {
       break;
     case IDC_CONNECT:
       runner_.Run({"Device Connected", "Error connecting device", Closing::kMessage,
-                   [this](int port) { return ConnectSequence(port); }});
+                   [this](AdapterSession& session) { return ConnectSequence(session); }});
       break;
     case IDC_DISCONNECT:
       runner_.Run({"Device disconnected", "Error disconnecting adapter", Closing::kLoadThenMessage,
-                   [this](int port) { return DisconnectSequence(port); }});
+                   [this](AdapterSession& session) { return DisconnectSequence(session); }});
       break;
     default: return;
   }
@@ -88,27 +87,27 @@ void CTarnwickDlg::ShowResult(const char* text) {
 }
 
 void CTarnwickDlg::ApplyMultiPairEntry(int index) {
-  if (index < 0 || index >= MultiPairList.count || index >= MULTIPAIR_MAX) return;
-  const MultiPairEntry& entry = MultiPairList.entries[index];
+  if (index < 0 || index >= session_.multiPair.count || index >= MULTIPAIR_MAX) return;
+  const MultiPairEntry& entry = session_.multiPair.entries[index];
   m_remoteAddress = FromNarrow(entry.address);
   ExchangeData(false);  // the Remote Address box shows the address
-  ChooseMultiPairEntry(entry);
+  ChooseMultiPairEntry(session_.settings, entry);
 }
 
-int32_t CTarnwickDlg::ConnectSequence(int port) {
-  const int32_t read = ReadMultiPairList();
+int32_t CTarnwickDlg::ConnectSequence(AdapterSession& session) {
+  const int32_t read = ReadMultiPairList(session);
   if (read != LINK_OK) return read;
-  const int chosen = RunAdapterList(LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
+  const int chosen = RunAdapterList(session, LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
   if (chosen < 0) return LINK_ABORTED;
   ApplyMultiPairEntry(chosen);
-  return ConnectRemote(port);
+  return ConnectRemote(session);
 }
 
-int32_t CTarnwickDlg::DisconnectSequence(int port) {
+int32_t CTarnwickDlg::DisconnectSequence(AdapterSession& session) {
   // The list as the last Connect or Multipair of this run left it; the file is not read.
-  const int chosen = RunAdapterList(LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
+  const int chosen = RunAdapterList(session, LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
   if (chosen >= 0) ApplyMultiPairEntry(chosen);
-  return DisconnectRemote(port);
+  return DisconnectRemote(session);
 }
 
 void CTarnwickDlg::OnTerminationSignal() {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "console_keys.h"
 #include "key_feeding_clock.h"
-#include "link_state.h"
 #include "process_clock.h"
 #include "pty_pair.h"
 #include "status_codes.h"
@@ -55,8 +55,6 @@ const char* Name(Input input) { return input == Input::kTerminal ? "terminal" : 
 class PromptBench {
  public:
   explicit PromptBench(Input input) : input_(input) {
-    ResetLinkState();
-    ResetAdapterSettings();
     if (input == Input::kTerminal) {
       pty_ = std::make_unique<PtyPair>();
       readFd_ = pty_->HoldSlave();
@@ -71,6 +69,7 @@ class PromptBench {
     keys_ = std::make_unique<ConsoleKeys>(readFd_);
     keys_->BeginKeyMode();
     typist_ = std::make_unique<KeyFeedingClock>(virtualClock_, writeFd_, readFd_);
+    typist_->SetAbortWord(&session.link.abortRequested);
     if (pty_) {
       // The end of a terminal's input is its hang-up.
       typist_->OnEnd([this] {
@@ -79,7 +78,7 @@ class PromptBench {
       });
     }
     use_ = std::make_unique<ScopedClock>(*typist_);
-    prompts_ = std::make_unique<ConsolePrompts>(*keys_, out_.File());
+    prompts_ = std::make_unique<ConsolePrompts>(session, *keys_, out_.File());
   }
   ~PromptBench() {
     use_.reset();
@@ -87,8 +86,9 @@ class PromptBench {
     keys_.reset();
     typist_.reset();
     if (input_ == Input::kPipe && readFd_ >= 0) close(readFd_);
-    ResetLinkState();
   }
+
+  AdapterSession session;
 
   bool Ok() const { return readFd_ >= 0 && writeFd_ >= 0; }
   // Typed before the prompt shows (delivered at once).
@@ -210,7 +210,7 @@ TEST(ConsolePrompts, OkCancelAnswers) {
         if (shownBeforeWait.empty()) shownBeforeWait = bench.Output();
       });
       EXPECT_EQ(bench.Prompts().PromptOkCancel("Do it\n"), c.result);
-      EXPECT_EQ(LinkState.abortRequested != 0, c.result == LINK_ABORTED);
+      EXPECT_EQ(bench.session.link.abortRequested != 0, c.result == LINK_ABORTED);
       EXPECT_EQ(bench.Typist().Remaining(), c.keys.size() - static_cast<std::size_t>(c.keysUsed));
       // The whole prompt was on the output before it waited.
       EXPECT_EQ(shownBeforeWait, "Do it\n\n\nClick <ENTER> for OK or Click C for Cancel:\n");
@@ -234,7 +234,7 @@ TEST(ConsolePrompts, KeysTypedBeforeThePromptDoNotAnswerIt) {
     bench.TypeAhead("c\x1b[15~y");
     bench.Typist().Type("\r");
     EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), 0);
-    EXPECT_FALSE(LinkState.abortRequested);
+    EXPECT_FALSE(bench.session.link.abortRequested);
   }
 }
 
@@ -254,7 +254,7 @@ TEST(ConsolePrompts, MoreSlavesTakesLowerCaseLettersOnly) {
       ASSERT_TRUE(bench.Ok());
       for (const std::string& k : c.keys) bench.Typist().Type(k);
       EXPECT_EQ(bench.Prompts().PromptMoreSlaves(), c.result);
-      EXPECT_EQ(LinkState.abortRequested != 0, c.result == LINK_ABORTED);
+      EXPECT_EQ(bench.session.link.abortRequested != 0, c.result == LINK_ABORTED);
       EXPECT_EQ(bench.Typist().Remaining(), 0u);
       const std::string stars(67, '*');
       EXPECT_EQ(bench.Output(), "\n" + stars + "\n* Anymore slave adapters?\n\n" + stars +
@@ -336,11 +336,11 @@ TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
     EXPECT_EQ(bench.Prompts().ShowMultiPairError(), 0);
     EXPECT_EQ(bench.Output(), "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n");
     EXPECT_FALSE(bench.Keys().KeyWaiting());  // the whole sequence was consumed
-    EXPECT_FALSE(LinkState.abortRequested);
+    EXPECT_FALSE(bench.session.link.abortRequested);
   }
   PromptBench ended(Input::kPipe);
   EXPECT_EQ(ended.Prompts().ShowMultiPairError(), 0);
-  EXPECT_TRUE(LinkState.abortRequested);
+  EXPECT_TRUE(ended.session.link.abortRequested);
 }
 
 // Input that never stops, such as yes piped in: a prompt reads a bounded part of it and ends,
@@ -382,7 +382,7 @@ TEST(ConsolePrompts, AbortFlagEndsAWaitingPrompt) {
   PromptBench bench(Input::kPipe);
   ASSERT_TRUE(bench.Ok());
   bench.Typist().KeepInputOpen();
-  bench.Typist().OnWait([] { LinkState.abortRequested = 1; });  // Ctrl-C while it waits
+  bench.Typist().OnWait([&] { bench.session.link.abortRequested = 1; });  // Ctrl-C while it waits
   EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), LINK_ABORTED);
   EXPECT_EQ(bench.Typist().Waits(), 1);
 }

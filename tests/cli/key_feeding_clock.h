@@ -48,6 +48,8 @@ class KeyFeedingClock final : public Clock {
     }
     writeFd_ = -1;
   }
+  // The abort flag raised when a prompt waits too often (that of the session it serves).
+  void SetAbortWord(AbortWord* abort) { abort_ = abort; }
   // How the input ends instead of closing writeFd (a pseudo-terminal hangs up its master).
   void OnEnd(std::function<void()> end) { onEnd_ = std::move(end); }
   // Keep the writing end open when the script has run out (the caller closes it).
@@ -59,7 +61,7 @@ class KeyFeedingClock final : public Clock {
   bool WaitReadable(int fd, int64_t ms) override {
     ++waits_;
     if (hook_) hook_();
-    if (waits_ > kMaxWaits) LinkState.abortRequested = 1;  // a prompt that never gives up
+    if (waits_ > kMaxWaits && abort_ != nullptr) *abort_ = 1;  // a prompt that never gives up
     if (script_.empty() || writeFd_ < 0) {
       if (ownsWriteEnd_) EndInput();
       base_.SleepMs(ms);
@@ -84,6 +86,7 @@ class KeyFeedingClock final : public Clock {
   }
 
  private:
+  AbortWord* abort_ = nullptr;
   static constexpr int kMaxWaits = 200;
   Clock& base_;
   int writeFd_;

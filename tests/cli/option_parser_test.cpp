@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "console_entry.h"
 #include "core_fixture.h"
 #include "exit_status.h"
 #include "front_end.h"
-#include "link_state.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -31,26 +31,26 @@ TEST_F(OptionParserTest, EnumeratedOptionsChooseTheMatchingValue) {
         Case{"-mEVEN", ROW_M, 2}, Case{"-mnone", ROW_M, 0}, Case{"-kTwo", ROW_K, 1},
         Case{"-cenabled", ROW_C, 1}, Case{"-xdisabled", ROW_X, 0}, Case{"-oenabled", ROW_O, 0},
         Case{"-odisabled", ROW_O, 1}, Case{"-rmaster", ROW_R, 0}, Case{"-rSLAVE", ROW_R, 1}}) {
-    ResetAdapterSettings();
-    EXPECT_EQ(ParseOption(c.word), LINK_OK) << c.word;
-    EXPECT_EQ(AdapterSettings[c.row].current, c.index) << c.word;
-    EXPECT_TRUE(IsSettingChosen(c.row)) << c.word;
+    session.settings.Reset();
+    EXPECT_EQ(ParseOption(session, c.word), LINK_OK) << c.word;
+    EXPECT_EQ(session.settings[c.row].current, c.index) << c.word;
+    EXPECT_TRUE(IsSettingChosen(session.settings, c.row)) << c.word;
   }
   EXPECT_TRUE(output.Lines().empty());
 }
 
 TEST_F(OptionParserTest, TextOptionsAreStoredAsWritten) {
-  EXPECT_EQ(ParseOption("-d004362344333"), LINK_OK);
-  EXPECT_EQ(ParseOption("-dABCDEFabcdef"), LINK_OK);
-  EXPECT_EQ(std::string(remoteCommand), "D=ABCDEFabcdef");
-  EXPECT_EQ(AdapterSettings[ROW_D].current, 0);
-  EXPECT_EQ(ParseOption("-nSixteen chars 16"), LINK_OK);
-  EXPECT_EQ(std::string(nameCommand), "N=Sixteen chars 16");
-  EXPECT_EQ(ParseOption("-pabcd"), LINK_OK);
-  EXPECT_EQ(std::string(pinCommand), "P=abcd");
-  EXPECT_EQ(ParseOption("-p12345678"), LINK_OK);
-  EXPECT_EQ(std::string(pinCommand), "P=12345678");
-  for (int row : {ROW_D, ROW_N, ROW_P}) EXPECT_TRUE(IsSettingChosen(row));
+  EXPECT_EQ(ParseOption(session, "-d004362344333"), LINK_OK);
+  EXPECT_EQ(ParseOption(session, "-dABCDEFabcdef"), LINK_OK);
+  EXPECT_EQ(std::string(session.settings.remoteCommand), "D=ABCDEFabcdef");
+  EXPECT_EQ(session.settings[ROW_D].current, 0);
+  EXPECT_EQ(ParseOption(session, "-nSixteen chars 16"), LINK_OK);
+  EXPECT_EQ(std::string(session.settings.nameCommand), "N=Sixteen chars 16");
+  EXPECT_EQ(ParseOption(session, "-pabcd"), LINK_OK);
+  EXPECT_EQ(std::string(session.settings.pinCommand), "P=abcd");
+  EXPECT_EQ(ParseOption(session, "-p12345678"), LINK_OK);
+  EXPECT_EQ(std::string(session.settings.pinCommand), "P=12345678");
+  for (int row : {ROW_D, ROW_N, ROW_P}) EXPECT_TRUE(IsSettingChosen(session.settings, row));
   EXPECT_TRUE(output.Lines().empty());
 }
 
@@ -81,7 +81,7 @@ TEST_F(OptionParserTest, InvalidOptionsReportTheirMessage) {
            Case{"-", "Invalid Argument"},
        }) {
     output.Clear();
-    EXPECT_EQ(ParseOption(c.word), TRACE_REJECTED_INPUT) << c.word;
+    EXPECT_EQ(ParseOption(session, c.word), TRACE_REJECTED_INPUT) << c.word;
     EXPECT_EQ(output.Lines(), std::vector<std::string>{c.message}) << c.word;
   }
 }
@@ -93,15 +93,15 @@ TEST_F(OptionParserTest, DebugLevelReadsALeadingDecimalNumber) {
   };
   for (const Case& c : {Case{"-z5", 5}, Case{"-z10", 10}, Case{"-z", 0}, Case{"-zabc", 0},
                         Case{"-z 7x", 7}, Case{"-z-3", -3}, Case{"-z99999999999", 2147483647}}) {
-    EXPECT_EQ(ParseOption(c.word), LINK_OK) << c.word;
-    EXPECT_EQ(LinkState.debugLevel, c.level) << c.word;
+    EXPECT_EQ(ParseOption(session, c.word), LINK_OK) << c.word;
+    EXPECT_EQ(session.link.debugLevel, c.level) << c.word;
   }
 }
 
 TEST_F(OptionParserTest, TheLastOptionForARowWins) {
-  ParseOption("-l9600");
-  ParseOption("-l19200");
-  EXPECT_EQ(AdapterSettings[ROW_L].current, 0);
+  ParseOption(session, "-l9600");
+  ParseOption(session, "-l19200");
+  EXPECT_EQ(session.settings[ROW_L].current, 0);
 }
 
 // One row for each status an operation can end with, and the order in which the causes

@@ -53,10 +53,10 @@ struct CommandRun {
   std::string printed;  // what the command itself wrote to standard output
 };
 
-CommandRun RunCommand(const char* word, const char* argument, int port) {
+CommandRun RunCommand(const char* word, const char* argument, AdapterSession& session) {
   CommandRun run{};
   ::testing::internal::CaptureStdout();
-  run.known = RunPairingOperation(word, argument, port, &run.outcome);
+  run.known = RunPairingOperation(word, argument, session, &run.outcome);
   run.printed = ::testing::internal::GetCapturedStdout();
   return run;
 }
@@ -65,9 +65,9 @@ class PairingCommandsTest : public ::testing::Test {
  protected:
   explicit PairingCommandsTest(SimAdapterConfig master = Master())
       : f({master, SimAdapterConfig{.address = kSlave1}, SimAdapterConfig{.address = kSlave2}}) {
-    ResetMultiPairList();
+    f.session.multiPair = MultiPairList{};
   }
-  ~PairingCommandsTest() override { ResetMultiPairList(); }
+  ~PairingCommandsTest() override { f.session.multiPair = MultiPairList{}; }
 
   void WriteList() {
     sandbox.WriteFile(std::string("Other\r\n") + kSlave2 + "\r\n9600\r\nNONE\r\nOne\r\n" +
@@ -80,7 +80,7 @@ class PairingCommandsTest : public ::testing::Test {
     ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3,
                             line.stopBits - 1, 4),
               0);
-    ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
+    ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
     ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
     ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, 1200), 0, 3, 0, 4), 0);
     f.Adapter().ClearLog();
@@ -94,15 +94,15 @@ class PairingCommandsTest : public ::testing::Test {
 TEST_F(PairingCommandsTest, OnlyTheFourWordsInAnyCase) {
   for (const char* word : {"status", "pairs", "", "program", "connectx"}) {
     OperationOutcome outcome{.status = 77};
-    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.port, &outcome) ||
-                 RunPairingOperation(word, nullptr, f.port, &outcome))
+    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.session, &outcome) ||
+                 RunPairingOperation(word, nullptr, f.session, &outcome))
         << word;
     EXPECT_EQ(outcome.status, 77) << word;
     EXPECT_FALSE(IsPairingCommand(word)) << word;
   }
   EXPECT_TRUE(IsPairingCommand("DisConnect"));
   // Known words run their operation: with nobody to answer, pairing is cancelled.
-  CommandRun run = RunCommand("PaIr", nullptr, f.port);
+  CommandRun run = RunCommand("PaIr", nullptr, f.session);
   EXPECT_TRUE(run.known);
   EXPECT_EQ(run.outcome.status, LINK_ABORTED);
   EXPECT_EQ(run.printed, "");
@@ -110,8 +110,8 @@ TEST_F(PairingCommandsTest, OnlyTheFourWordsInAnyCase) {
 
 TEST_F(PairingCommandsTest, ConnectByNameTakesTheFirstMatchingEntry) {
   WriteList();
-  ASSERT_EQ(ParseOption("-l115200"), LINK_OK);  // the entry's baud rate replaces it
-  CommandRun run = RunCommand("connect", "SLAVE01", f.port);
+  ASSERT_EQ(ParseOption(f.session, "-l115200"), LINK_OK);  // the entry's baud rate replaces it
+  CommandRun run = RunCommand("connect", "SLAVE01", f.session);
   EXPECT_TRUE(run.known);
   EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Device Connected\n");
@@ -121,8 +121,8 @@ TEST_F(PairingCommandsTest, ConnectByNameTakesTheFirstMatchingEntry) {
 }
 
 TEST_F(PairingCommandsTest, ConnectWithARemoteAddressOptionReadsNoFile) {
-  ASSERT_EQ(ParseOption((std::string("-d") + kSlave1).c_str()), LINK_OK);
-  CommandRun run = RunCommand("connect", "Unlisted", f.port);  // no MultiPair.ini at all
+  ASSERT_EQ(ParseOption(f.session, (std::string("-d") + kSlave1).c_str()), LINK_OK);
+  CommandRun run = RunCommand("connect", "Unlisted", f.session);  // no MultiPair.ini at all
   EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Device Connected\n");
   EXPECT_THAT(f.output.Lines(), Not(Contains("Opening MultiPair.ini")));
@@ -139,7 +139,7 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
                {"Slave0", "Adapter not found: Slave0\n"}};
   for (const auto& c : cases) {
     f.output.Clear();
-    CommandRun run = RunCommand("connect", c.argument, f.port);
+    CommandRun run = RunCommand("connect", c.argument, f.session);
     EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT) << c.printed;
     EXPECT_TRUE(run.outcome.connectNameRejected) << c.printed;
     EXPECT_FALSE(run.outcome.multiPairFileFailed) << c.printed;
@@ -150,7 +150,7 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
 }
 
 TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus) {
-  CommandRun run = RunCommand("connect", "Slave01", f.port);
+  CommandRun run = RunCommand("connect", "Slave01", f.session);
   EXPECT_EQ(run.outcome.status, LINK_ABORTED);
   EXPECT_TRUE(run.outcome.multiPairFileFailed);
   EXPECT_EQ(run.printed, "");
@@ -158,7 +158,7 @@ TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus)
 
   // A line that is no label: no error box, but the read fails all the same.
   sandbox.WriteFile("Slave01\r\n00126F0000C1\r\n38400\r\nEVENS\r\nTwo\r\n");
-  run = RunCommand("connect", "Slave01", f.port);
+  run = RunCommand("connect", "Slave01", f.session);
   EXPECT_EQ(run.outcome.status, LINK_ABORTED);
   EXPECT_TRUE(run.outcome.multiPairFileFailed);
   EXPECT_FALSE(run.outcome.connectNameRejected);
@@ -183,11 +183,11 @@ TEST_P(DisconnectCommand, UsesTheOptionsAsDataModeCharacteristics) {
   ASSERT_EQ(
       PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4),
       0);
-  ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
+  ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
   ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
-  for (const char* option : c.options) ASSERT_EQ(ParseOption(option), LINK_OK);
+  for (const char* option : c.options) ASSERT_EQ(ParseOption(f.session, option), LINK_OK);
 
-  CommandRun run = RunCommand("Disconnect", nullptr, f.port);
+  CommandRun run = RunCommand("Disconnect", nullptr, f.session);
   EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Device Disconnected\n");
   EXPECT_EQ(f.world.PcLine(), line);
@@ -206,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DisconnectCase>& param) { return param.param.title; });
 
 TEST_F(PairingCommandsTest, DisconnectAtTheWrongCharacteristicsPrintsNothing) {
-  ASSERT_EQ(ParseOption("-l57600"), LINK_OK);  // the master runs at 19200
+  ASSERT_EQ(ParseOption(f.session, "-l57600"), LINK_OK);  // the master runs at 19200
   Link();
-  CommandRun run = RunCommand("disconnect", nullptr, f.port);
+  CommandRun run = RunCommand("disconnect", nullptr, f.session);
   EXPECT_EQ(run.outcome.status, LINK_FAILED);
   EXPECT_EQ(run.printed, "");
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kData);
@@ -216,12 +216,12 @@ TEST_F(PairingCommandsTest, DisconnectAtTheWrongCharacteristicsPrintsNothing) {
 
 TEST_F(PairingCommandsTest, PairAndMultipairPrintTheirResultLines) {
   f.op.Ok().Ok([this] { f.world.Plug(1); }).Ok([this] { f.world.Plug(0); });
-  CommandRun run = RunCommand("pair", nullptr, f.port);
+  CommandRun run = RunCommand("pair", nullptr, f.session);
   EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Devices Paired\n");
 
   f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
-  run = RunCommand("MULTIPAIR", nullptr, f.port);
+  run = RunCommand("MULTIPAIR", nullptr, f.session);
   EXPECT_EQ(run.outcome.status, LINK_OK);
   EXPECT_EQ(run.printed, "Devices Multipaired\n");
   EXPECT_EQ(sandbox.ReadFile().value_or(""),
@@ -234,7 +234,7 @@ TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
   ScopedEnvironment env;
   env.Set("XDG_DOCUMENTS_DIR", sandbox.FilePath() + "/Documents");
   f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
-  CommandRun run = RunCommand("multipair", nullptr, f.port);
+  CommandRun run = RunCommand("multipair", nullptr, f.session);
   EXPECT_EQ(run.outcome.status, STORE_NO_FOLDER);
   EXPECT_TRUE(run.outcome.multiPairFileFailed);
   EXPECT_EQ(run.printed, "");

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "console_signals.h"
 #include "core_fixture.h"
 #include "exit_status.h"
 #include "key_feeding_clock.h"
-#include "link_state.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -52,10 +52,11 @@ std::string RunCommand(CoreFixture& f, const char* word, const std::vector<std::
                        OperationOutcome* outcome, bool* recognised = nullptr) {
   PipedStandardInput input;
   KeyFeedingClock typist(f.clock, input.WriteFd(), STDIN_FILENO);
+  typist.SetAbortWord(&f.session.link.abortRequested);
   for (const std::string& k : keys) typist.Type(k);
   ScopedClock use(typist);
   testing::internal::CaptureStdout();
-  const bool known = RunSingleAdapterCommand(word, f.port, outcome);
+  const bool known = RunSingleAdapterCommand(word, f.session, outcome);
   if (recognised != nullptr) *recognised = known;
   return testing::internal::GetCapturedStdout();
 }
@@ -72,20 +73,21 @@ TEST(SingleAdapterCommands, OtherWordsAreNotTheirs) {
     EXPECT_EQ(outcome.status, 12345);
     EXPECT_EQ(f.world.PcSent(), "");
   }
-  EXPECT_FALSE(RunSingleAdapterCommand(nullptr, 0, nullptr));
+  AdapterSession idle;
+  EXPECT_FALSE(RunSingleAdapterCommand(nullptr, idle, nullptr));
   EXPECT_TRUE(IsSingleAdapterCommand("ReSeT"));
 }
 
 TEST(SingleAdapterCommands, ProgramThenStatusFindsTheNewBaudRate) {
   CoreFixture f(SimAdapterConfig{.baud = 19200});
-  ChooseSettingValue(ROW_L, 4);  // -l115200
-  ChooseSettingText(ROW_N, "Slave01");
-  ChooseSettingText(ROW_P, "1234");
+  ChooseSettingValue(f.session.settings, ROW_L, 4);  // -l115200
+  ChooseSettingText(f.session.settings, ROW_N, "Slave01");
+  ChooseSettingText(f.session.settings, ROW_P, "1234");
   OperationOutcome outcome;
   EXPECT_EQ(RunCommand(f, "program", {}, &outcome), "Device Programmed\n");
   EXPECT_EQ(outcome.status, LINK_OK);
 
-  ResetAdapterSettings();
+  f.session.settings.Reset();
   f.output.Clear();
   EXPECT_EQ(RunCommand(f, "STATUS", {}, &outcome), "");  // the listing goes through the trace
   EXPECT_EQ(outcome.status, LINK_OK);
@@ -151,7 +153,7 @@ TEST(SingleAdapterCommands, NoAdapterResults) {
     OperationOutcome outcome;
     const std::string out = RunCommand(f, c.word, c.keys, &outcome);
     EXPECT_EQ(outcome.status, c.result);
-    outcome.cancelled = LinkState.abortRequested != 0;  // as the console entry finds it
+    outcome.cancelled = f.session.link.abortRequested != 0;  // as the console entry finds it
     EXPECT_EQ(OperationExitStatus(outcome), c.exitStatus);
     EXPECT_THAT(out, Not(HasSubstr("Device Programmed")));
   }
@@ -180,14 +182,14 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
   for (int signalNumber : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signalNumber);
     CoreFixture f(SimAdapterConfig{.baud = 230400});
-    LinkState.debugLevel = 5;
+    f.session.link.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
-    const ScopedFrontEnd use(&interrupting);
+    const UseFrontEnd use(f.session, &interrupting);
     OperationOutcome outcome;
     RunCommand(f, "status", {}, &outcome);
     EXPECT_EQ(outcome.status, LINK_ABORTED);
     EXPECT_TRUE(ConsoleInterrupted());
-    EXPECT_TRUE(LinkState.abortRequested);
+    EXPECT_TRUE(f.session.link.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
     EXPECT_THAT(f.output.Lines().back(), HasSubstr("Trying Baud:38400 Parity:NONE"));
   }

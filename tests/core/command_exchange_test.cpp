@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "core_fixture.h"
-#include "link_state.h"
 #include "port_backend.h"
 #include "seralto.h"
 #include "status_codes.h"
@@ -41,15 +41,15 @@ TEST(CommandWaitOk, SilentAdapterFailsAfterThreeAttemptsAndTheSpinnerRunsOnAcros
   f.Adapter().SetFaults({.silent = true});
 
   const int64_t start = f.Now();
-  EXPECT_EQ(CommandWaitOk(f.port, "AT\r"), LINK_FAILED);
+  EXPECT_EQ(CommandWaitOk(f.session, "AT\r"), LINK_FAILED);
   // Each attempt: 200 ms settle, 25 echo polls of 20 ms, 150 ms pause.
   EXPECT_EQ(f.Now() - start, 3 * (200 + 25 * 20 + 150));
   EXPECT_THAT(f.output.RawTexts(), ElementsAre("\\\r", "|\r", "/\r", "\r"));
 
   f.output.Clear();
-  EXPECT_EQ(CommandWaitOk(f.port, "AT\r"), LINK_FAILED);
+  EXPECT_EQ(CommandWaitOk(f.session, "AT\r"), LINK_FAILED);
   EXPECT_THAT(f.output.RawTexts(), ElementsAre("-\r", "\\\r", "|\r", "\r"));
-  EXPECT_EQ(LinkState.spinnerPos, 2);
+  EXPECT_EQ(f.session.link.spinnerPos, 2);
 }
 
 TEST(CommandWaitOk, SettlesThreeSecondsAfterCHORXCommandsOnly) {
@@ -64,7 +64,7 @@ TEST(CommandWaitOk, SettlesThreeSecondsAfterCHORXCommandsOnly) {
     CoreFixture f(SimAdapterConfig{});
     ConfigureLine(f.port);
     const int64_t start = f.Now();
-    EXPECT_EQ(CommandWaitOk(f.port, c.command), LINK_OK);
+    EXPECT_EQ(CommandWaitOk(f.session, c.command), LINK_OK);
     const int64_t took = f.Now() - start;
     if (c.settles) {
       EXPECT_GE(took, 3200);
@@ -92,9 +92,9 @@ TEST(CommandWaitOk, BareHOnFirmwareInterfaceSixTakesNoOk) {
     SCOPED_TRACE(std::string(c.firmware) + " interface " + std::to_string(c.interface));
     CoreFixture f(SimAdapterConfig{.firmware = c.firmware});
     ConfigureLine(f.port);
-    LinkState.firmwareInterface = c.interface;
+    f.session.link.firmwareInterface = c.interface;
     const int64_t start = f.Now();
-    EXPECT_EQ(CommandWaitOk(f.port, "ATH\r"), c.result);
+    EXPECT_EQ(CommandWaitOk(f.session, "ATH\r"), c.result);
     if (c.result == LINK_OK) {
       EXPECT_GE(f.Now() - start, 3200);
       EXPECT_LT(f.Now() - start, 4000);
@@ -154,7 +154,8 @@ TEST(WriteCommandEcho, AcceptsTheEchoInTheTwentyFifthPollNotLater) {
     const int port = PortOpen(1, 1024, 1024);
     ASSERT_GE(port, 0);
     const int64_t start = f.Now();
-    EXPECT_EQ(WriteCommandEcho(port, "A"), c.result);
+    f.session.port = port;
+    EXPECT_EQ(WriteCommandEcho(f.session, "A"), c.result);
     EXPECT_LE(f.Now() - start, 200 + 25 * 20);
     PortClose(port);
   }
@@ -165,14 +166,14 @@ TEST(WriteCommandEcho, WrongEchoFailsAndAbortStopsThePolls) {
     CoreFixture f(SimAdapterConfig{});
     ConfigureLine(f.port);
     f.Adapter().SetFaults({.wrongEchoAt = 3});  // the leading CR, then A, then T
-    EXPECT_EQ(WriteCommandEcho(f.port, "AT\r"), LINK_FAILED);
+    EXPECT_EQ(WriteCommandEcho(f.session, "AT\r"), LINK_FAILED);
   }
   {
     CoreFixture f(SimAdapterConfig{});
     ConfigureLine(f.port);
-    LinkState.abortRequested = 1;
-    EXPECT_EQ(WriteCommandEcho(f.port, "AT\r"), LINK_ABORTED);
-    EXPECT_EQ(CommandWaitOk(f.port, "AT\r"), LINK_ABORTED);
+    f.session.link.abortRequested = 1;
+    EXPECT_EQ(WriteCommandEcho(f.session, "AT\r"), LINK_ABORTED);
+    EXPECT_EQ(CommandWaitOk(f.session, "AT\r"), LINK_ABORTED);
   }
 }
 
@@ -194,8 +195,9 @@ TEST(QueryReply, ReadsTheLineBetweenLineEndsAndKeepsAtMostEightyCharacters) {
     SimFaults faults;
     faults.replyLines['L'] = c.line;
     f.Adapter().SetFaults(faults);
-    EXPECT_EQ(QueryReply(f.port, "ATL?\r"), LINK_OK);  // the OK after the rest of the line is found
-    EXPECT_EQ(std::string(LinkState.reply), c.reply);
+    EXPECT_EQ(QueryReply(f.session, "ATL?\r"),
+              LINK_OK);  // the OK after the rest of the line is found
+    EXPECT_EQ(std::string(f.session.link.reply), c.reply);
   }
 }
 
@@ -203,12 +205,12 @@ TEST(QueryReply, VersionQueryNeedsNoOkOthersDo) {
   CoreFixture f(SimAdapterConfig{});
   ConfigureLine(f.port);
   f.Adapter().SetFaults({.dropEveryOk = true});
-  EXPECT_EQ(QueryReply(f.port, "ATI?\r"), LINK_OK);
-  EXPECT_EQ(std::string(LinkState.reply), "BT-RS232 ver v4.22");
+  EXPECT_EQ(QueryReply(f.session, "ATI?\r"), LINK_OK);
+  EXPECT_EQ(std::string(f.session.link.reply), "BT-RS232 ver v4.22");
 
   const int64_t start = f.Now();
-  EXPECT_EQ(QueryReply(f.port, "ATL?\r"), LINK_FAILED);
-  EXPECT_EQ(std::string(LinkState.reply), "2");
+  EXPECT_EQ(QueryReply(f.session, "ATL?\r"), LINK_FAILED);
+  EXPECT_EQ(std::string(f.session.link.reply), "2");
   // Two attempts, each waiting the 90-tick limit (5 s) for the OK.
   EXPECT_GE(f.Now() - start, 2 * 5000);
 }
@@ -216,8 +218,8 @@ TEST(QueryReply, VersionQueryNeedsNoOkOthersDo) {
 TEST(SendCommand, SendsAtCodeAndTracesIt) {
   CoreFixture f(SimAdapterConfig{});
   ConfigureLine(f.port);
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(SendCommand(f.port, "E0"), LINK_OK);
+  f.session.link.debugLevel = 5;
+  EXPECT_EQ(SendCommand(f.session, "E0"), LINK_OK);
   EXPECT_THAT(f.Commands(), ElementsAre("ATE0"));
   EXPECT_THAT(f.output.Lines(),
               ElementsAre("Sending: E0", "[07/05/11 09:15:02] (30000) Sending Command=>ATE0\r"));
@@ -227,8 +229,8 @@ TEST(SendCommand, SendsAtCodeAndTracesIt) {
 TEST(SendCommand, UnacknowledgedCommandTracesItsError) {
   CoreFixture f(SimAdapterConfig{});
   ConfigureLine(f.port);
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(SendCommand(f.port, "Z9"), LINK_FAILED);  // the adapter answers ERROR
+  f.session.link.debugLevel = 5;
+  EXPECT_EQ(SendCommand(f.session, "Z9"), LINK_FAILED);  // the adapter answers ERROR
   EXPECT_THAT(f.output.Lines().back(), HasSubstr("(30000) Error Sending Command=>ATZ9\r"));
 }
 
@@ -237,19 +239,19 @@ TEST(SendCommand, CodeTooLongForTheCommandBufferIsNotSent) {
   ConfigureLine(f.port);
   const std::string fits(kSendCodeMax, 'N');
   const std::string tooLong(kSendCodeMax + 1, 'N');
-  EXPECT_EQ(SendCommand(f.port, tooLong.c_str()), LINK_FAILED);
+  EXPECT_EQ(SendCommand(f.session, tooLong.c_str()), LINK_FAILED);
   EXPECT_EQ(f.world.PcSent(), "");
   // The longest code that fits goes out whole (the adapter refuses it, which is fine here).
-  SendCommand(f.port, fits.c_str());
+  SendCommand(f.session, fits.c_str());
   EXPECT_THAT(f.world.PcSent(), HasSubstr("AT" + fits + "\r"));
 }
 
 TEST(DeviceCommand, SilentAdapterGetsFiveTimesTwoQueries) {
   CoreFixture f(SimAdapterConfig{});
   ConfigureLine(f.port);
-  LinkState.debugLevel = 10;
+  f.session.link.debugLevel = 10;
   f.Adapter().SetFaults({.silent = true});
-  EXPECT_EQ(DeviceCommand(f.port, ROW_L), LINK_FAILED);
+  EXPECT_EQ(DeviceCommand(f.session, ROW_L), LINK_FAILED);
   // Each attempt gets as far as the first character of the query.
   EXPECT_EQ(Count(f.world.PcSent(), "\rA"), 10);
   const std::vector<std::string> lines = f.output.Lines();
@@ -261,11 +263,11 @@ TEST(DeviceCommand, SilentAdapterGetsFiveTimesTwoQueries) {
 TEST(DeviceCommand, QueriesTheRowsLetter) {
   CoreFixture f(SimAdapterConfig{.baud = 19200, .name = "Slave01"});
   ConfigureLine(f.port);
-  EXPECT_EQ(DeviceCommand(f.port, ROW_N), LINK_OK);
-  EXPECT_EQ(std::string(LinkState.reply), "Slave01");
+  EXPECT_EQ(DeviceCommand(f.session, ROW_N), LINK_OK);
+  EXPECT_EQ(std::string(f.session.link.reply), "Slave01");
   EXPECT_THAT(f.Commands(), ElementsAre("ATN?"));
-  EXPECT_EQ(DeviceCommand(f.port, -1), LINK_FAILED);
-  EXPECT_EQ(DeviceCommand(f.port, kSettingRows), LINK_FAILED);
+  EXPECT_EQ(DeviceCommand(f.session, -1), LINK_FAILED);
+  EXPECT_EQ(DeviceCommand(f.session, kSettingRows), LINK_FAILED);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "command_exchange.h"
 #include "core_fixture.h"
-#include "link_state.h"
 #include "seralto.h"
 #include "sim_adapter.h"
 #include "status_codes.h"
@@ -37,7 +37,7 @@ SimAdapterConfig Slave() { return SimAdapterConfig{.address = kSlaveAddress}; }
 
 // Orders the plugged master to connect and waits until it is linked (data mode).
 void Link(CoreFixture& f) {
-  ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
+  ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
   ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
   ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
   f.output.Clear();
@@ -68,13 +68,13 @@ TEST(Escape, LinkedMasterAnswersTheFirstSequenceAndKeepsItsLink) {
   CoreFixture f({Master(), Slave()});
   Link(f);
   const int64_t start = f.Now();
-  EXPECT_EQ(Escape(f.port), LINK_OK);
+  EXPECT_EQ(Escape(f.session), LINK_OK);
   EXPECT_GE(f.Now() - start, 1600);
   EXPECT_THAT(f.output.Lines(), ElementsAre("Sending Escape", "Command mode"));
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kCommand);
   EXPECT_NE(f.Adapter().LinkPartner(), nullptr);
   // The adapter takes AT commands again.
-  EXPECT_EQ(CommandWaitOk(f.port, "AT\r"), LINK_OK);
+  EXPECT_EQ(CommandWaitOk(f.session, "AT\r"), LINK_OK);
 }
 
 TEST(Escape, GuardTimesFrameEachSequence) {
@@ -83,7 +83,7 @@ TEST(Escape, GuardTimesFrameEachSequence) {
   adapter.answerAttempt = 3;
   adapter.Install(f);
   const int64_t start = f.Now();
-  EXPECT_EQ(Escape(f.port), LINK_OK);
+  EXPECT_EQ(Escape(f.session), LINK_OK);
   EXPECT_THAT(f.output.Lines(),
               ElementsAre("Sending Escape", "Sending Escape", "Sending Escape", "Command mode"));
   ASSERT_EQ(adapter.plusTimes.size(), 9u);
@@ -110,7 +110,7 @@ TEST(Escape, SilentAdapterFailsAfterFiveAttempts) {
   PlusRecorder adapter;  // never answers
   adapter.Install(f);
   const int64_t start = f.Now();
-  EXPECT_EQ(Escape(f.port), LINK_FAILED);
+  EXPECT_EQ(Escape(f.session), LINK_FAILED);
   EXPECT_EQ(adapter.plusTimes.size(), 15u);
   std::vector<std::string> expected(5, "Sending Escape");
   expected.push_back("Escape Failure");
@@ -126,7 +126,7 @@ TEST(Escape, AnAnswerOtherThanOkFailsTheAttempt) {
   adapter.answerAttempt = 1;
   adapter.answer = "ERROR\r\n";
   adapter.Install(f);
-  EXPECT_EQ(EscapeAttempt(f.port), LINK_FAILED);
+  EXPECT_EQ(EscapeAttempt(f.session), LINK_FAILED);
   EXPECT_THAT(f.output.Lines(), ElementsAre("Sending Escape"));
 }
 
@@ -135,9 +135,9 @@ TEST(Escape, AbortInTheGuardTimeWritesNoFurtherPlus) {
   PlusRecorder adapter;
   adapter.Install(f);
   // Pumps of one attempt: 50 in the guard time, 30 after the pluses, 125 in the answer wait.
-  AbortAtPump aborting(50 + 30 + 125 + 20);  // in the second attempt's guard time
-  const ScopedFrontEnd useFrontEnd(&aborting);
-  EXPECT_EQ(Escape(f.port), LINK_ABORTED);
+  AbortAtPump aborting(f.session, 50 + 30 + 125 + 20);  // in the second attempt's guard time
+  const UseFrontEnd useFrontEnd(f.session, &aborting);
+  EXPECT_EQ(Escape(f.session), LINK_ABORTED);
   EXPECT_EQ(adapter.plusTimes.size(), 3u);
   EXPECT_THAT(aborting.lines, ElementsAre("Sending Escape"));
 }
@@ -146,9 +146,9 @@ TEST(Escape, AbortBetweenPlusSignsStopsTheSequence) {
   CoreFixture f(SimAdapterConfig{});
   PlusRecorder adapter;
   adapter.Install(f);
-  AbortAtPump aborting(50 + 15);  // after the second plus
-  const ScopedFrontEnd useFrontEnd(&aborting);
-  EXPECT_EQ(Escape(f.port), LINK_ABORTED);
+  AbortAtPump aborting(f.session, 50 + 15);  // after the second plus
+  const UseFrontEnd useFrontEnd(f.session, &aborting);
+  EXPECT_EQ(Escape(f.session), LINK_ABORTED);
   f.clock.Advance(1000);
   PortPumpOutput(f.port, 0, 0);
   f.world.Sync();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "core_fixture.h"
-#include "link_state.h"
 #include "operator_prompts.h"
 #include "seralto.h"
 #include "status_codes.h"
@@ -51,23 +51,23 @@ TEST(FindPortCharacteristics, FindsTheAdapterAtItsCombinationInSearchOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.connected);
     CoreFixture f(SimAdapterConfig{.baud = c.baud, .parity = c.parity, .stopBits = c.stopBits});
-    LinkState.debugLevel = 5;
-    EXPECT_EQ(ConnectToAdapter(f.port), LINK_OK);
+    f.session.link.debugLevel = 5;
+    EXPECT_EQ(ConnectToAdapter(f.session), LINK_OK);
     const std::vector<std::string> lines = f.output.Lines();
     EXPECT_EQ(lines.front(), "Connecting to device");
     EXPECT_EQ(CountStarting(lines, "Trying Baud:"), c.combination);
     EXPECT_EQ(lines.back(), c.connected);
     EXPECT_EQ(f.world.PcLine(), (LineSettings{c.baud, c.parity, 8, c.stopBits}));
-    EXPECT_EQ(BaudRateAt(LinkState.baudIndex), c.baud);
-    EXPECT_EQ(LinkState.parityIndex, c.parity);
-    EXPECT_EQ(LinkState.stopBitsIndex, c.stopBits - 1);
+    EXPECT_EQ(BaudRateAt(f.session.settings, f.session.link.baudIndex), c.baud);
+    EXPECT_EQ(f.session.link.parityIndex, c.parity);
+    EXPECT_EQ(f.session.link.stopBitsIndex, c.stopBits - 1);
   }
 }
 
 TEST(FindPortCharacteristics, TracesEachCombinationAtDebugLevelFive) {
   CoreFixture f(SimAdapterConfig{.baud = 9600});
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(FindPortCharacteristics(f.port), LINK_OK);
+  f.session.link.debugLevel = 5;
+  EXPECT_EQ(FindPortCharacteristics(f.session), LINK_OK);
   const std::vector<std::string> lines = f.output.Lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "[07/05/11 09:15:02] (0) Trying Baud:19200 Parity:NONE Stopbits:One");
@@ -78,8 +78,8 @@ TEST(FindPortCharacteristics, PortRefusing230400SkipsTheSixCombinationsWithIt) {
   CoreFixture f(SimAdapterConfig{.baud = 2400, .parity = 2, .stopBits = 2});
   f.RefuseBaud(230400);
   ASSERT_GE(f.port, 0);
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(FindPortCharacteristics(f.port), LINK_OK);
+  f.session.link.debugLevel = 5;
+  EXPECT_EQ(FindPortCharacteristics(f.session), LINK_OK);
   const std::vector<std::string> lines = f.output.Lines();
   // Combination 53 is reached after five refused 230400 combinations (9, 18, 27, 36, 45).
   EXPECT_EQ(CountStarting(lines, "Trying Baud:"), 53 - 5);
@@ -90,15 +90,15 @@ TEST(FindPortCharacteristics, PortRefusing230400SkipsTheSixCombinationsWithIt) {
 TEST(FindPortCharacteristics, NoAdapterTriesAll54TwiceAndReportsNoAdapter) {
   CoreFixture f(SimAdapterConfig{});
   f.world.Unplug();
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(FindPortCharacteristics(f.port), LINK_NO_ADAPTER);
+  f.session.link.debugLevel = 5;
+  EXPECT_EQ(FindPortCharacteristics(f.session), LINK_NO_ADAPTER);
   const std::vector<std::string> lines = f.output.Lines();
   EXPECT_EQ(CountStarting(lines, "Trying Baud:"), 54);
   EXPECT_THAT(lines.back(), HasSubstr("(2) Could not communicate with adapter"));
   // Left at the last combination.
-  EXPECT_EQ(LinkState.baudIndex, 8);
-  EXPECT_EQ(LinkState.parityIndex, 2);
-  EXPECT_EQ(LinkState.stopBitsIndex, 1);
+  EXPECT_EQ(f.session.link.baudIndex, 8);
+  EXPECT_EQ(f.session.link.parityIndex, 2);
+  EXPECT_EQ(f.session.link.stopBitsIndex, 1);
   // 54 combinations, 2 commands of 3 attempts, each at least 200 + 500 + 150 ms.
   EXPECT_GE(f.Now(), 54LL * 2 * 3 * 850);
 }
@@ -106,8 +106,8 @@ TEST(FindPortCharacteristics, NoAdapterTriesAll54TwiceAndReportsNoAdapter) {
 TEST(FindPortCharacteristics, AbortEndsTheSearch) {
   CoreFixture f(SimAdapterConfig{});
   f.world.Unplug();
-  LinkState.abortRequested = 1;
-  EXPECT_EQ(FindPortCharacteristics(f.port), LINK_ABORTED);
+  f.session.link.abortRequested = 1;
+  EXPECT_EQ(FindPortCharacteristics(f.session), LINK_ABORTED);
   EXPECT_TRUE(f.output.Entries().empty());
 }
 
@@ -131,16 +131,16 @@ TEST(DetectFirmwareInterface, SwitchesRowsCKMXByFirmware) {
     SCOPED_TRACE(c.firmware);
     CoreFixture f(SimAdapterConfig{.firmware = c.firmware});
     // Start from the opposite state, so both switching on and off are seen.
-    for (int row : {ROW_C, ROW_K, ROW_M, ROW_X}) AdapterSettings[row].flags ^= both;
+    for (int row : {ROW_C, ROW_K, ROW_M, ROW_X}) f.session.settings[row].flags ^= both;
     const int64_t start = f.Now();
-    EXPECT_EQ(DetectFirmwareInterface(f.port), LINK_OK);
-    EXPECT_EQ(LinkState.firmwareInterface, c.interface);
-    EXPECT_EQ(AdapterSettings[ROW_C].flags & both, c.c ? both : 0u);
-    EXPECT_EQ(AdapterSettings[ROW_K].flags & both, c.k ? both : 0u);
-    EXPECT_EQ(AdapterSettings[ROW_M].flags & both, c.m ? both : 0u);
-    EXPECT_EQ(AdapterSettings[ROW_X].flags & both, c.x ? both : 0u);
+    EXPECT_EQ(DetectFirmwareInterface(f.session), LINK_OK);
+    EXPECT_EQ(f.session.link.firmwareInterface, c.interface);
+    EXPECT_EQ(f.session.settings[ROW_C].flags & both, c.c ? both : 0u);
+    EXPECT_EQ(f.session.settings[ROW_K].flags & both, c.k ? both : 0u);
+    EXPECT_EQ(f.session.settings[ROW_M].flags & both, c.m ? both : 0u);
+    EXPECT_EQ(f.session.settings[ROW_X].flags & both, c.x ? both : 0u);
     for (int row : {ROW_C, ROW_K, ROW_M, ROW_X}) {
-      EXPECT_EQ(AdapterSettings[row].flags & SETTING_KIND_MASK, KIND_ENUM);
+      EXPECT_EQ(f.session.settings[row].flags & SETTING_KIND_MASK, KIND_ENUM);
     }
     EXPECT_EQ(f.output.Lines().back(),
               std::string("Firmware interface used - Version: ") + FirmwareInterfaces[c.interface]);
@@ -160,16 +160,16 @@ TEST(DetectFirmwareInterface, ShortOrFailedVersionReply) {
     SimFaults faults;
     faults.replyLines['I'] = "BT-RS232 ver";  // shorter than 14 characters: empty version
     f.Adapter().SetFaults(faults);
-    EXPECT_EQ(DetectFirmwareInterface(f.port), LINK_OK);
-    EXPECT_EQ(LinkState.firmwareInterface, 10);
+    EXPECT_EQ(DetectFirmwareInterface(f.session), LINK_OK);
+    EXPECT_EQ(f.session.link.firmwareInterface, 10);
   }
   {
     CoreFixture f(SimAdapterConfig{.firmware = "SPP_02"});
     f.Adapter().SetFaults({.silent = true});
-    LinkState.firmwareInterface = 4;
-    EXPECT_EQ(DetectFirmwareInterface(f.port), LINK_FAILED);
-    EXPECT_EQ(LinkState.firmwareInterface, 4);
-    EXPECT_NE(AdapterSettings[ROW_X].flags & SETTING_READ, 0u);  // untouched
+    f.session.link.firmwareInterface = 4;
+    EXPECT_EQ(DetectFirmwareInterface(f.session), LINK_FAILED);
+    EXPECT_EQ(f.session.link.firmwareInterface, 4);
+    EXPECT_NE(f.session.settings[ROW_X].flags & SETTING_READ, 0u);  // untouched
   }
 }
 
@@ -177,8 +177,8 @@ TEST(DeviceReset, CancelledAdviceSendsNoReset) {
   CoreFixture f(SimAdapterConfig{});
   f.op.FrameLikeConsole(true);
   f.op.Cancel();
-  EXPECT_EQ(DeviceReset(f.port), LINK_ABORTED);
-  EXPECT_TRUE(LinkState.abortRequested);
+  EXPECT_EQ(DeviceReset(f.session), LINK_ABORTED);
+  EXPECT_TRUE(f.session.link.abortRequested);
   EXPECT_EQ(f.world.PcSent(), "");
   ASSERT_EQ(f.op.Prompts().size(), 1u);
   const std::string stars(73, '*');
@@ -193,15 +193,15 @@ TEST(DeviceReset, CancelledAdviceSendsNoReset) {
 TEST(DeviceReset, ResetsTheAdapterFoundAt57600AndLeavesThePortAt19200) {
   CoreFixture f(SimAdapterConfig{.baud = 57600, .stopBits = 2, .name = "Renamed"});
   f.op.Ok();
-  EXPECT_EQ(DeviceReset(f.port), LINK_OK);
+  EXPECT_EQ(DeviceReset(f.session), LINK_OK);
   EXPECT_EQ(f.op.Prompts()[0].text, kRecoveryAdvice);
   EXPECT_EQ(f.Adapter().Settings().baud, 19200);
   EXPECT_EQ(f.Adapter().Settings().stopBits, 1);
   EXPECT_EQ(f.world.PcLine(), (LineSettings{19200, 0, 8, 1}));
   // The positions are those at which ATZ0 reached the adapter: 57600, NONE, Two.
-  EXPECT_EQ(LinkState.baudIndex, 3);
-  EXPECT_EQ(LinkState.parityIndex, 0);
-  EXPECT_EQ(LinkState.stopBitsIndex, 1);
+  EXPECT_EQ(f.session.link.baudIndex, 3);
+  EXPECT_EQ(f.session.link.parityIndex, 0);
+  EXPECT_EQ(f.session.link.stopBitsIndex, 1);
   const std::vector<SimCommandRecord>& log = f.Adapter().CommandLog();
   const auto reset = std::find_if(log.begin(), log.end(), [](const SimCommandRecord& r) {
     return r.text == "ATZ0" && !r.garbled;
@@ -215,7 +215,7 @@ TEST(DeviceReset, NoAdapterFailsAfterEveryCombination) {
   CoreFixture f(SimAdapterConfig{});
   f.world.Unplug();
   f.op.Ok();
-  EXPECT_EQ(DeviceReset(f.port), LINK_FAILED);
+  EXPECT_EQ(DeviceReset(f.session), LINK_FAILED);
   EXPECT_EQ(f.output.RawTexts().back(), "\r\n");
 }
 
@@ -243,7 +243,7 @@ TEST(ConnectToAdapter, FallsBackToResetWhenNothingAnswers) {
     } else {
       f.op.Ok();
     }
-    EXPECT_EQ(ConnectToAdapter(f.port), c.result);
+    EXPECT_EQ(ConnectToAdapter(f.session), c.result);
     const std::vector<std::string> lines = f.output.Lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Connecting to device");

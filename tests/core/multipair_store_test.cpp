@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "documents_folder.h"
 #include "documents_sandbox.h"
 #include "front_end.h"
-#include "link_state.h"
 #include "operator_prompts.h"
 #include "process_clock.h"
 #include "status_codes.h"
@@ -81,17 +81,10 @@ class CountingPrompts final : public OperatorPrompts {
 
 class MultiPairStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sandbox.Ok());
-    ResetLinkState();
-    ResetAdapterSettings();
-    ResetMultiPairList();
-  }
-  void TearDown() override { ResetMultiPairList(); }
+  void SetUp() override { ASSERT_TRUE(sandbox.Ok()); }
 
-  static void SetEntry(int i, const char* name, const char* address, int baud, int parity,
-                       int stopBits) {
-    MultiPairEntry& e = MultiPairList.entries[i];
+  void SetEntry(int i, const char* name, const char* address, int baud, int parity, int stopBits) {
+    MultiPairEntry& e = session.multiPair.entries[i];
     std::snprintf(e.name, sizeof e.name, "%s", name);
     std::snprintf(e.address, sizeof e.address, "%s", address);
     e.baud = baud;
@@ -111,16 +104,15 @@ class MultiPairStoreTest : public ::testing::Test {
   DocumentsSandbox sandbox;
   CaptureOutput output;
   CountingPrompts prompts;
-  ScopedFrontEnd useOutput{&output};
-  ScopedPrompts usePrompts{&prompts};
+  AdapterSession session{&output, &prompts};
 };
 
 TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
   SetEntry(0, "Slave01", "00126F00AB34", 4, 0, 0);           // 115200 NONE One
   SetEntry(1, "ABCDEFGHIJKLMNOP", "00126f00ab35", 1, 2, 1);  // 16 characters; 9600 EVEN Two
-  MultiPairList.count = 2;
+  session.multiPair.count = 2;
 
-  ASSERT_EQ(WriteMultiPairList(), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n"
             "ABCDEFGHIJKLMNOP\r\n00126f00ab35\r\n9600\r\nEVEN\r\nTwo\r\n");
@@ -132,14 +124,14 @@ TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
   }
   EXPECT_EQ(files, 1);
 
-  ResetMultiPairList();
-  ASSERT_EQ(ReadMultiPairList(), LINK_OK);
-  ASSERT_EQ(MultiPairList.count, 2);
-  EXPECT_STREQ(MultiPairList.entries[1].name, "ABCDEFGHIJKLMNOP");
-  EXPECT_STREQ(MultiPairList.entries[1].address, "00126f00ab35");
-  EXPECT_EQ(MultiPairList.entries[1].baud, 1);
-  EXPECT_EQ(MultiPairList.entries[1].parity, 2);
-  EXPECT_EQ(MultiPairList.entries[1].stopBits, 1);
+  session.multiPair = MultiPairList{};
+  ASSERT_EQ(ReadMultiPairList(session), LINK_OK);
+  ASSERT_EQ(session.multiPair.count, 2);
+  EXPECT_STREQ(session.multiPair.entries[1].name, "ABCDEFGHIJKLMNOP");
+  EXPECT_STREQ(session.multiPair.entries[1].address, "00126f00ab35");
+  EXPECT_EQ(session.multiPair.entries[1].baud, 1);
+  EXPECT_EQ(session.multiPair.entries[1].parity, 2);
+  EXPECT_EQ(session.multiPair.entries[1].stopBits, 1);
   EXPECT_EQ(output.lines.front(), "Opening MultiPair.ini");
   EXPECT_TRUE(output.Has("AdapterName=Slave01 AdapterAddress=00126F00AB34"));
   EXPECT_EQ(output.lines.back(), "Closing MultiPair.ini");
@@ -148,7 +140,7 @@ TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
 
 TEST_F(MultiPairStoreTest, EmptyListWritesAnEmptyFile) {
   sandbox.WriteFile(Record("Old", "111111111111"));
-  ASSERT_EQ(WriteMultiPairList(), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), "");
 }
 
@@ -167,9 +159,9 @@ class ReaderCases : public MultiPairStoreTest, public ::testing::WithParamInterf
 TEST_P(ReaderCases, ReadsAsExpected) {
   const ReaderCase& c = GetParam();
   sandbox.WriteFile(c.bytes);
-  MultiPairList.count = 7;  // whatever the list held before is replaced
-  EXPECT_EQ(ReadMultiPairList(), c.result) << c.title;
-  EXPECT_EQ(MultiPairList.count, c.count) << c.title;
+  session.multiPair.count = 7;  // whatever the list held before is replaced
+  EXPECT_EQ(ReadMultiPairList(session), c.result) << c.title;
+  EXPECT_EQ(session.multiPair.count, c.count) << c.title;
   if (c.trace != nullptr) {
     EXPECT_TRUE(output.Has(c.trace)) << c.title << ": " << c.trace;
   }
@@ -222,27 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(MultiPairStoreTest, FiftyRecordsFillTheListAndAFiftyFirstIsDropped) {
-  LinkState.debugLevel = 5;
+  session.link.debugLevel = 5;
   std::string fifty;
   for (int i = 0; i < 50; ++i) fifty += Record("S" + std::to_string(i), "A" + std::to_string(i));
 
   sandbox.WriteFile(fifty);
-  EXPECT_EQ(ReadMultiPairList(), LINK_OK);
-  EXPECT_EQ(MultiPairList.count, 50);
+  EXPECT_EQ(ReadMultiPairList(session), LINK_OK);
+  EXPECT_EQ(session.multiPair.count, 50);
   EXPECT_FALSE(output.HasEnding("Maximum number of slaves exceeded"));
 
   output.lines.clear();
   sandbox.WriteFile(fifty + Record("S50", "A50") + Record("S51", "A51"));
-  EXPECT_EQ(ReadMultiPairList(), LINK_OK);
-  EXPECT_EQ(MultiPairList.count, 50);
-  EXPECT_STREQ(MultiPairList.entries[49].name, "S49");
+  EXPECT_EQ(ReadMultiPairList(session), LINK_OK);
+  EXPECT_EQ(session.multiPair.count, 50);
+  EXPECT_STREQ(session.multiPair.entries[49].name, "S49");
   EXPECT_TRUE(output.HasEnding("] (33) Maximum number of slaves exceeded"));
   EXPECT_FALSE(output.Has("AdapterName=S51 AdapterAddress=A51"));
 }
 
 TEST_F(MultiPairStoreTest, MissingFileTellsTheOperatorAndAborts) {
-  LinkState.debugLevel = 5;
-  EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
+  session.link.debugLevel = 5;
+  EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 1);
   EXPECT_TRUE(output.HasEnding("] (80000000) Error opening MultiPair.ini"));
   EXPECT_FALSE(output.Has("Closing MultiPair.ini"));
@@ -250,8 +242,8 @@ TEST_F(MultiPairStoreTest, MissingFileTellsTheOperatorAndAborts) {
 
 TEST_F(MultiPairStoreTest, AFolderNamedLikeTheFileIsNotReadNorReplaced) {
   std::filesystem::create_directories(sandbox.FilePath());
-  EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
-  EXPECT_EQ(WriteMultiPairList(), LINK_ABORTED);
+  EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
+  EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 2);
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.FilePath()));
 }
@@ -261,8 +253,8 @@ TEST_F(MultiPairStoreTest, NoDocumentsFolderGivesStoreNoFolder) {
   // password database, which a test must not write into.)
   std::ofstream(sandbox.Root() + "/file") << "";
   setenv("XDG_DOCUMENTS_DIR", (sandbox.Root() + "/file/Documents").c_str(), 1);
-  EXPECT_EQ(ReadMultiPairList(), STORE_NO_FOLDER);
-  EXPECT_EQ(WriteMultiPairList(), STORE_NO_FOLDER);
+  EXPECT_EQ(ReadMultiPairList(session), STORE_NO_FOLDER);
+  EXPECT_EQ(WriteMultiPairList(session), STORE_NO_FOLDER);
   EXPECT_EQ(prompts.errors, 2);
   // Neither tells more than the operator message: the writer traces nothing at all.
   EXPECT_EQ(output.lines, std::vector<std::string>{"Opening MultiPair.ini"});
@@ -282,9 +274,9 @@ TEST_F(MultiPairStoreTest, AnEntryThatCannotBeWrittenLeavesTheOldFile) {
   };
   for (const Bad& bad : bads) {
     SetEntry(0, "Slave01", "00126F00AB34", 0, 0, 0);
-    bad.spoil(&MultiPairList.entries[0]);
-    MultiPairList.count = 1;
-    EXPECT_EQ(WriteMultiPairList(), LINK_ABORTED) << bad.what;
+    bad.spoil(&session.multiPair.entries[0]);
+    session.multiPair.count = 1;
+    EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED) << bad.what;
     EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old) << bad.what;
   }
   EXPECT_EQ(prompts.errors, 4);
@@ -298,8 +290,8 @@ TEST_F(MultiPairStoreTest, ALinkedFileIsReplacedWhereItPoints) {
   std::filesystem::create_symlink(elsewhere + "/pairs.ini", sandbox.FilePath());
 
   SetEntry(0, "Slave01", "00126F00AB34", 0, 0, 0);
-  MultiPairList.count = 1;
-  ASSERT_EQ(WriteMultiPairList(), LINK_OK);
+  session.multiPair.count = 1;
+  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
   EXPECT_TRUE(std::filesystem::is_symlink(sandbox.FilePath()));
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("Slave01", "00126F00AB34"));
 }
@@ -327,7 +319,7 @@ TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
     ForeignLock writer(sandbox.FilePath(), LOCK_EX);
     ASSERT_TRUE(writer.Locked());
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
+    EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
     EXPECT_GE(clock.NowMs() - start, 1000);  // it waited before it gave up
     EXPECT_EQ(prompts.errors, 1);
   }
@@ -335,16 +327,16 @@ TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
     ForeignLock reader(sandbox.FilePath(), LOCK_SH);
     ASSERT_TRUE(reader.Locked());
     SetEntry(0, "New", "222222222222", 0, 0, 0);
-    MultiPairList.count = 1;
-    EXPECT_EQ(WriteMultiPairList(), LINK_ABORTED);
+    session.multiPair.count = 1;
+    EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
     EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
     // Another reader is no obstacle to reading.
-    EXPECT_EQ(ReadMultiPairList(), LINK_OK);
-    EXPECT_EQ(MultiPairList.count, 1);
+    EXPECT_EQ(ReadMultiPairList(session), LINK_OK);
+    EXPECT_EQ(session.multiPair.count, 1);
   }
   SetEntry(0, "New", "222222222222", 0, 0, 0);
-  MultiPairList.count = 1;
-  EXPECT_EQ(WriteMultiPairList(), LINK_OK);
+  session.multiPair.count = 1;
+  EXPECT_EQ(WriteMultiPairList(session), LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("New", "222222222222"));
 }
 
@@ -354,9 +346,9 @@ TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
   const std::string old = Record("Old", "111111111111");
   sandbox.WriteFile(old);
   SetEntry(0, "New", "222222222222", 0, 0, 0);
-  MultiPairList.count = 1;
+  session.multiPair.count = 1;
   renameFails = true;
-  const int32_t status = WriteMultiPairList();
+  const int32_t status = WriteMultiPairList(session);
   renameFails = false;
   EXPECT_EQ(status, LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 1);
@@ -371,14 +363,15 @@ TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
 // A front end that counts its PumpMessages calls and aborts at the n-th.
 class AbortingPump final : public FrontEnd {
  public:
-  explicit AbortingPump(int n) : n_(n) {}
+  AbortingPump(AdapterSession& session, int n) : session_(session), n_(n) {}
   void Output(const char*, bool) override {}
   void PumpMessages() override {
-    if (++pumps == n_) LinkState.abortRequested = 1;
+    if (++pumps == n_) session_.link.abortRequested = 1;
   }
   int pumps = 0;
 
  private:
+  AdapterSession& session_;
   int n_;
 };
 
@@ -388,10 +381,10 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
   sandbox.WriteFile(Record("Old", "111111111111"));
   ForeignLock writer(sandbox.FilePath(), LOCK_EX);
   ASSERT_TRUE(writer.Locked());
-  AbortingPump pump(5);
-  const ScopedFrontEnd useFrontEnd(&pump);
+  AbortingPump pump(session, 5);
+  session.frontEnd = &pump;
   const int64_t start = clock.NowMs();
-  EXPECT_EQ(ReadMultiPairList(), LINK_ABORTED);
+  EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
   EXPECT_EQ(pump.pumps, 5);  // one per 20 ms step, the abort seen at the next step
   EXPECT_EQ(clock.NowMs() - start, 5 * 20);
   EXPECT_EQ(prompts.errors, 0);
@@ -400,7 +393,7 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
 TEST_F(MultiPairStoreTest, WriterKeepsTheModeOfTheOldFile) {
   sandbox.WriteFile("");
   ASSERT_EQ(chmod(sandbox.FilePath().c_str(), 0640), 0);
-  ASSERT_EQ(WriteMultiPairList(), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
   struct stat info {};
   ASSERT_EQ(stat(sandbox.FilePath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);

@@ -40,11 +40,7 @@ class MultipairingTest : public ::testing::Test {
   MultipairingTest()
       : f({Master(), SimAdapterConfig{.address = "00126F0000B1"},
            SimAdapterConfig{.address = "00126F0000B2"},
-           SimAdapterConfig{.address = "00126F0000B3"}}) {
-    ResetMultiPairList();
-  }
-  ~MultipairingTest() override { ResetMultiPairList(); }
-
+           SimAdapterConfig{.address = "00126F0000B3"}}) {}
   auto Plug(std::size_t index) {
     return [this, index] { f.world.Plug(index); };
   }
@@ -63,7 +59,7 @@ TEST_F(MultipairingTest, MasterAndTwoSlavesWriteTheTenLineFile) {
   f.op.Ok();
   Slave(1, "Slave01", 4, 0, 0).Yes();  // 115200 NONE One
   Slave(2, "Slave02", 1, 2, 1).No();   // 9600 EVEN Two
-  EXPECT_EQ(MultipairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
 
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F0000B1\r\n115200\r\nNONE\r\nOne\r\n"
@@ -119,13 +115,13 @@ TEST_F(MultipairingTest, TheSameSlaveTwiceIsRecordedOnce) {
   Slave(1, "Slave01", 0, 0, 0).Yes();
   f.op.Ok().Ok();  // the same adapter is still plugged in; "already programed" acknowledged
   Slave(2, "Slave02", 0, 0, 0).No();
-  EXPECT_EQ(MultipairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
 
   EXPECT_THAT(f.op.Texts(), Contains(kAlreadyProgrammed));
   EXPECT_EQ(Count(f.output.Lines(), "Connecting to Slave Wireless Adapter2"), 2);
-  ASSERT_EQ(MultiPairList.count, 2);
-  EXPECT_STREQ(MultiPairList.entries[1].name, "Slave02");
-  EXPECT_STREQ(MultiPairList.entries[1].address, "00126F0000B2");
+  ASSERT_EQ(f.session.multiPair.count, 2);
+  EXPECT_STREQ(f.session.multiPair.entries[1].name, "Slave02");
+  EXPECT_STREQ(f.session.multiPair.entries[1].address, "00126F0000B2");
 }
 
 TEST_F(MultipairingTest, ASlaveWhoseProgrammingFailsIsNotRecorded) {
@@ -133,7 +129,7 @@ TEST_F(MultipairingTest, ASlaveWhoseProgrammingFailsIsNotRecorded) {
   Slave(1, "Slave01", 0, 0, 0).Yes();
   Slave(2, "", 0, 0, 0).Yes();  // the adapter refuses the empty name
   Slave(3, "Slave03", 0, 0, 0).No();
-  EXPECT_EQ(MultipairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
 
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F0000B1\r\n19200\r\nNONE\r\nOne\r\n"
@@ -149,7 +145,7 @@ TEST_F(MultipairingTest, CancelAtTheMoreSlavesQuestionLeavesTheOldFile) {
   f.op.Ok();
   Slave(1, "Slave01", 0, 0, 0).Yes();
   Slave(2, "Slave02", 0, 0, 0).Cancel();
-  EXPECT_EQ(MultipairAdapters(f.port), LINK_ABORTED);
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_ABORTED);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
   EXPECT_EQ(Settings(2).role, SimRole::kSlave);  // the slaves keep their programming
   EXPECT_EQ(Settings(2).name, "Slave02");
@@ -157,7 +153,7 @@ TEST_F(MultipairingTest, CancelAtTheMoreSlavesQuestionLeavesTheOldFile) {
 
 TEST_F(MultipairingTest, CancelInTheValueChoiceEndsWithoutWriting) {
   f.op.Ok().Ok(Plug(1)).Name("Slave01").Select(0).Answer(LINK_ABORTED);
-  EXPECT_EQ(MultipairAdapters(f.port), LINK_ABORTED);
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_ABORTED);
   EXPECT_FALSE(sandbox.ReadFile().has_value());
 }
 
@@ -168,16 +164,14 @@ TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {
     Slave(i, "S" + std::to_string(i), 0, 0, 0);
     if (i < 50) f.op.Yes();
   }
-  EXPECT_EQ(MultipairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
   EXPECT_EQ(f.op.Remaining(), 0u);
   EXPECT_EQ(f.op.Prompts().back().kind, ScriptedOperator::Kind::kSelectValue);
   EXPECT_EQ(f.output.Lines().back(), "Maximum number of slaves exceeded");
-  EXPECT_EQ(MultiPairList.count, 50);
-
-  ResetMultiPairList();
-  EXPECT_EQ(ReadMultiPairList(), LINK_OK);
-  EXPECT_EQ(MultiPairList.count, 50);
-  EXPECT_STREQ(MultiPairList.entries[49].name, "S50");
+  EXPECT_EQ(f.session.multiPair.count, 50);
+  EXPECT_EQ(ReadMultiPairList(f.session), LINK_OK);
+  EXPECT_EQ(f.session.multiPair.count, 50);
+  EXPECT_STREQ(f.session.multiPair.entries[49].name, "S50");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "core_fixture.h"
-#include "link_state.h"
 #include "operator_prompts.h"
 #include "sim_adapter.h"
 #include "status_codes.h"
@@ -32,6 +32,7 @@ constexpr char kAddress2[] = "00126F0000A2";
 constexpr char kAddress3[] = "00126F0000A3";
 
 TEST(ExtractHexAddress, KeepsTheHexDigitsInTheirCase) {
+  AdapterSession session;
   struct {
     const char* reply;
     const char* address;
@@ -47,10 +48,10 @@ TEST(ExtractHexAddress, KeepsTheHexDigitsInTheirCase) {
       {"00126F00AB34123456789", "00126F00AB34123", 21},  // 15 kept, the field stays terminated
   };
   for (const auto& c : cases) {
-    std::snprintf(LinkState.reply, sizeof LinkState.reply, "%s", c.reply);
+    std::snprintf(session.link.reply, sizeof session.link.reply, "%s", c.reply);
     char target[kAddressField];
     std::memset(target, 'x', sizeof target);
-    EXPECT_EQ(ExtractHexAddress(target), c.digits) << c.reply;
+    EXPECT_EQ(ExtractHexAddress(session, target), c.digits) << c.reply;
     EXPECT_STREQ(target, c.address) << c.reply;
   }
   EXPECT_TRUE(SameAddress("00126f00ab34", "00126F00AB34"));
@@ -87,7 +88,7 @@ class PairingTest : public ::testing::Test {
 TEST_F(PairingTest, PairsTwoAdaptersWithAdapter1sPinAndCharacteristics) {
   f.op.FrameLikeConsole(true);
   f.op.Ok().Ok(PlugAction(1)).Ok(PlugAction(0));
-  EXPECT_EQ(PairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(PairAdapters(f.session), LINK_OK);
 
   EXPECT_THAT(f.op.Texts(),
               ElementsAre(FrameInstruction(kAdapter1In, 67), FrameInstruction(kSwapToAdapter2, 67),
@@ -123,7 +124,7 @@ TEST_F(PairingTest, AsksAgainUntilTheRightAdapterIsOnThePort) {
       .Ok(PlugAction(2))   // swap back: a third adapter is plugged in
       .Ok()                // this is not adapter1
       .Ok(PlugAction(0));  // swap back
-  EXPECT_EQ(PairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(PairAdapters(f.session), LINK_OK);
   EXPECT_THAT(f.op.Texts(),
               ElementsAre(kAdapter1In, kSwapToAdapter2, kAdapter1NotRemoved, kSwapToAdapter2,
                           kSwapBackToAdapter1, kNotAdapter1, kSwapBackToAdapter1));
@@ -134,10 +135,10 @@ TEST_F(PairingTest, AsksAgainUntilTheRightAdapterIsOnThePort) {
 }
 
 TEST_F(PairingTest, TheCallersPinAndBaudGoIntoBoth) {
-  ChooseSettingText(ROW_P, "9876");
-  ChooseSettingValue(ROW_L, 4);  // 115200
+  ChooseSettingText(f.session.settings, ROW_P, "9876");
+  ChooseSettingValue(f.session.settings, ROW_L, 4);  // 115200
   f.op.Ok().Ok(PlugAction(1)).Ok(PlugAction(0));
-  EXPECT_EQ(PairAdapters(f.port), LINK_OK);
+  EXPECT_EQ(PairAdapters(f.session), LINK_OK);
   for (std::size_t i : {0u, 1u}) {
     EXPECT_EQ(Settings(i).pin, "9876") << i;
     EXPECT_EQ(Settings(i).baud, 115200) << i;
@@ -147,7 +148,7 @@ TEST_F(PairingTest, TheCallersPinAndBaudGoIntoBoth) {
 
 TEST_F(PairingTest, CancelAtTheSwapBackLeavesAdapter2Programmed) {
   f.op.Ok().Ok(PlugAction(1)).Cancel();
-  EXPECT_EQ(PairAdapters(f.port), LINK_ABORTED);
+  EXPECT_EQ(PairAdapters(f.session), LINK_ABORTED);
   EXPECT_EQ(Settings(1).role, SimRole::kSlave);
   EXPECT_EQ(Settings(1).remoteAddress, kAddress1);
   EXPECT_EQ(Settings(0).role, SimRole::kSlave);  // Adapter1 untouched
@@ -161,7 +162,7 @@ TEST_F(PairingTest, AnAddressReplyWithoutTwelveDigitsFailsTheStep) {
     f.Adapter(0).SetFaults(faults);
     f.output.Clear();
     f.op.Ok();
-    EXPECT_EQ(PairAdapters(f.port), LINK_FAILED) << reply;
+    EXPECT_EQ(PairAdapters(f.session), LINK_FAILED) << reply;
     EXPECT_THAT(f.output.Lines(),
                 Contains(std::string("Invalid: Bluetooth Address(Local): ") + reply));
     EXPECT_EQ(f.op.Remaining(), 0u);  // no swap was asked for
@@ -174,21 +175,21 @@ TEST_F(PairingTest, APinReplyThatDoesNotFitIsNotCut) {
   faults.replyLines['P'] = "123456789012";  // 12 characters
   f.Adapter(0).SetFaults(faults);
   f.op.Ok();
-  EXPECT_EQ(PairAdapters(f.port), LINK_FAILED);
+  EXPECT_EQ(PairAdapters(f.session), LINK_FAILED);
   EXPECT_THAT(f.output.Lines(), Contains("Invalid: PIN: 123456789012"));
-  EXPECT_STREQ(SettingText(ROW_P), "");
+  EXPECT_STREQ(SettingText(f.session.settings, ROW_P), "");
 
   // Eleven characters still fit.
   faults.replyLines['P'] = "12345678901";
   f.Adapter(0).SetFaults(faults);
   f.op.Ok().Cancel();
-  EXPECT_EQ(PairAdapters(f.port), LINK_ABORTED);  // cancelled at the swap, after the PIN
-  EXPECT_STREQ(SettingText(ROW_P), "12345678901");
+  EXPECT_EQ(PairAdapters(f.session), LINK_ABORTED);  // cancelled at the swap, after the PIN
+  EXPECT_STREQ(SettingText(f.session.settings, ROW_P), "12345678901");
 }
 
 TEST_F(PairingTest, AdapterNotFoundAfterTheSwap) {
   f.op.Ok().Ok([this] { f.world.Unplug(); }).Ok();  // the last OK: the recovery advice
-  EXPECT_EQ(PairAdapters(f.port), LINK_NO_ADAPTER);
+  EXPECT_EQ(PairAdapters(f.session), LINK_NO_ADAPTER);
   EXPECT_THAT(f.output.Lines(), Contains("Error connecting to Wireless Adapter2"));
 }
 

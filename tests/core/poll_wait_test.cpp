@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "front_end.h"
-#include "link_state.h"
 #include "process_clock.h"
 #include "seralto.h"
 #include "sim_bench.h"
@@ -23,8 +23,9 @@ class StepLog final : public FrontEnd {
   void Output(const char*, bool) override {}
   void PumpMessages() override {
     events.push_back("pump@" + std::to_string(ProcessClock().NowMs()));
-    if (++pumps == abortAtPump) LinkState.abortRequested = 1;
+    if (++pumps == abortAtPump && abort != nullptr) *abort = 1;
   }
+  AbortWord* abort = nullptr;
   std::vector<std::string> events;
   int pumps = 0;
   int abortAtPump = -1;
@@ -32,8 +33,7 @@ class StepLog final : public FrontEnd {
 
 class PollWaitTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLinkState(); }
-  void TearDown() override { ResetLinkState(); }
+  void SetUp() override { log.abort = &session.link.abortRequested; }
   // A probe that notes its call and says true at its n-th.
   auto ProbeTrueAt(int n) {
     return [this, n] {
@@ -45,7 +45,7 @@ class PollWaitTest : public ::testing::Test {
   VirtualClock clock;
   ScopedClock use{clock};
   StepLog log;
-  ScopedFrontEnd useLog{&log};
+  AdapterSession session{&log};
 
  private:
   int probes_ = 0;
@@ -54,23 +54,23 @@ class PollWaitTest : public ::testing::Test {
 // Every step pumps, also the one whose probe ends the wait: a run of waits that each end at
 // their first step still hands the dialog its events at every step.
 TEST_F(PollWaitTest, EachStepSleepsThenProbesThenPumpsMessages) {
-  EXPECT_EQ(PollFor(-1, 5, ProbeTrueAt(3)), LINK_OK);
+  EXPECT_EQ(PollFor(session, -1, 5, ProbeTrueAt(3)), LINK_OK);
   EXPECT_EQ(log.events, (std::vector<std::string>{"probe@20", "pump@20", "probe@40", "pump@40",
                                                   "probe@60", "pump@60"}));
 }
 
 TEST_F(PollWaitTest, StepsThatRunOutFail) {
-  EXPECT_EQ(PollFor(-1, 4, ProbeTrueAt(-1)), LINK_FAILED);
+  EXPECT_EQ(PollFor(session, -1, 4, ProbeTrueAt(-1)), LINK_FAILED);
   EXPECT_EQ(clock.NowMs(), 80);
   EXPECT_EQ(log.pumps, 4);
 }
 
 TEST_F(PollWaitTest, AnAbortIsSeenAtTheNextStepBeforeItSleeps) {
   log.abortAtPump = 2;
-  EXPECT_EQ(PollFor(-1, 100, ProbeTrueAt(-1)), LINK_ABORTED);
+  EXPECT_EQ(PollFor(session, -1, 100, ProbeTrueAt(-1)), LINK_ABORTED);
   EXPECT_EQ(clock.NowMs(), 40);
-  LinkState.abortRequested = 1;
-  EXPECT_EQ(PollFor(-1, 100, ProbeTrueAt(1)), LINK_ABORTED);
+  session.link.abortRequested = 1;
+  EXPECT_EQ(PollFor(session, -1, 100, ProbeTrueAt(1)), LINK_ABORTED);
   EXPECT_EQ(clock.NowMs(), 40);  // already aborted: no sleep, no probe
 }
 
@@ -78,7 +78,7 @@ TEST_F(PollWaitTest, AnAbortIsSeenAtTheNextStepBeforeItSleeps) {
 // the start, as long as the work leaves time.
 TEST_F(PollWaitTest, SlowStepsKeepTheScheduleOfTheWait) {
   int calls = 0;
-  EXPECT_EQ(PollFor(-1, 5,
+  EXPECT_EQ(PollFor(session, -1, 5,
                     [&] {
                       if (++calls == 2) clock.Advance(30);
                       return false;
@@ -95,7 +95,7 @@ TEST_F(PollWaitTest, AWaitOnAGoneDeviceEndsAtTheNextStep) {
   bench.world.HangUp();
   int probes = 0;
   const int64_t start = bench.clock.NowMs();
-  EXPECT_EQ(PollFor(port, 100,
+  EXPECT_EQ(PollFor(session, port, 100,
                     [&] {
                       ++probes;
                       PortPumpInput(port, 0, 0);  // finds the hang-up
@@ -115,14 +115,14 @@ TEST_F(PollWaitTest, PausesLastTheirTimeInStepsAndEndOnAbort) {
   for (const Case& c : {Case{150, 8}, Case{200, 10}, Case{20, 1}, Case{7, 1}, Case{0, 0}}) {
     log.pumps = 0;
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(PausePoll(c.ms), LINK_OK) << c.ms;
+    EXPECT_EQ(PausePoll(session, c.ms), LINK_OK) << c.ms;
     EXPECT_EQ(clock.NowMs() - start, c.ms) << c.ms;
     EXPECT_EQ(log.pumps, c.pumps) << c.ms;
   }
   log.pumps = 0;
   log.abortAtPump = 3;
   const int64_t start = clock.NowMs();
-  EXPECT_EQ(PausePoll(3000), LINK_ABORTED);
+  EXPECT_EQ(PausePoll(session, 3000), LINK_ABORTED);
   EXPECT_EQ(clock.NowMs() - start, 60);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "core_fixture.h"
-#include "link_state.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -40,7 +40,7 @@ std::vector<std::string> Texts(const std::vector<SimCommandRecord>& records) {
 
 TEST(ProgramDevice, NothingChosenConnectsAndSendsNothing) {
   CoreFixture f(SimAdapterConfig{});
-  EXPECT_EQ(ProgramDevice(f.port), LINK_OK);
+  EXPECT_EQ(ProgramDevice(f.session), LINK_OK);
   EXPECT_EQ(f.output.Lines().back(), "Programming Device");
   EXPECT_TRUE(ProgrammingLog(f).empty());
 }
@@ -48,17 +48,17 @@ TEST(ProgramDevice, NothingChosenConnectsAndSendsNothing) {
 TEST(ProgramDevice, SendsChosenRowsInTableOrderAndThePortFollows) {
   CoreFixture f(SimAdapterConfig{.baud = 9600});
   // Chosen in another order than the table's.
-  ChooseSettingValue(ROW_X, 0);
-  ChooseSettingText(ROW_P, "4321");
-  ChooseSettingText(ROW_N, "Slave01");
-  ChooseSettingValue(ROW_M, 2);
-  ChooseSettingValue(ROW_L, 4);
-  ChooseSettingValue(ROW_K, 1);
-  ChooseSettingValue(ROW_H, 0);
-  ChooseSettingText(ROW_D, "00436234433F");
-  ChooseSettingValue(ROW_C, 1);
-  ChooseSettingValue(ROW_R, 1);
-  EXPECT_EQ(ProgramDevice(f.port), LINK_OK);
+  ChooseSettingValue(f.session.settings, ROW_X, 0);
+  ChooseSettingText(f.session.settings, ROW_P, "4321");
+  ChooseSettingText(f.session.settings, ROW_N, "Slave01");
+  ChooseSettingValue(f.session.settings, ROW_M, 2);
+  ChooseSettingValue(f.session.settings, ROW_L, 4);
+  ChooseSettingValue(f.session.settings, ROW_K, 1);
+  ChooseSettingValue(f.session.settings, ROW_H, 0);
+  ChooseSettingText(f.session.settings, ROW_D, "00436234433F");
+  ChooseSettingValue(f.session.settings, ROW_C, 1);
+  ChooseSettingValue(f.session.settings, ROW_R, 1);
+  EXPECT_EQ(ProgramDevice(f.session), LINK_OK);
 
   const std::vector<SimCommandRecord> log = ProgrammingLog(f);
   ASSERT_THAT(Texts(log), ElementsAre("ATR1", "ATC1", "ATD=00436234433F", "ATH0", "ATK1", "ATL5",
@@ -70,9 +70,9 @@ TEST(ProgramDevice, SendsChosenRowsInTableOrderAndThePortFollows) {
   EXPECT_EQ(log[6].line, (LineSettings{115200, 0, 8, 2}));  // ATM2
   EXPECT_EQ(log[7].line, (LineSettings{115200, 2, 8, 2}));  // ATN=
   EXPECT_EQ(f.world.PcLine(), (LineSettings{115200, 2, 8, 2}));
-  EXPECT_EQ(LinkState.baudIndex, 4);
-  EXPECT_EQ(LinkState.parityIndex, 2);
-  EXPECT_EQ(LinkState.stopBitsIndex, 1);
+  EXPECT_EQ(f.session.link.baudIndex, 4);
+  EXPECT_EQ(f.session.link.parityIndex, 2);
+  EXPECT_EQ(f.session.link.stopBitsIndex, 1);
   const SimAdapterConfig& s = f.Adapter().Settings();
   EXPECT_EQ(s.name, "Slave01");
   EXPECT_EQ(s.pin, "4321");
@@ -91,8 +91,8 @@ TEST(ProgramDevice, SendsChosenRowsInTableOrderAndThePortFollows) {
 
 TEST(ProgramDevice, OnlyTheBaudRateKeepsTheFoundParityAndStopBits) {
   CoreFixture f(SimAdapterConfig{.baud = 19200, .parity = 1, .stopBits = 2});
-  ChooseSettingValue(ROW_L, 4);
-  EXPECT_EQ(ProgramDevice(f.port), LINK_OK);
+  ChooseSettingValue(f.session.settings, ROW_L, 4);
+  EXPECT_EQ(ProgramDevice(f.session), LINK_OK);
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL5"));
   EXPECT_EQ(f.world.PcLine(), (LineSettings{115200, 1, 8, 2}));
   EXPECT_EQ(f.Adapter().Settings().baud, 115200);
@@ -122,11 +122,11 @@ TEST(ProgramDevice, AutoConnectionOnlyForAMaster) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoreFixture f(SimAdapterConfig{.role = c.role});
-    if (c.chosenRole >= 0) ChooseSettingValue(ROW_R, c.chosenRole);
-    ChooseSettingValue(ROW_O, 0);
-    ChooseSettingText(ROW_P, "4321");
-    ChooseSettingValue(ROW_Q, 1);
-    EXPECT_EQ(ProgramDevice(f.port), LINK_OK);
+    if (c.chosenRole >= 0) ChooseSettingValue(f.session.settings, ROW_R, c.chosenRole);
+    ChooseSettingValue(f.session.settings, ROW_O, 0);
+    ChooseSettingText(f.session.settings, ROW_P, "4321");
+    ChooseSettingValue(f.session.settings, ROW_Q, 1);
+    EXPECT_EQ(ProgramDevice(f.session), LINK_OK);
     EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAreArray(c.commands));
     const std::vector<std::string> lines = f.output.Lines();
     EXPECT_THAT(lines, Contains("Validating adapter Role for autoconnect"));
@@ -142,23 +142,24 @@ TEST(ProgramDevice, AutoConnectionOnlyForAMaster) {
 
 TEST(ProgramDevice, RoleQueryFailureStopsBeforeRowO) {
   CoreFixture f(SimAdapterConfig{.role = SimRole::kMaster});
-  ChooseSettingValue(ROW_O, 0);
-  ChooseSettingText(ROW_P, "4321");
+  ChooseSettingValue(f.session.settings, ROW_O, 0);
+  ChooseSettingText(f.session.settings, ROW_P, "4321");
   SimFaults faults;
   faults.replyLines['R'] = "";  // the role query gets no reply line
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(ProgramDevice(f.port), LINK_FAILED);
+  EXPECT_EQ(ProgramDevice(f.session), LINK_FAILED);
   EXPECT_EQ(f.output.Lines().back(), "Error getting ROLE for AUTOCONNECT");
   EXPECT_THAT(Texts(ProgrammingLog(f)), Not(Contains("ATP=4321")));
 }
 
 TEST(ProgramDevice, UnacknowledgedCommandStopsTheLaterRows) {
   CoreFixture f(SimAdapterConfig{});
-  LinkState.debugLevel = 5;
-  ChooseSettingValue(ROW_R, 0);
-  ChooseSettingText(ROW_D, "XYZ");  // not 12 hexadecimal digits: the adapter answers ERROR
-  ChooseSettingText(ROW_N, "Slave01");
-  EXPECT_EQ(ProgramDevice(f.port), LINK_FAILED);
+  f.session.link.debugLevel = 5;
+  ChooseSettingValue(f.session.settings, ROW_R, 0);
+  ChooseSettingText(f.session.settings, ROW_D,
+                    "XYZ");  // not 12 hexadecimal digits: the adapter answers ERROR
+  ChooseSettingText(f.session.settings, ROW_N, "Slave01");
+  EXPECT_EQ(ProgramDevice(f.session), LINK_FAILED);
   const std::vector<std::string> commands = Texts(ProgrammingLog(f));
   EXPECT_THAT(commands, ElementsAre("ATR0", "ATD=XYZ", "ATD=XYZ", "ATD=XYZ"));
   const std::vector<std::string> lines = f.output.Lines();
@@ -172,10 +173,10 @@ TEST(ProgramDevice, UnacknowledgedCommandStopsTheLaterRows) {
 TEST(ProgramDevice, PortThatCannotFollowReturnsTheLibraryError) {
   CoreFixture f(SimAdapterConfig{});
   f.RefuseBaud(230400);
-  LinkState.debugLevel = 5;
-  ChooseSettingValue(ROW_L, 8);
-  ChooseSettingText(ROW_N, "Slave01");
-  EXPECT_EQ(ProgramDevice(f.port), EINVAL);
+  f.session.link.debugLevel = 5;
+  ChooseSettingValue(f.session.settings, ROW_L, 8);
+  ChooseSettingText(f.session.settings, ROW_N, "Slave01");
+  EXPECT_EQ(ProgramDevice(f.session), EINVAL);
   EXPECT_THAT(f.output.Lines().back(),
               HasSubstr("(10016) ProgramDevice(Port Characteristics==>Baud:230400)"));
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL6"));
@@ -184,20 +185,20 @@ TEST(ProgramDevice, PortThatCannotFollowReturnsTheLibraryError) {
 TEST(ProgramDevice, NoLinkReturnsOneEvenWhenAborted) {
   CoreFixture f(SimAdapterConfig{});
   f.world.Unplug();
-  ChooseSettingValue(ROW_L, 4);
+  ChooseSettingValue(f.session.settings, ROW_L, 4);
   f.op.Cancel();
-  EXPECT_EQ(ProgramDevice(f.port), 1);
-  EXPECT_TRUE(LinkState.abortRequested);
+  EXPECT_EQ(ProgramDevice(f.session), 1);
+  EXPECT_TRUE(f.session.link.abortRequested);
 }
 
 TEST(ProgramDevice, SwitchedOffRowsAreNotSentEvenWhenChosen) {
   CoreFixture f(SimAdapterConfig{.firmware = "SPP_02"});
-  ChooseSettingValue(ROW_C, 1);
-  ChooseSettingValue(ROW_K, 1);
-  ChooseSettingValue(ROW_M, 1);
-  ChooseSettingValue(ROW_X, 0);
-  ChooseSettingValue(ROW_L, 1);
-  EXPECT_EQ(ProgramDevice(f.port), LINK_OK);
+  ChooseSettingValue(f.session.settings, ROW_C, 1);
+  ChooseSettingValue(f.session.settings, ROW_K, 1);
+  ChooseSettingValue(f.session.settings, ROW_M, 1);
+  ChooseSettingValue(f.session.settings, ROW_X, 0);
+  ChooseSettingValue(f.session.settings, ROW_L, 1);
+  EXPECT_EQ(ProgramDevice(f.session), LINK_OK);
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL1"));
 }
 

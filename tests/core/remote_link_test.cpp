@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "command_exchange.h"
 #include "core_fixture.h"
 #include "escape.h"
 #include "link_constants.h"
-#include "link_state.h"
 #include "seralto.h"
 #include "sim_adapter.h"
 #include "status_codes.h"
@@ -56,7 +56,7 @@ void Link(CoreFixture& f) {
   const LineSettings line = f.Adapter().Line();
   ASSERT_EQ(
       PortConfigure(f.port, BaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4), 0);
-  ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
+  ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
   ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
   ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
   // The PC port forgets where it was: the operation under test must set it.
@@ -108,9 +108,9 @@ void NonReportingMaster(CoreFixture& f) {
 
 TEST(ConnectRemote, ProgramsAddressAndBaudThenConnectsAtTheNewBaud) {
   CoreFixture f({Master(), Slave()});
-  ChooseSettingText(ROW_D, kSlaveAddress);
-  ChooseSettingValue(ROW_L, 2);  // 38400
-  EXPECT_EQ(ConnectRemote(f.port), LINK_OK);
+  ChooseSettingText(f.session.settings, ROW_D, kSlaveAddress);
+  ChooseSettingValue(f.session.settings, ROW_L, 2);  // 38400
+  EXPECT_EQ(ConnectRemote(f.session), LINK_OK);
 
   EXPECT_THAT(f.Commands(), Contains(std::string("ATD=") + kSlaveAddress));
   EXPECT_THAT(f.Commands(), Contains("ATL3"));
@@ -124,7 +124,7 @@ TEST(ConnectRemote, ProgramsAddressAndBaudThenConnectsAtTheNewBaud) {
 
 TEST(ConnectRemote, WithoutRemoteAddressSendsNothing) {
   CoreFixture f({Master(), Slave()});
-  EXPECT_EQ(ConnectRemote(f.port), TRACE_REJECTED_INPUT);
+  EXPECT_EQ(ConnectRemote(f.session), TRACE_REJECTED_INPUT);
   EXPECT_EQ(f.output.Lines(), std::vector<std::string>{"Must enter remote address"});
   EXPECT_TRUE(f.Commands().empty());
 }
@@ -133,14 +133,14 @@ TEST(ConnectRemote, FailuresOfTheSteps) {
   {  // No adapter on the port: programming's 1.
     CoreFixture f({Master(), Slave()});
     f.world.Unplug();
-    ChooseSettingText(ROW_D, kSlaveAddress);
-    EXPECT_EQ(ConnectRemote(f.port), 1);
+    ChooseSettingText(f.session.settings, ROW_D, kSlaveAddress);
+    EXPECT_EQ(ConnectRemote(f.session), 1);
   }
   {  // The slave is out of range: no CONNECT within about 10 s.
     CoreFixture f({Master(), Slave()});
     f.Adapter(1).SetInRange(false);
-    ChooseSettingText(ROW_D, kSlaveAddress);
-    EXPECT_EQ(ConnectRemote(f.port), LINK_FAILED);
+    ChooseSettingText(f.session.settings, ROW_D, kSlaveAddress);
+    EXPECT_EQ(ConnectRemote(f.session), LINK_FAILED);
     EXPECT_THAT(f.Commands(), Contains("ATA"));
   }
 }
@@ -159,11 +159,11 @@ TEST_P(DisconnectCharacteristics, EscapesAndDisconnectsAtTheDataModeCharacterist
   const DisconnectCase& c = GetParam();
   CoreFixture f({c.master, Slave()});
   Link(f);
-  if (c.baudIndex >= 0) ChooseSettingValue(ROW_L, c.baudIndex);
-  if (c.parity >= 0) ChooseSettingValue(ROW_M, c.parity);
-  if (c.stopBits >= 0) ChooseSettingValue(ROW_K, c.stopBits);
+  if (c.baudIndex >= 0) ChooseSettingValue(f.session.settings, ROW_L, c.baudIndex);
+  if (c.parity >= 0) ChooseSettingValue(f.session.settings, ROW_M, c.parity);
+  if (c.stopBits >= 0) ChooseSettingValue(f.session.settings, ROW_K, c.stopBits);
 
-  EXPECT_EQ(DisconnectRemote(f.port), LINK_OK) << c.title;
+  EXPECT_EQ(DisconnectRemote(f.session), LINK_OK) << c.title;
   const SimCommandRecord* hangUp = LastCommand(f.Adapter(), "ATH");
   ASSERT_NE(hangUp, nullptr) << c.title;
   EXPECT_EQ(hangUp->line, c.master.Line()) << c.title;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DisconnectRemote, EscapeFailingEndsBeforeAnyDisconnectCommand) {
   CoreFixture f({Master(38400), Slave()});
   Link(f);
-  EXPECT_EQ(DisconnectRemote(f.port), LINK_FAILED);  // looked for at 19200
+  EXPECT_EQ(DisconnectRemote(f.session), LINK_FAILED);  // looked for at 19200
   EXPECT_TRUE(f.Commands().empty());
   EXPECT_THAT(f.output.Lines(), Contains("Escape Failure"));
   EXPECT_THAT(f.output.Lines(), Not(Contains("Attempting extensive escape detection sequence")));
@@ -211,9 +211,9 @@ TEST(DisconnectRemote, OneDisconnectCommandWhateverFirmwareInterfaceIsAssumed) {
     master.firmware = c.firmware;
     CoreFixture f({master, Slave()});
     Link(f);
-    LinkState.firmwareInterface = c.firmwareInterface;
+    f.session.link.firmwareInterface = c.firmwareInterface;
 
-    EXPECT_EQ(DisconnectRemote(f.port), LINK_OK);
+    EXPECT_EQ(DisconnectRemote(f.session), LINK_OK);
     EXPECT_EQ(CountLines(f.Commands(), "ATH"), 1);
     EXPECT_THAT(f.output.Lines(), ElementsAre("Sending Escape", "Command mode", "Sending: H"));
     EXPECT_THAT(f.output.RawTexts(), Each(Eq("\r")));  // no spinner: no attempt failed
@@ -230,7 +230,7 @@ TEST(DisconnectRemote, LateReportEndsTheExtensiveSequence) {
   CoreFixture f({master, Slave()});
   Link(f);
   const int64_t start = f.Now();
-  EXPECT_EQ(DisconnectRemote(f.port), LINK_OK);
+  EXPECT_EQ(DisconnectRemote(f.session), LINK_OK);
   EXPECT_LT(f.Now() - start, 40 * 1000);
 
   EXPECT_THAT(f.output.Lines(),
@@ -241,7 +241,7 @@ TEST(DisconnectRemote, LateReportEndsTheExtensiveSequence) {
                           "This may take some time", "Sending: H"));
   EXPECT_EQ(CountLines(f.Commands(), "ATH"), 2);
   EXPECT_EQ(f.Adapter().LinkPartner(), nullptr);
-  EXPECT_EQ(LinkState.baudIndex, 0);
+  EXPECT_EQ(f.session.link.baudIndex, 0);
   EXPECT_EQ(f.world.PcLine(), master.Line());
 }
 
@@ -263,15 +263,15 @@ TEST(ExtensiveEscapeDetection, FindsTheMasterAtAnotherBaudRate) {
     Link(f);
     if (c.inCommandMode) {
       ASSERT_EQ(PortConfigure(f.port, BaudCode(f.port, 38400), 0, 3, 0, 4), 0);
-      ASSERT_EQ(Escape(f.port), LINK_OK);
+      ASSERT_EQ(Escape(f.session), LINK_OK);
       f.output.Clear();
     }
-    LinkState.debugLevel = 5;
-    EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_OK);
+    f.session.link.debugLevel = 5;
+    EXPECT_EQ(ExtensiveEscapeDetection(f.session), LINK_OK);
 
-    EXPECT_EQ(LinkState.baudIndex, 2);
-    EXPECT_EQ(LinkState.parityIndex, 0);
-    EXPECT_EQ(LinkState.stopBitsIndex, 0);
+    EXPECT_EQ(f.session.link.baudIndex, 2);
+    EXPECT_EQ(f.session.link.parityIndex, 0);
+    EXPECT_EQ(f.session.link.stopBitsIndex, 0);
     EXPECT_EQ(f.world.PcLine().baud, 38400);
     EXPECT_EQ(CountLines(f.Commands(), "ATH"), 1);
     const SimCommandRecord* hangUp = LastCommand(f.Adapter(), "ATH");
@@ -305,7 +305,7 @@ TEST(ExtensiveEscapeDetection, WithoutAReportFailsAfterTheWholeFrame) {
     CoreFixture f(Master());
     c.prepare(f);
     const int64_t start = f.Now();
-    EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_FAILED);
+    EXPECT_EQ(ExtensiveEscapeDetection(f.session), LINK_FAILED);
     EXPECT_LE(f.Now() - start, 54 * 7000);
     EXPECT_EQ(CountLines(f.output.Lines(), "Sending Escape"), c.escapes);
     EXPECT_EQ(Occurrences(f.world.PcSent(), "ATH\r"), c.disconnectCommands);
@@ -325,7 +325,7 @@ TEST(ExtensiveEscapeDetection, AReportInTheMiddleOfAnEchoEndsTheSequence) {
     return out;
   };
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_OK);
+  EXPECT_EQ(ExtensiveEscapeDetection(f.session), LINK_OK);
   EXPECT_EQ(f.world.PcSent(), "\rAT");  // the probe's line end, "A", and "T" whose echo failed
   EXPECT_TRUE(f.output.Lines().empty());
 }
@@ -335,11 +335,11 @@ TEST(ExtensiveEscapeDetection, StopsAsSoonAsTheOperatorAborts) {
   Link(f);
   // Pumps of a combination without an answer: 10 in the line settle and 25 in the echo wait
   // of the "AT" probe, then 50 + 30 + 125 in the escape attempt.
-  AbortAtPump aborting(240 + 35 + 25);  // in the second combination's escape guard time
-  const ScopedFrontEnd useFrontEnd(&aborting);
+  AbortAtPump aborting(f.session, 240 + 35 + 25);  // in the second combination's escape guard time
+  const UseFrontEnd useFrontEnd(f.session, &aborting);
   const int64_t start = f.Now();
   const std::size_t sentBefore = f.world.PcSent().size();
-  EXPECT_EQ(ExtensiveEscapeDetection(f.port), LINK_ABORTED);
+  EXPECT_EQ(ExtensiveEscapeDetection(f.session), LINK_ABORTED);
   EXPECT_LT(f.Now() - start, 2 * 6800);
   EXPECT_EQ(CountLines(aborting.lines, "Sending Escape"), 1);
   // Each combination: the probe's line end and "A" (no echo), then the escape. Nothing is

@@ -1,4 +1,5 @@
-// The status listing: rows per firmware family and role, decoding, lastRole across queries.
+// The status listing: rows per firmware family and role, decoding, f.session.lastRole across
+// queries.
 #include "status_query.h"
 
 #include <gmock/gmock.h>
@@ -8,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "core_fixture.h"
 #include "link_establishment.h"
-#include "link_state.h"
 #include "programming.h"
 #include "seralto.h"
 #include "status_codes.h"
@@ -48,7 +49,7 @@ TEST(QueryDevice, ListsEverySettingOfANewFirmwareMaster) {
                                  .discoverable = false,
                                  .flowControl = true,
                                  .remoteAddress = "00436234433F"});
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   const std::vector<std::string> lines = f.output.Lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Connecting to device");
@@ -62,7 +63,7 @@ TEST(QueryDevice, ListsEverySettingOfANewFirmwareMaster) {
                   "Discovery mode: Non-discoverable", "Stopbits: One", "Baudrate: 115200",
                   "Parity: NONE", "Local Device Name: Master01", "Auto Connection Mode: Enabled",
                   "PIN: 0000", "Result Codes: On", "Escape Mode: Enabled"));
-  EXPECT_EQ(lastRole, 0);
+  EXPECT_EQ(f.session.lastRole, 0);
   // Every row costs its 100 ms pause: 15 rows read.
   EXPECT_GE(f.Now(), 15 * 100);
 }
@@ -100,7 +101,7 @@ TEST(QueryDevice, RowsFollowTheFirmwareFamilyAndTheRole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firmware);
     CoreFixture f(SimAdapterConfig{.firmware = c.firmware, .role = c.role});
-    EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+    EXPECT_EQ(QueryDevice(f.session), LINK_OK);
     std::vector<std::string> labels;
     for (const std::string& line : Report(f)) {
       const std::size_t colon = line.find(": ");
@@ -126,25 +127,25 @@ TEST(QueryDevice, LastRoleSteersAutoConnectionAcrossQueries) {
            }) != report.end();
   };
 
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);  // slave
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);  // slave
   EXPECT_FALSE(hasAutoConnection());
-  EXPECT_EQ(lastRole, 1);
+  EXPECT_EQ(f.session.lastRole, 1);
 
   f.output.Clear();
   f.world.Plug(1);  // master, but the role reads ERROR: still taken for a slave
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   EXPECT_THAT(Report(f), Contains("Role: "));
   EXPECT_FALSE(hasAutoConnection());
 
   f.output.Clear();
   f.world.Plug(2);  // master
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   EXPECT_TRUE(hasAutoConnection());
-  EXPECT_EQ(lastRole, 0);
+  EXPECT_EQ(f.session.lastRole, 0);
 
   f.output.Clear();
   f.world.Plug(1);  // role unreadable again: the master read last time still counts
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   EXPECT_TRUE(hasAutoConnection());
 }
 
@@ -169,11 +170,11 @@ TEST(QueryDevice, DecodesOddReplies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     CoreFixture f(SimAdapterConfig{});
-    LinkState.debugLevel = 5;
+    f.session.link.debugLevel = 5;
     SimFaults faults;
     faults.replyLines[c.letter] = c.reply;
     f.Adapter().SetFaults(faults);
-    EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+    EXPECT_EQ(QueryDevice(f.session), LINK_OK);
     const std::vector<std::string> lines = f.output.Lines();
     const auto at = std::find(lines.begin(), lines.end(), c.line);
     ASSERT_NE(at, lines.end());
@@ -182,7 +183,7 @@ TEST(QueryDevice, DecodesOddReplies) {
       EXPECT_THAT(*(at + 1), HasSubstr("(0) " + c.debug));
     }
     EXPECT_THAT(f.output.Shown(), Contains(c.shown));
-    EXPECT_EQ(lastRole, 1);  // a slave, or a role that did not decode
+    EXPECT_EQ(f.session.lastRole, 1);  // a slave, or a role that did not decode
   }
 }
 
@@ -191,7 +192,7 @@ TEST(QueryDevice, UnreadableRowIsReportedAndTheRestStillRead) {
   SimFaults faults;
   faults.replyLines['Q'] = "";  // no reply line: the next thing read is the OK
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   const std::vector<std::string> report = Report(f);
   EXPECT_THAT(report, Contains("Result Codes: ***Could not read***"));
   EXPECT_EQ(report.back(), "Escape Mode: Enabled");
@@ -202,28 +203,32 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
     f.op.Cancel();
-    EXPECT_EQ(QueryDevice(f.port), LINK_ABORTED);
+    EXPECT_EQ(QueryDevice(f.session), LINK_ABORTED);
     EXPECT_THAT(f.output.Lines(), Not(Contains(StartsWith("Firmware version: "))));
   }
   {
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
     f.op.Ok();
-    EXPECT_EQ(QueryDevice(f.port), LINK_NO_ADAPTER);
+    EXPECT_EQ(QueryDevice(f.session), LINK_NO_ADAPTER);
   }
   {
     CoreFixture f(SimAdapterConfig{});
     // The operator aborts as the role line is written: no later row is read.
     class AbortOnLine final : public FrontEnd {
      public:
+      explicit AbortOnLine(AdapterSession& session) : session_(session) {}
       void Output(const char* text, bool) override {
-        if (std::string(text).rfind("Role: ", 0) == 0) LinkState.abortRequested = 1;
+        if (std::string(text).rfind("Role: ", 0) == 0) session_.link.abortRequested = 1;
         lines.push_back(text);
       }
       std::vector<std::string> lines;
-    } aborting;
-    const ScopedFrontEnd useFrontEnd(&aborting);
-    EXPECT_EQ(QueryDevice(f.port), LINK_ABORTED);
+
+     private:
+      AdapterSession& session_;
+    } aborting(f.session);
+    const UseFrontEnd useFrontEnd(f.session, &aborting);
+    EXPECT_EQ(QueryDevice(f.session), LINK_ABORTED);
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);
     EXPECT_EQ(f.Commands().back(), "ATR?");
   }
@@ -232,7 +237,7 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
 TEST(Operations, EachRegistersTheTrafficEchoFirst) {
   struct Case {
     const char* name;
-    int32_t (*operation)(int port);
+    int32_t (*operation)(AdapterSession& session);
   };
   const Case cases[] = {
       {"QueryDevice", QueryDevice}, {"ProgramDevice", ProgramDevice}, {"DeviceReset", DeviceReset}};
@@ -241,8 +246,8 @@ TEST(Operations, EachRegistersTheTrafficEchoFirst) {
     CoreFixture f(SimAdapterConfig{});
     f.op.Ok();
     PortSetMonitor(f.port, nullptr);
-    LinkState.debugLevel = 5;
-    EXPECT_EQ(c.operation(f.port), LINK_OK);
+    f.session.link.debugLevel = 5;
+    EXPECT_EQ(c.operation(f.session), LINK_OK);
     // The adapter's "OK\r\n" shows character by character, the carriage return as "\r\n".
     std::string raw;
     for (const std::string& text : f.output.RawTexts()) raw += text;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "child_process.h"
 #include "core_fixture.h"
 #include "documents_sandbox.h"
-#include "link_state.h"
 #include "multipair_store.h"
 #include "pty_pair.h"
 #include "status_codes.h"
@@ -101,17 +101,16 @@ TEST(HostileFiles, ReadInProcessWithBoundedMemory) {
     ASSERT_TRUE(docs.Ok());
     docs.WriteFile(file.bytes);
     CapturingFrontEnd output;
-    const ScopedFrontEnd use(&output);
-    ResetLinkState();
+    AdapterSession session(&output);
     int32_t result = 0;
-    const long growth = PeakGrowthKb([&] { result = ReadMultiPairList(); });
+    const long growth = PeakGrowthKb([&] { result = ReadMultiPairList(session); });
     EXPECT_EQ(result, file.readResult);
-    EXPECT_EQ(MultiPairList.count, file.count);
+    EXPECT_EQ(session.multiPair.count, file.count);
     EXPECT_LT(growth, 512) << "KiB more while reading";
-    for (int i = 0; i < MultiPairList.count; ++i) {
-      EXPECT_LT(std::strlen(MultiPairList.entries[i].name), sizeof MultiPairList.entries[i].name);
+    for (int i = 0; i < session.multiPair.count; ++i) {
+      EXPECT_LT(std::strlen(session.multiPair.entries[i].name),
+                sizeof session.multiPair.entries[i].name);
     }
-    ResetMultiPairList();
   }
 }
 
@@ -150,14 +149,14 @@ TEST(HostileReplies, RandomBytesAtEveryCharacteristicFindNoAdapter) {
       for (char& c : bytes) c = static_cast<char>(random() & 0xff);
       return bytes;
     }});
-    const long growth = PeakGrowthKb([&] { EXPECT_EQ(QueryDevice(f.port), LINK_NO_ADAPTER); });
+    const long growth = PeakGrowthKb([&] { EXPECT_EQ(QueryDevice(f.session), LINK_NO_ADAPTER); });
     // AddressSanitizer keeps freed memory in quarantine, so the churn of the simulator's
     // answers shows as growth there; the bound holds for a regular build.
     if (!kAddressSanitizer) {
       EXPECT_LT(growth, 4096) << "KiB more while answering";
     }
     EXPECT_GT(answered, 54 * 2 * 3);
-    EXPECT_LE(std::strlen(LinkState.reply), static_cast<std::size_t>(kReplyMax));
+    EXPECT_LE(std::strlen(f.session.link.reply), static_cast<std::size_t>(kReplyMax));
     // Every combination was configured, and the reset came back to 19200.
     EXPECT_EQ(f.op.Prompts().size(), 1u);
     EXPECT_LT(f.Now(), 25 * 60 * 1000);  // no longer than at a silent port
@@ -178,10 +177,11 @@ TEST(HostileReplies, RandomReplyLinesStillGiveOneLinePerRow) {
     faults.replyLines[letter] = line;
   }
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(QueryDevice(f.port), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   std::vector<std::string> labels;
   for (const std::string& line : f.output.Lines()) {
-    for (const AdapterSetting& setting : AdapterSettings) {
+    for (int row = 0; row < kSettingRows; ++row) {
+      const AdapterSetting& setting = f.session.settings[row];
       if (line.rfind(setting.label, 0) == 0) labels.push_back(setting.label);
     }
   }
@@ -192,7 +192,7 @@ TEST(HostileReplies, RandomReplyLinesStillGiveOneLinePerRow) {
                           "Flow control: ", "Bluetooth Address(Remote): ", "Echo: ",
                           "Discovery mode: ", "Stopbits: ", "Baudrate: ", "Parity: ",
                           "Local Device Name: ", "PIN: ", "Result Codes: ", "Escape Mode: "));
-  EXPECT_EQ(std::strlen(LinkState.reply), static_cast<std::size_t>(kReplyMax));
+  EXPECT_EQ(std::strlen(f.session.link.reply), static_cast<std::size_t>(kReplyMax));
 }
 
 }  // namespace

@@ -26,15 +26,15 @@ namespace fs = std::filesystem;
 
 constexpr char kOldFile[] = "Slave07\r\n00126F00AB34\r\n9600\r\nNONE\r\nOne\r\n";
 
-void FillList(int count) {
-  ResetMultiPairList();
+void FillList(AdapterSession& session, int count) {
+  session.multiPair = MultiPairList{};
   for (int i = 0; i < count; ++i) {
-    MultiPairEntry& entry = MultiPairList.entries[i];
+    MultiPairEntry& entry = session.multiPair.entries[i];
     std::snprintf(entry.name, sizeof entry.name, "Slave%02d", i + 1);
     std::snprintf(entry.address, sizeof entry.address, "00126F00%04X", i);
     entry.baud = 4;
   }
-  MultiPairList.count = count;
+  session.multiPair.count = count;
 }
 
 class MultiPairFileFaultTest : public ::testing::Test {
@@ -46,15 +46,14 @@ class MultiPairFileFaultTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(docs_.Documents(), fs::perms::owner_all, ignored);
-    ResetMultiPairList();
   }
   void ExpectOldFileWhole() {
     EXPECT_EQ(docs_.ReadFile(), std::string(kOldFile));
     CapturingFrontEnd quiet;
-    const ScopedFrontEnd use(&quiet);
-    EXPECT_EQ(ReadMultiPairList(), LINK_OK);
-    ASSERT_EQ(MultiPairList.count, 1);
-    EXPECT_STREQ(MultiPairList.entries[0].name, "Slave07");
+    AdapterSession reader(&quiet);
+    EXPECT_EQ(ReadMultiPairList(reader), LINK_OK);
+    ASSERT_EQ(reader.multiPair.count, 1);
+    EXPECT_STREQ(reader.multiPair.entries[0].name, "Slave07");
   }
 
   DocumentsSandbox docs_;
@@ -67,7 +66,7 @@ class MultiPairFileFaultTest : public ::testing::Test {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(10);
   CoreFixture f({SimAdapterConfig{.role = SimRole::kMaster}, SimAdapterConfig{}});
   f.op.Ok().Ok([&] { f.world.Plug(1); }).Name("Slave01").Select(4).Select(0).Select(0).No();
-  const int32_t status = MultipairAdapters(f.port);
+  const int32_t status = MultipairAdapters(f.session);
   if (status != LINK_ABORTED) std::_Exit(11);
   bool told = false;
   for (const ScriptedOperator::Shown& shown : f.op.Prompts()) {
@@ -96,8 +95,9 @@ TEST_F(MultiPairFileFaultTest, ReadOnlyFolderFailsTheMultipairingAndKeepsTheOldF
   std::signal(SIGXFSZ, SIG_DFL);
   const rlimit limit{64, 64};
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(10);
-  FillList(MULTIPAIR_MAX);
-  WriteMultiPairList();
+  AdapterSession session;
+  FillList(session, MULTIPAIR_MAX);
+  WriteMultiPairList(session);
   std::_Exit(11);  // not reached when the write was cut short
 }
 
@@ -105,8 +105,9 @@ TEST_F(MultiPairFileFaultTest, ProcessKilledWhileWritingLeavesTheOldFileWhole) {
   EXPECT_EXIT(WriteUntilKilled(), ::testing::KilledBySignal(SIGXFSZ), "");
   ExpectOldFileWhole();
   // The next write after the kill still replaces the file completely.
-  FillList(2);
-  EXPECT_EQ(WriteMultiPairList(), LINK_OK);
+  AdapterSession session;
+  FillList(session, 2);
+  EXPECT_EQ(WriteMultiPairList(session), LINK_OK);
   EXPECT_EQ(docs_.ReadFile()->rfind("Slave01\r\n00126F000000\r\n115200\r\nNONE\r\nOne\r\n", 0), 0u);
 }
 

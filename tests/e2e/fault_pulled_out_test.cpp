@@ -139,7 +139,7 @@ TEST(PulledOutInProcess, StatusQueryAndMultipairingFailOnceTheDeviceHasGone) {
   {
     CoreFixture f(SimAdapterConfig{.role = SimRole::kMaster});
     f.Adapter().SetFaults(SimFaults{.hangUpAfterCommand = 5});  // AT, ATI?, ATI?, ATR?, ATB?
-    EXPECT_EQ(QueryDevice(f.port), LINK_FAILED);
+    EXPECT_EQ(QueryDevice(f.session), LINK_FAILED);
     EXPECT_EQ(f.output.Lines().back(), "Bluetooth Address(Local): ***Could not read***");
   }
   {
@@ -149,7 +149,7 @@ TEST(PulledOutInProcess, StatusQueryAndMultipairingFailOnceTheDeviceHasGone) {
       f.Adapter(1).SetFaults(SimFaults{.hangUpAfterCommand = 6});  // in its programming
     });
     f.op.Name("Slave01").Select(0).Select(0).Select(0).No();
-    EXPECT_EQ(MultipairAdapters(f.port), LINK_FAILED);
+    EXPECT_EQ(MultipairAdapters(f.session), LINK_FAILED);
     EXPECT_EQ(f.op.Remaining(), 1u);  // the more-slaves question was not asked
   }
 }

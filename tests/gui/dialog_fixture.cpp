@@ -11,15 +11,11 @@ namespace tarnwick::test {
 
 DialogFixture::DialogFixture(std::initializer_list<tarnwick::SimAdapterConfig> adapters)
     : core(adapters, /*openPort=*/false) {
-  ResetMultiPairList();
   dialog = std::make_unique<CTarnwickDlg>();
   dialog->show();
 }
 
-DialogFixture::~DialogFixture() {
-  dialog.reset();
-  ResetMultiPairList();
-}
+DialogFixture::~DialogFixture() { dialog.reset(); }
 
 void DialogFixture::Click(int id) const {
   QPushButton* button = Button(id);

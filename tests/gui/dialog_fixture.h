@@ -1,8 +1,9 @@
 // dialog_fixture.h - the main dialog on a simulated adapter, for the dialog tests.
 //
 // The core fixture (virtual clock, clean core records, simulated adapters served as COM1,
-// port left closed for the dialog to open), an empty MultiPairList, a ModalAnswerer, and the
-// main dialog shown on the offscreen platform, installed as the core's front end.
+// port left closed for the dialog to open), the dialog's own session (empty MultiPairList), a
+// ModalAnswerer, and the main dialog shown on the offscreen platform, installed as the core's front
+// end.
 //
 //   DialogFixture f({.baud = 9600});
 //   f.answers.Press(QMessageBox::Ok);
@@ -62,6 +63,9 @@ class DialogFixture {
 
   tarnwick::test::CoreFixture core;
   ModalAnswerer answers;
+  // The dialog's adapter session.
+  AdapterSession& Session() const { return dialog->Session(); }
+
   std::unique_ptr<CTarnwickDlg> dialog;
 };
 

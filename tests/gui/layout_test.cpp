@@ -20,11 +20,11 @@
 
 #include "about_dlg.h"
 #include "adapter_list.h"
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "dialog_fixture.h"
 #include "get_user_input.h"
 #include "group_frame.h"
-#include "link_state.h"
 
 namespace tarnwick::test {
 namespace {
@@ -165,7 +165,7 @@ QString NoSample(QLineEdit*) { return QString(); }
 TEST(GuiLayout, MainDialogAfterAQuery) {
   DialogFixture f;
   // The texts a query shows: the longest firmware text of the simulator.
-  std::strcpy(LinkState.reply, "BT-RS232 ver SPP_03[New]");
+  std::strcpy(f.Session().link.reply, "BT-RS232 ver SPP_03[New]");
   f.dialog->ShowSetting(0, ROW_I);
   CheckLayout(f.dialog.get(), SampleForBox);
   // Whatever the font, the picture keeps its aspect ratio.
@@ -188,7 +188,7 @@ TEST(GuiLayout, AboutBoxAndPromptDialogs) {
   input.m_prompt = QStringLiteral("Enter Adapter Name:");
   input.InitDialog();
   CheckLayout(&input, NoSample);
-  AdapterList list(f.dialog.get());
+  AdapterList list(f.Session(), f.dialog.get());
   list.m_listCode = ROW_L;
   list.m_prompt = QStringLiteral("Select Adapter Baudrate:");
   list.InitDialog();

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <cstring>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "dialog_fixture.h"
-#include "link_state.h"
 
 namespace tarnwick::test {
 namespace {
@@ -38,7 +38,7 @@ TEST(GuiMainDialog, OnOpening) {
   EXPECT_FALSE(f.dialog->windowIcon().isNull());
   EXPECT_EQ(f.dialog->m_port, -1);
   EXPECT_EQ(f.dialog->m_busy, 0);
-  EXPECT_EQ(LinkState.mainDialog, f.dialog.get());
+  EXPECT_EQ(MainDialogWindow(), f.dialog.get());
   // Radio buttons take no part in tabbing; the other controls do.
   for (int id : AllRadioIds()) {
     EXPECT_FALSE(f.Radio(id)->focusPolicy() & Qt::TabFocus) << id;
@@ -55,17 +55,17 @@ TEST(GuiMainDialog, SelectingOneButtonClearsOnlyItsGroup) {
   DialogFixture f;
   QTest::mouseClick(f.Radio(1040), Qt::LeftButton);  // Escape: Enabled
   QTest::mouseClick(f.Radio(1075), Qt::LeftButton);  // 9600
-  EXPECT_EQ(AdapterSettings[ROW_L].current, 1);
+  EXPECT_EQ(f.Session().settings[ROW_L].current, 1);
   QTest::mouseClick(f.Radio(1080), Qt::LeftButton);  // 1200
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1040, 1080}));
-  EXPECT_EQ(AdapterSettings[ROW_L].current, 6);
-  EXPECT_TRUE(IsSettingChosen(ROW_L));
-  EXPECT_EQ(AdapterSettings[ROW_X].current, 1);
+  EXPECT_EQ(f.Session().settings[ROW_L].current, 6);
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_L));
+  EXPECT_EQ(f.Session().settings[ROW_X].current, 1);
   // A click on the selected button keeps it selected and records it again.
   QTest::mouseClick(f.Radio(1080), Qt::LeftButton);
   EXPECT_TRUE(f.Radio(1080)->isChecked());
-  EXPECT_EQ(AdapterSettings[ROW_L].current, 6);
-  EXPECT_FALSE(IsSettingChosen(ROW_M));
+  EXPECT_EQ(f.Session().settings[ROW_L].current, 6);
+  EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_M));
 }
 
 TEST(GuiMainDialog, EveryRadioButtonStandsForItsValue) {
@@ -104,14 +104,14 @@ TEST(GuiMainDialog, EveryRadioButtonStandsForItsValue) {
   DialogFixture f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    ClearAllSettingsChosen();
+    ClearAllSettingsChosen(f.Session().settings);
     QTest::mouseClick(f.Radio(c.id), Qt::LeftButton);
-    EXPECT_EQ(AdapterSettings[c.row].current, c.index);
-    EXPECT_TRUE(IsSettingChosen(c.row));
-    EXPECT_STRCASEEQ(AdapterSettings[c.row].values[c.index].label, c.label);
+    EXPECT_EQ(f.Session().settings[c.row].current, c.index);
+    EXPECT_TRUE(IsSettingChosen(f.Session().settings, c.row));
+    EXPECT_STRCASEEQ(f.Session().settings[c.row].values[c.index].label, c.label);
     for (int row = 0; row < kSettingRows; ++row) {
       if (row != c.row) {
-        EXPECT_FALSE(IsSettingChosen(row)) << row;
+        EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
       }
     }
   }
@@ -122,25 +122,25 @@ TEST(GuiMainDialog, EditChangesWriteTheCommandBuffers) {
   QTest::keyClicks(f.Edit(IDC_NAME), "Slave01");
   QTest::keyClicks(f.Edit(IDC_PIN), "ab12");
   QTest::keyClicks(f.Edit(IDC_REMOTE_ADDRESS), "00:12:6F");
-  EXPECT_STREQ(nameCommand, "N=Slave01");
-  EXPECT_STREQ(pinCommand, "P=ab12");
-  EXPECT_STREQ(remoteCommand, "D=00:12:6F");  // nothing filtered
-  EXPECT_TRUE(IsSettingChosen(ROW_N));
-  EXPECT_TRUE(IsSettingChosen(ROW_P));
-  EXPECT_TRUE(IsSettingChosen(ROW_D));
+  EXPECT_STREQ(f.Session().settings.nameCommand, "N=Slave01");
+  EXPECT_STREQ(f.Session().settings.pinCommand, "P=ab12");
+  EXPECT_STREQ(f.Session().settings.remoteCommand, "D=00:12:6F");  // nothing filtered
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_N));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_P));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_D));
   // Typing stops at the box limits (16, 8, 12), so the buffers always hold the box text.
   QTest::keyClicks(f.Edit(IDC_NAME), "-Adapter-Number-7");
   QTest::keyClicks(f.Edit(IDC_PIN), "345678");
   QTest::keyClicks(f.Edit(IDC_REMOTE_ADDRESS), "00AB34FFFF");
   EXPECT_EQ(f.Edit(IDC_NAME)->text(), "Slave01-Adapter-");
-  EXPECT_STREQ(nameCommand, "N=Slave01-Adapter-");
+  EXPECT_STREQ(f.Session().settings.nameCommand, "N=Slave01-Adapter-");
   EXPECT_EQ(f.Edit(IDC_PIN)->text(), "ab123456");
-  EXPECT_STREQ(pinCommand, "P=ab123456");
+  EXPECT_STREQ(f.Session().settings.pinCommand, "P=ab123456");
   EXPECT_EQ(f.Edit(IDC_REMOTE_ADDRESS)->text(), "00:12:6F00AB");
   // Clearing a box empties its buffer and keeps the row chosen.
   f.Edit(IDC_NAME)->clear();
-  EXPECT_STREQ(nameCommand, "N=");
-  EXPECT_TRUE(IsSettingChosen(ROW_N));
+  EXPECT_STREQ(f.Session().settings.nameCommand, "N=");
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_N));
 }
 
 TEST(GuiMainDialog, PastingMoreThanTheLimitKeepsTheFirstCharacters) {
@@ -170,9 +170,9 @@ TEST(GuiMainDialog, PastingMoreThanTheLimitKeepsTheFirstCharacters) {
     }
     edit->insert(c.pasted);  // what a paste does
     EXPECT_EQ(edit->text(), c.after);
-    EXPECT_EQ(SettingText(c.box == IDC_NAME  ? ROW_N
-                          : c.box == IDC_PIN ? ROW_P
-                                             : ROW_D),
+    EXPECT_EQ(SettingText(f.Session().settings, c.box == IDC_NAME  ? ROW_N
+                                                : c.box == IDC_PIN ? ROW_P
+                                                                   : ROW_D),
               std::string(c.after));
   }
 }
@@ -181,9 +181,9 @@ TEST(GuiMainDialog, DebugBoxSetsTheDebugLevel) {
   DialogFixture f;
   auto* debug = f.Control<QCheckBox>(IDC_DEBUG);
   QTest::mouseClick(debug, Qt::LeftButton);
-  EXPECT_EQ(LinkState.debugLevel, 10);
+  EXPECT_EQ(f.Session().link.debugLevel, 10);
   QTest::mouseClick(debug, Qt::LeftButton);
-  EXPECT_EQ(LinkState.debugLevel, 0);
+  EXPECT_EQ(f.Session().link.debugLevel, 0);
 }
 
 TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
@@ -200,21 +200,22 @@ TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
   f.dialog->ShowSetting(1, ROW_E);
   f.dialog->ShowSetting(0, ROW_Q);
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
-  for (int row = 0; row < kSettingRows; ++row) EXPECT_FALSE(IsSettingChosen(row)) << row;
+  for (int row = 0; row < kSettingRows; ++row)
+    EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 
   // Addresses keep their hexadecimal digits only.
-  std::strcpy(LinkState.reply, "00:43-62 34.43 3g3");
+  std::strcpy(f.Session().link.reply, "00:43-62 34.43 3g3");
   f.dialog->ShowSetting(0, ROW_B);
   EXPECT_EQ(f.dialog->m_localAddress, "004362344333");
-  std::strcpy(LinkState.reply, "0012,6f00,ab34");
+  std::strcpy(f.Session().link.reply, "0012,6f00,ab34");
   f.dialog->ShowSetting(0, ROW_D);
   EXPECT_EQ(f.dialog->m_remoteAddress, "00126f00ab34");
-  std::strcpy(LinkState.reply, "BT-RS232 ver v4.22");
+  std::strcpy(f.Session().link.reply, "BT-RS232 ver v4.22");
   f.dialog->ShowSetting(0, ROW_I);
   EXPECT_EQ(f.Control<QLabel>(IDC_VERSION)->text(), "BT-RS232 ver v4.22");
-  std::strcpy(LinkState.reply, "Slave01");
+  std::strcpy(f.Session().link.reply, "Slave01");
   f.dialog->ShowSetting(0, ROW_N);
-  std::strcpy(LinkState.reply, "4321");
+  std::strcpy(f.Session().link.reply, "4321");
   f.dialog->ShowSetting(0, ROW_P);
   EXPECT_EQ(f.dialog->m_name, "Slave01");
   EXPECT_EQ(f.dialog->m_pin, "4321");
@@ -223,15 +224,15 @@ TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
   f.dialog->ExchangeData(false);
   EXPECT_EQ(f.Edit(IDC_NAME)->text(), "Slave01");
   EXPECT_EQ(f.Edit(IDC_LOCAL_ADDRESS)->text(), "004362344333");
-  EXPECT_STREQ(remoteCommand, "D=00126f00ab34");
-  EXPECT_TRUE(IsSettingChosen(ROW_N));
-  EXPECT_TRUE(IsSettingChosen(ROW_P));
-  EXPECT_TRUE(IsSettingChosen(ROW_D));
+  EXPECT_STREQ(f.Session().settings.remoteCommand, "D=00126f00ab34");
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_N));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_P));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_D));
 }
 
 TEST(GuiMainDialog, OverlongTextStopsTheSaveExchangeWithTheValidationMessage) {
   DialogFixture f;
-  std::strcpy(LinkState.reply, "A-name-of-twenty-two!!");
+  std::strcpy(f.Session().link.reply, "A-name-of-twenty-two!!");
   f.dialog->ShowSetting(0, ROW_N);
   f.dialog->ExchangeData(false);
   // The box keeps the whole text the program put there.

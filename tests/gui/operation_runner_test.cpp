@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "core_fixture.h"
-#include "link_state.h"
 #include "poll_wait.h"
 #include "seralto.h"
 #include "status_codes.h"
@@ -49,13 +49,14 @@ class RecordingView final : public OperationView {
 // The dialog's members and its runner, with a handler of window events that notes the
 // (virtual) times it ran at.
 struct Runner {
-  Runner() : view(port), runner(view, port, busy, &Handle) { handledAt().clear(); }
+  Runner() : view(port), runner(view, session, port, busy, &Handle) { handledAt().clear(); }
   static std::vector<int64_t>& handledAt() {
     static std::vector<int64_t> times;
     return times;
   }
   static void Handle() { handledAt().push_back(ProcessClock().NowMs()); }
 
+  AdapterSession session;
   int32_t port = -1;
   int busy = 0;
   RecordingView view;
@@ -81,12 +82,12 @@ TEST(GuiOperationRunner, ClosingStepsInTheirOrderAndTheResultText) {
     SCOPED_TRACE(static_cast<int>(c.closing));
     tarnwick::test::CoreFixture core({}, /*openPort=*/false);
     Runner r;
-    ChooseSettingValue(ROW_L, 4);
+    ChooseSettingValue(r.session.settings, ROW_L, 4);
     int32_t portInCall = -1;
-    r.runner.Run({"done", "failed", c.closing, [&](int port) {
-                    portInCall = port;
+    r.runner.Run({"done", "failed", c.closing, [&](AdapterSession& session) {
+                    portInCall = session.port;
                     r.view.events.push_back("call");
-                    LinkState.abortRequested = c.status == LINK_ABORTED;
+                    r.session.link.abortRequested = c.status == LINK_ABORTED;
                     return c.status;
                   }});
     std::vector<std::string> expected = {"save", "open", "Abort", "call", "end line"};
@@ -96,9 +97,10 @@ TEST(GuiOperationRunner, ClosingStepsInTheirOrderAndTheResultText) {
     EXPECT_EQ(portInCall, r.port);
     EXPECT_FALSE(PortIsOpen(r.port));  // closed and released
     EXPECT_EQ(r.busy, 0);
-    EXPECT_EQ(LinkState.abortRequested, 0);
+    EXPECT_EQ(r.session.link.abortRequested, 0);
     // Program, Pair and Multipair clear every chosen mark; the others keep them.
-    EXPECT_EQ(IsSettingChosen(ROW_L), c.closing != Closing::kMessageThenClearChosen);
+    EXPECT_EQ(IsSettingChosen(r.session.settings, ROW_L),
+              c.closing != Closing::kMessageThenClearChosen);
   }
 }
 
@@ -107,7 +109,7 @@ TEST(GuiOperationRunner, PortThatCannotBeOpenedEndsTheOperationAtOnce) {
   Runner r;
   r.view.openResult = -2;
   bool called = false;
-  r.runner.Run({"done", "failed", Closing::kMessage, [&](int) {
+  r.runner.Run({"done", "failed", Closing::kMessage, [&](AdapterSession&) {
                   called = true;
                   return LINK_OK;
                 }});
@@ -121,16 +123,16 @@ TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
   tarnwick::test::CoreFixture core({}, /*openPort=*/false);
   Runner r;
   EXPECT_FALSE(r.runner.Abort());  // idle: Exit, not Abort
-  EXPECT_EQ(LinkState.abortRequested, 0);
+  EXPECT_EQ(r.session.link.abortRequested, 0);
   int calls = 0;
   int32_t inner = 0;
   OperationSpec operation{"done", "failed", Closing::kMessage, nullptr};
-  operation.call = [&](int) {
+  operation.call = [&](AdapterSession&) {
     ++calls;
     r.runner.Run(operation);  // a second click while busy
     EXPECT_TRUE(r.runner.Abort());
-    inner = LinkState.abortRequested;
-    return PausePoll(1000);
+    inner = r.session.link.abortRequested;
+    return PausePoll(r.session, 1000);
   };
   r.runner.Run(operation);
   EXPECT_EQ(calls, 1);
@@ -148,18 +150,18 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
   tarnwick::test::CoreFixture core({}, /*openPort=*/false);
   Runner r;
   int64_t start = 0, end = 0, pauseTook = 0, shortSleepsTook = 0;
-  r.runner.Run({"done", "failed", Closing::kMessage, [&](int port) {
+  r.runner.Run({"done", "failed", Closing::kMessage, [&](AdapterSession& session) {
                   start = core.Now();
                   int64_t t = core.Now();
-                  PausePoll(3000);  // a fixed pause
+                  PausePoll(r.session, 3000);  // a fixed pause
                   pauseTook = core.Now() - t;
                   t = core.Now();
                   // Steps that find what they wait for at once: sleeps of one slice or less,
                   // which the idle hook does not cut.
                   for (int i = 0; i < 40; ++i) ProcessClock().SleepMs(i % 2 == 0 ? 20 : 7);
                   shortSleepsTook = core.Now() - t;
-                  PortWaitFor(port, 36, "", "OK\r\n");  // a timed wait for a silent reply
-                  ProcessClock().SleepMs(450);          // a plain long sleep
+                  PortWaitFor(session.port, 36, "", "OK\r\n");  // a timed wait for a silent reply
+                  ProcessClock().SleepMs(450);                  // a plain long sleep
                   end = core.Now();
                   return LINK_OK;
                 }});

@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "adapter_list.h"
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "dialog_fixture.h"
 #include "documents_sandbox.h"
 #include "link_establishment.h"
-#include "link_state.h"
 #include "multipair_store.h"
 #include "multipairing.h"
 #include "pairing.h"
@@ -77,12 +77,12 @@ TEST(GuiOperations, GetAdapterInfoFillsGroupsDuringAndBoxesAtTheEnd) {
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   EXPECT_EQ(f.dialog->m_busy, 0);
   // The query shows values without choosing them; the filled boxes count as changes.
-  EXPECT_FALSE(IsSettingChosen(ROW_L));
-  EXPECT_FALSE(IsSettingChosen(ROW_R));
-  EXPECT_TRUE(IsSettingChosen(ROW_N));
-  EXPECT_TRUE(IsSettingChosen(ROW_P));
-  EXPECT_TRUE(IsSettingChosen(ROW_D));
-  EXPECT_STREQ(nameCommand, "N=Slave01");
+  EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_L));
+  EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_R));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_N));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_P));
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_D));
+  EXPECT_STREQ(f.Session().settings.nameCommand, "N=Slave01");
 }
 
 TEST(GuiOperations, ProgramWritesTheChoicesAndClearsEveryChosenMark) {
@@ -94,7 +94,8 @@ TEST(GuiOperations, ProgramWritesTheChoicesAndClearsEveryChosenMark) {
   EXPECT_EQ(f.answers.Texts(), QStringList{"Device Programmed"});
   EXPECT_EQ(f.core.Adapter().Settings().baud, 115200);
   EXPECT_EQ(f.core.Adapter().Settings().name, "Slave07");
-  for (int row = 0; row < kSettingRows; ++row) EXPECT_FALSE(IsSettingChosen(row)) << row;
+  for (int row = 0; row < kSettingRows; ++row)
+    EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 
   // A second Program with nothing changed in between sends no setting.
   f.core.Adapter().ClearLog();
@@ -128,7 +129,7 @@ TEST(GuiOperations, BusyGuardAndAbort) {
   EXPECT_EQ(f.answers.Unexpected(), 0);
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   EXPECT_EQ(f.dialog->m_busy, 0);
-  EXPECT_EQ(LinkState.abortRequested, 0);
+  EXPECT_EQ(f.Session().link.abortRequested, 0);
   EXPECT_TRUE(f.dialog->isVisible());  // Abort does not close the dialog
   EXPECT_FALSE(HasCommand(f.core.Commands(), "ATZ0"));
 
@@ -175,7 +176,7 @@ TEST(GuiOperations, DebugTickedDuringAnOperationShowsDebugLinesFromThen) {
   f.Click(IDC_GET_INFO);
   EXPECT_EQ(before, "Connecting to device\n");
   EXPECT_TRUE(debugLine.Fired());
-  EXPECT_EQ(LinkState.debugLevel, 10);
+  EXPECT_EQ(f.Session().link.debugLevel, 10);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Function Aborted"});
   EXPECT_TRUE(f.Status().startsWith("Connecting to device\n["));
 }
@@ -193,8 +194,9 @@ TEST(GuiOperations, PairAndMultipairShowUnframedInstructionsAndClearTheChosenMar
     f.answers.Press(QMessageBox::Cancel).Press(QMessageBox::Ok);
     f.Click(c.button);
     EXPECT_EQ(f.answers.Texts(), (QStringList{c.instruction, "Function Aborted"}));
-    for (int row = 0; row < kSettingRows; ++row) EXPECT_FALSE(IsSettingChosen(row)) << row;
-    EXPECT_EQ(LinkState.abortRequested, 0);
+    for (int row = 0; row < kSettingRows; ++row)
+      EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
+    EXPECT_EQ(f.Session().link.abortRequested, 0);
     EXPECT_TRUE(f.core.Commands().empty());
   }
 }
@@ -239,7 +241,7 @@ TEST(GuiOperations, ConnectWithTheListCancelled) {
   EXPECT_EQ(f.answers.Texts(), (QStringList{"Dialog", "Function Aborted"}));
   EXPECT_FALSE(HasCommand(f.core.Commands(), "ATA"));
   EXPECT_FALSE(HasCommand(f.core.Commands(), "ATD="));
-  EXPECT_FALSE(IsSettingChosen(ROW_D));
+  EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_D));
 }
 
 TEST(GuiOperations, ConnectWithoutMultiPairIni) {
@@ -271,13 +273,13 @@ TEST(GuiOperations, ConnectToTheChosenSlave) {
   ASSERT_EQ(f.answers.Texts().size(), 2);
   EXPECT_EQ(f.answers.Texts()[1], "Device Connected");
   EXPECT_EQ(f.Edit(IDC_REMOTE_ADDRESS)->text(), "00126F00CD56");
-  EXPECT_STREQ(remoteCommand, "D=00126F00CD56");
-  EXPECT_TRUE(IsSettingChosen(ROW_D));
-  EXPECT_EQ(AdapterSettings[ROW_L].current, 1);
-  EXPECT_EQ(AdapterSettings[ROW_K].current, 1);
-  EXPECT_TRUE(IsSettingChosen(ROW_K));
+  EXPECT_STREQ(f.Session().settings.remoteCommand, "D=00126F00CD56");
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_D));
+  EXPECT_EQ(f.Session().settings[ROW_L].current, 1);
+  EXPECT_EQ(f.Session().settings[ROW_K].current, 1);
+  EXPECT_TRUE(IsSettingChosen(f.Session().settings, ROW_K));
   EXPECT_TRUE(f.SelectedRadios().isEmpty());  // the radio buttons are not updated
-  EXPECT_EQ(MultiPairList.count, 2);
+  EXPECT_EQ(f.Session().multiPair.count, 2);
   EXPECT_TRUE(HasCommand(f.core.Commands(), "ATD=00126F00CD56"));
 }
 
@@ -331,7 +333,8 @@ TEST(GuiOperations, MultipairThroughTheDialogsThenDisconnectOffersTheNewList) {
                                   "Select Adapter Parity:", "Select Adapter Stopbit:"}));
   EXPECT_EQ(documents.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F0000B1\r\n115200\r\nNONE\r\nOne\r\n");
-  for (int row = 0; row < kSettingRows; ++row) EXPECT_FALSE(IsSettingChosen(row)) << row;
+  for (int row = 0; row < kSettingRows; ++row)
+    EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 
   // Disconnect offers the list the multipairing left, without reading the file.
   std::filesystem::remove(documents.FilePath());
@@ -388,7 +391,7 @@ TEST(GuiOperations, ResetAdapterAsksFirstAndResetsOnOk) {
     EXPECT_EQ(f.answers.Texts(), (QStringList{kRecoveryAdvice, c.result}));
     EXPECT_EQ(HasCommand(f.core.Commands(), "ATZ0"), c.reset);
     EXPECT_EQ(f.core.Adapter().Settings().baud, c.reset ? 19200 : 57600);
-    EXPECT_EQ(LinkState.abortRequested, 0);
+    EXPECT_EQ(f.Session().link.abortRequested, 0);
     EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   }
 }
@@ -420,7 +423,8 @@ TEST(GuiOperations, PairRunsToSuccessThroughTheNotRemovedRetry) {
   EXPECT_EQ(slave.remoteAddress, "00126F00AAA1");
   EXPECT_EQ(slave.pin, "5678");
   EXPECT_TRUE(master.autoConnect);
-  for (int row = 0; row < kSettingRows; ++row) EXPECT_FALSE(IsSettingChosen(row)) << row;
+  for (int row = 0; row < kSettingRows; ++row)
+    EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 }
 
 // An adapter that answers until its cable is pulled after the n-th command line.

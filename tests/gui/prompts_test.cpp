@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "adapter_list.h"
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "dialog_fixture.h"
 #include "get_user_input.h"
-#include "link_state.h"
 #include "multipair_store.h"
 #include "operator_prompts.h"
 
@@ -33,7 +33,7 @@ void Choose(QWidget* list, int index) {
 
 TEST(GuiPrompts, MessageBoxPromptsAndTheirAnswers) {
   DialogFixture f;
-  OperatorPrompts& prompts = Prompts();
+  OperatorPrompts& prompts = f.Session().Prompts();
   struct Case {
     const char* what;
     std::function<int32_t()> ask;
@@ -65,11 +65,11 @@ TEST(GuiPrompts, MessageBoxPromptsAndTheirAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LinkState.abortRequested = 0;
+    f.Session().link.abortRequested = 0;
     const qsizetype before = f.answers.Boxes().size();
     f.answers.Then(c.answer);
     EXPECT_EQ(c.ask(), c.result);
-    EXPECT_EQ(LinkState.abortRequested, c.abortFlag);
+    EXPECT_EQ(f.Session().link.abortRequested, c.abortFlag);
     EXPECT_EQ(f.answers.Texts().mid(before), QStringList{c.text});
     // Owned by the main dialog, captioned with the application's name, no icon, the first
     // button the default.
@@ -79,7 +79,7 @@ TEST(GuiPrompts, MessageBoxPromptsAndTheirAnswers) {
     EXPECT_EQ(boxes[0].left(expected.size()), expected);
     EXPECT_EQ(boxes[0].mid(expected.size()).remove('&'), QString(c.defaultButton).remove('&'));
   }
-  LinkState.abortRequested = 0;
+  f.Session().link.abortRequested = 0;
   // Instructions are shown without the console's frame.
   EXPECT_EQ(prompts.Instruction("* 1. Plug in adapter1.\n\n", 67), "* 1. Plug in adapter1.\n\n");
 }
@@ -111,10 +111,10 @@ TEST(GuiPrompts, AdapterNameKeepsTheFirst16Characters) {
     char name[kAdapterNameField];
     std::memset(name, 'x', sizeof name);
     std::strcpy(name, "untouched");
-    EXPECT_EQ(Prompts().PromptAdapterName(name), c.result);
+    EXPECT_EQ(f.Session().Prompts().PromptAdapterName(name), c.result);
     EXPECT_STREQ(name, c.stored);
     EXPECT_EQ(prompt, "Enter Adapter Name:");
-    EXPECT_EQ(LinkState.abortRequested, 0);  // a cancelled name leaves the abort flag clear
+    EXPECT_EQ(f.Session().link.abortRequested, 0);  // a cancelled name leaves the abort flag clear
   }
 }
 
@@ -145,7 +145,7 @@ TEST(GuiPrompts, AdapterListComesBackAfterOkWithoutAChoice) {
         EXPECT_EQ(list->findChild<QComboBox*>("1045")->currentIndex(), -1);
         Choose(list, 1);
       });
-  EXPECT_EQ(Prompts().PromptSelectValue(ROW_M, "Select Adapter Parity:"), 1);
+  EXPECT_EQ(f.Session().Prompts().PromptSelectValue(ROW_M, "Select Adapter Parity:"), 1);
   EXPECT_EQ(first, (QStringList{"NONE", "ODD", "EVEN"}));
   EXPECT_EQ(second, first);  // a freshly filled list, not a doubled one
   EXPECT_EQ(prompts, QStringList{"Select Adapter Parity:"});
@@ -154,9 +154,9 @@ TEST(GuiPrompts, AdapterListComesBackAfterOkWithoutAChoice) {
 
 TEST(GuiPrompts, AdapterListContentsByListCode) {
   DialogFixture f;
-  MultiPairList.count = 2;
-  std::strcpy(MultiPairList.entries[0].name, "Slave01");
-  std::strcpy(MultiPairList.entries[1].name, "Slave02");
+  f.Session().multiPair.count = 2;
+  std::strcpy(f.Session().multiPair.entries[0].name, "Slave01");
+  std::strcpy(f.Session().multiPair.entries[1].name, "Slave02");
   struct Case {
     int code;
     int choose;
@@ -181,14 +181,15 @@ TEST(GuiPrompts, AdapterListContentsByListCode) {
         ClickChild(list, "2");  // an empty list ends only with Cancel
       }
     });
-    EXPECT_EQ(RunAdapterList(c.code, "Select Adapter:"), c.choose);
+    EXPECT_EQ(RunAdapterList(f.Session(), c.code, "Select Adapter:"), c.choose);
     EXPECT_EQ(shown, c.items);
   }
   // A cancelled value choice returns LINK_ABORTED and leaves the abort flag clear.
   ModalAnswerer& answers = f.answers;
   answers.Then([](QWidget* list) { QTest::keyClick(list, Qt::Key_Escape); });
-  EXPECT_EQ(Prompts().PromptSelectValue(ROW_L, "Select Adapter Baudrate:"), LINK_ABORTED);
-  EXPECT_EQ(LinkState.abortRequested, 0);
+  EXPECT_EQ(f.Session().Prompts().PromptSelectValue(ROW_L, "Select Adapter Baudrate:"),
+            LINK_ABORTED);
+  EXPECT_EQ(f.Session().link.abortRequested, 0);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(GuiStatusWindow, TraceLinesAndRawText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DialogFixture f;
-    for (const Step& step : c.steps) TraceLine(step.text, 0, step.level);
+    for (const Step& step : c.steps) TraceLine(f.Session(), step.text, 0, step.level);
     EXPECT_EQ(f.Status(), c.shown);
   }
 }

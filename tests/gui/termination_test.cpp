@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "adapter_session.h"
 #include "dialog_fixture.h"
-#include "link_state.h"
 #include "seralto.h"
 #include "termination_signals.h"
 
@@ -55,7 +55,7 @@ TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
     EXPECT_EQ(TerminationSignals::Signal(), SIGTERM);
     EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(f.dialog->m_busy, 0);
-    EXPECT_EQ(LinkState.abortRequested, 0);
+    EXPECT_EQ(f.Session().link.abortRequested, 0);
     EXPECT_EQ(f.answers.Unexpected(), 0);  // no result box: nobody is there to read it
     if (button != 0) {
       EXPECT_LT(PortInputCount(f.dialog->m_port), 0);    // closed and released

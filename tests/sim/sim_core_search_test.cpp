@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "link_establishment.h"
-#include "link_state.h"
 #include "seralto.h"
 #include "sim_bench.h"
 #include "status_codes.h"
@@ -18,25 +18,25 @@ namespace {
 
 struct CoreOnBench {
   explicit CoreOnBench(const SimAdapterConfig& config) : bench(config) {
-    ResetLinkState();
-    ResetAdapterSettings();
     port = PortOpen(1, 1024, 1024);
+    session.port = port;
   }
   ~CoreOnBench() {
     if (port >= 0) PortClose(port);
   }
   SimBench bench;
+  AdapterSession session;
   int port = -1;
 };
 
 TEST(SimCoreSearch, FindsAnAdapterAt2400BaudEvenParityTwoStopBits) {
   CoreOnBench core({.firmware = "SPP_03[New]", .baud = 2400, .parity = 2, .stopBits = 2});
   ASSERT_GE(core.port, 0);
-  ASSERT_EQ(ConnectToAdapter(core.port), LINK_OK);
-  EXPECT_EQ(LinkState.baudIndex, 7);  // combination 53: 2400, even, two
-  EXPECT_EQ(LinkState.parityIndex, 2);
-  EXPECT_EQ(LinkState.stopBitsIndex, 1);
-  EXPECT_EQ(LinkState.firmwareInterface, FIRMWARE_SPP_03_NEW);
+  ASSERT_EQ(ConnectToAdapter(core.session), LINK_OK);
+  EXPECT_EQ(core.session.link.baudIndex, 7);  // combination 53: 2400, even, two
+  EXPECT_EQ(core.session.link.parityIndex, 2);
+  EXPECT_EQ(core.session.link.stopBitsIndex, 1);
+  EXPECT_EQ(core.session.link.firmwareInterface, FIRMWARE_SPP_03_NEW);
   // Before the matching combination nothing reached the adapter as a command: the garbled
   // bytes only made a broken line, which the first good carriage return ended.
   const std::vector<SimCommandRecord>& log = core.bench.Adapter().CommandLog();
@@ -53,7 +53,7 @@ TEST(SimCoreSearch, SilentPortRunsTheFullSearchOnTheVirtualClock) {
   CoreOnBench core({});
   core.bench.world.Unplug();
   ASSERT_GE(core.port, 0);
-  EXPECT_EQ(FindPortCharacteristics(core.port), LINK_NO_ADAPTER);
+  EXPECT_EQ(FindPortCharacteristics(core.session), LINK_NO_ADAPTER);
   // 54 combinations, 2 x 3 attempts each of about 0.85 s: minutes of virtual time.
   EXPECT_GT(core.bench.clock.NowMs(), 54 * 6 * 700);
   EXPECT_EQ(core.bench.world.PcSent().size(), 54u * 6u * 2u);  // the leading CR and the A
@@ -65,7 +65,7 @@ TEST(SimCoreSearch, DeviceGoneDuringTheSearchEndsItAtOnce) {
   CoreOnBench core({.baud = 115200});
   core.bench.Adapter().SetFaults({.hangUpAtMs = 3000});  // during the first combinations
   ASSERT_GE(core.port, 0);
-  EXPECT_EQ(ConnectToAdapter(core.port), LINK_FAILED);
+  EXPECT_EQ(ConnectToAdapter(core.session), LINK_FAILED);
   EXPECT_TRUE(PortDeviceGone(core.port));
   EXPECT_LT(core.bench.clock.NowMs(), 3000 + 250);  // the pause it was in, then one step
 }

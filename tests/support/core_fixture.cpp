@@ -4,12 +4,9 @@
 #include <memory>
 
 #include "adapter_settings.h"
-#include "link_state.h"
 #include "multipair_store.h"
-#include "operator_prompts.h"
 #include "port_backend.h"
 #include "seralto.h"
-#include "status_query.h"
 
 namespace tarnwick::test {
 namespace {
@@ -60,17 +57,11 @@ std::string CapturingFrontEnd::Transcript() const {
   return all;
 }
 
-void ResetCoreRecords() {
-  ResetLinkState();
-  ResetAdapterSettings();
-  ResetStatusQuery();
-  ResetMultiPairList();
-}
-
 CoreFixture::CoreFixture(std::initializer_list<SimAdapterConfig> adapters, bool openPort)
     : useClock_(clock), world(adapters), server_(world, 1) {
-  ResetCoreRecords();
+  op.RaiseOnCancel(&session.link.abortRequested);
   if (openPort) port = PortOpen(1, 1024, 1024);
+  session.port = port;
 }
 
 void CoreFixture::RefuseBaud(int baud) {
@@ -92,16 +83,16 @@ void CoreFixture::RefuseBaud(int baud) {
   refusing_.reset();
   refusing_.emplace(std::move(opener));
   port = PortOpen(1, 1024, 1024);
+  session.port = port;
 }
 
 CoreFixture::~CoreFixture() {
   if (port >= 0) PortClose(port);
   refusing_.reset();
-  ResetCoreRecords();
 }
 
 void AbortAtPump::PumpMessages() {
-  if (++pumps_ == n_) LinkState.abortRequested = 1;
+  if (++pumps_ == n_) session_.link.abortRequested = 1;
 }
 
 }  // namespace tarnwick::test

@@ -1,13 +1,13 @@
 // core_fixture.h - the protocol core in a test: virtual clock, simulated adapters on COM1,
 // a capturing front end and a scripted operator.
 //
-// Construction installs a fresh VirtualClock, returns LinkState, AdapterSettings and lastRole
-// to their start state, installs the capturing front end and the scripted operator, builds a
-// world with the given adapters (the first plugged in) served as COM1, and opens COM1. The
-// destructor closes the port and undoes everything in reverse order.
+// Construction installs a fresh VirtualClock, makes a new session whose front end is the
+// capturing one and whose operator is the scripted one, builds a world with the given adapters
+// (the first plugged in) served as COM1, and opens COM1 as the session's port. The destructor
+// closes the port and undoes everything in reverse order.
 //
 //   CoreFixture f({.baud = 9600});
-//   EXPECT_EQ(ConnectToAdapter(f.port), LINK_OK);
+//   EXPECT_EQ(ConnectToAdapter(f.session), LINK_OK);
 //   EXPECT_THAT(f.output.Lines(), Contains("Connecting to device"));
 #pragma once
 
@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapter_session.h"
 #include "front_end.h"
 #include "process_clock.h"
 #include "scripted_operator.h"
@@ -60,10 +61,10 @@ class CapturingFrontEnd final : public FrontEnd {
   long pumps_ = 0;
 };
 
-// A front end that sets the abort flag at its n-th PumpMessages call.
+// A front end that sets the session's abort flag at its n-th PumpMessages call.
 class AbortAtPump final : public FrontEnd {
  public:
-  explicit AbortAtPump(long n) : n_(n) {}
+  AbortAtPump(AdapterSession& session, long n) : session_(session), n_(n) {}
   void Output(const char* text, bool raw) override {
     if (!raw) lines.emplace_back(text);
   }
@@ -71,23 +72,33 @@ class AbortAtPump final : public FrontEnd {
   std::vector<std::string> lines;
 
  private:
+  AdapterSession& session_;
   long n_;
   long pumps_ = 0;
 };
 
-// Puts LinkState, AdapterSettings, lastRole and MultiPairList back to their start state.
-void ResetCoreRecords();
-
-// A test of the core's records alone, without a port: every case starts from the start
-// state with the core's output captured.
-class CoreRecordsTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCoreRecords(); }
-  void TearDown() override { ResetCoreRecords(); }
-  CapturingFrontEnd output;
+// Makes frontEnd the session's front end for the lifetime of a scope.
+class UseFrontEnd {
+ public:
+  UseFrontEnd(AdapterSession& session, FrontEnd* frontEnd)
+      : session_(session), previous_(session.frontEnd) {
+    session_.frontEnd = frontEnd;
+  }
+  ~UseFrontEnd() { session_.frontEnd = previous_; }
+  UseFrontEnd(const UseFrontEnd&) = delete;
+  UseFrontEnd& operator=(const UseFrontEnd&) = delete;
 
  private:
-  ScopedFrontEnd useOutput_{&output};
+  AdapterSession& session_;
+  FrontEnd* previous_;
+};
+
+// A test of the core's records alone, without a port: every case starts from a new session
+// with the core's output captured.
+class CoreRecordsTest : public ::testing::Test {
+ protected:
+  CapturingFrontEnd output;
+  AdapterSession session{&output};
 };
 
 class CoreFixture {
@@ -116,12 +127,7 @@ class CoreFixture {
  public:
   CapturingFrontEnd output;
   ScriptedOperator op;
-
- private:
-  ScopedFrontEnd useFrontEnd_{&output};
-  ScopedPrompts usePrompts_{&op};
-
- public:
+  AdapterSession session{&output, &op};
   SimWorld world;
 
  private:
@@ -129,7 +135,7 @@ class CoreFixture {
   std::optional<ScopedPortOpener> refusing_;  // RefuseBaud's opener while it is installed
 
  public:
-  int port = -1;  // the open COM1, or -1
+  int port = -1;  // the open COM1, or -1; the session's port
 };
 
 }  // namespace tarnwick::test

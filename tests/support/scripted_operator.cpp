@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "link_state.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -58,14 +57,14 @@ int32_t ScriptedOperator::ShowMultiPairError() {
 int32_t ScriptedOperator::PromptOkCancel(const char* text) {
   shown_.push_back({Kind::kOkCancel, text == nullptr ? "" : text});
   const Step step = Next();
-  if (step.result == LINK_ABORTED) LinkState.abortRequested = 1;
+  if (step.result == LINK_ABORTED && abort_ != nullptr) *abort_ = 1;
   return step.result;
 }
 
 int32_t ScriptedOperator::PromptMoreSlaves() {
   shown_.push_back({Kind::kMoreSlaves, "Anymore slave adapters?"});
   const Step step = Next();
-  if (step.result == LINK_ABORTED) LinkState.abortRequested = 1;
+  if (step.result == LINK_ABORTED && abort_ != nullptr) *abort_ = 1;
   return step.result;
 }
 

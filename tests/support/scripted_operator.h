@@ -44,6 +44,9 @@ class ScriptedOperator final : public OperatorPrompts {
   // PromptSelectValue returns index.
   ScriptedOperator& Select(int index, Action action = {});
 
+  // The abort flag a cancel raises (that of the session the operator serves).
+  void RaiseOnCancel(AbortWord* abort) { abort_ = abort; }
+
   // Hands PromptOkCancel the console's framed wording instead of the dialog's plain one.
   void FrameLikeConsole(bool frame) { frame_ = frame; }
 
@@ -59,6 +62,7 @@ class ScriptedOperator final : public OperatorPrompts {
   std::string Instruction(const char* text, int stars) override;
 
  private:
+  AbortWord* abort_ = nullptr;
   struct Step {
     int32_t result = 0;
     std::string name;

@@ -1,0 +1,63 @@
+// adapter_session.h - AdapterSession, everything one adapter operation works on.
+//
+// Every core operation receives the session of the adapter it talks to: the open port, the
+// link state, the settings table with its command buffers, the multipair list, the role last
+// read, the front end that shows the core's output and the operator prompts. Nothing of this
+// is process-wide, so two sessions in one process do not meet, and a test starts from a new
+// session instead of resetting records. The one process-wide part the core uses besides is
+// the process clock (process_clock.h).
+//
+// The abort word is the session's: RequestAbort raises it and ends the port's running waits
+// in one call, and is safe in a signal handler.
+//
+//   AdapterSession session(&frontEnd, &prompts);
+//   session.port = PortOpenAddress(...);
+//   int32_t status = ProgramDevice(session);
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "adapter_settings.h"
+#include "front_end.h"
+#include "link_state.h"
+#include "multipair_store.h"
+#include "operator_prompts.h"
+#include "text_matcher.h"
+
+class AdapterSession {
+ public:
+  explicit AdapterSession(FrontEnd* output = nullptr, OperatorPrompts* operatorPrompts = nullptr);
+  ~AdapterSession();
+  AdapterSession(const AdapterSession&) = delete;
+  AdapterSession& operator=(const AdapterSession&) = delete;
+
+  // Raises the abort flag and cancels the port: its queued output is dropped and its running
+  // and later waits end at once.
+  void RequestAbort();
+  // The same from a signal handler: raises the flag and ends the port's waits, touching
+  // nothing but words a handler may write (queued output is left to the operation's end).
+  void RequestAbortFromSignal();
+  // Lowers the abort flag once an operation has ended.
+  void ClearAbort() { link.abortRequested = 0; }
+  bool Aborted() const { return link.abortRequested != 0; }
+
+  // The operator prompts: the installed rendering, or one that cancels every prompt.
+  OperatorPrompts& Prompts();
+
+  std::atomic<int> port{-1};  // the open port handle, or -1 (read by a signal handler)
+  LinkState link;
+  AdapterSettings settings;
+  MultiPairList multiPair;
+  int32_t lastRole = 1;      // the role digit last read from the adapter (0 master, 1 slave)
+  FrontEnd* frontEnd;        // nullptr: output is discarded
+  OperatorPrompts* prompts;  // nullptr: every prompt cancels
+
+  // Counts the temporary files the store has named, so that each name is new.
+  unsigned storeSerial = 0;
+  // The extensive escape detection watches everything received for the disconnect report.
+  tarnwick::TextMatcher disconnectWatch{"DISCONNECT"};
+
+ private:
+  CancellingPrompts noOperator_{link.abortRequested};
+};
