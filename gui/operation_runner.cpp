@@ -26,22 +26,23 @@ void OperationRunner::Run(const OperationSpec& operation) {
 
     session_.port = port_;
     const int32_t status = operation.call(session_);
+    const bool deviceGone = status != LINK_OK && PortDeviceGone(port_);
     view_.EndStatusLine();
 
     switch (operation.closing) {
       case Closing::kLoadThenMessage:
         view_.LoadControls();
         PortClose(port_);
-        view_.ShowResult(ResultText(status, operation));
+        view_.ShowResult(ResultText(status, operation), deviceGone);
         break;
       case Closing::kMessageThenClearChosen:
-        view_.ShowResult(ResultText(status, operation));
+        view_.ShowResult(ResultText(status, operation), deviceGone);
         PortClose(port_);
         ClearAllSettingsChosen(session_.settings);
         break;
       case Closing::kMessage:
         PortClose(port_);
-        view_.ShowResult(ResultText(status, operation));
+        view_.ShowResult(ResultText(status, operation), deviceGone);
         break;
     }
     PortRelease(port_);

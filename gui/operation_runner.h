@@ -23,7 +23,8 @@
 // Index
 //   Closing                  the order of the closing steps
 //   OperationSpec            core call, closing order, success and failure texts
-//   ResultText(status, op)   the success text, "Function Aborted" or the failure text
+//   ResultText(status, op)   the success text, "Function Aborted" or the failure text; a
+//                            failure on a device that has gone says so in the box's detail
 //   OperationView            what the sequence asks of the window
 //   OperationRunner::Run     the sequence (returns at once while busy)
 //   OperationRunner::Abort   the session's RequestAbort; false when idle
@@ -66,8 +67,10 @@ class OperationView {
   virtual void EndStatusLine() = 0;
   // Shows the members in the controls.
   virtual void LoadControls() = 0;
-  // A message box with text; returns when the operator has closed it.
-  virtual void ShowResult(const char* text) = 0;
+  // A message box with text; returns when the operator has closed it. deviceGone: the
+  // operation failed because the port's device went away (unplugged, hung up), which the
+  // box's detail says.
+  virtual void ShowResult(const char* text, bool deviceGone) = 0;
 };
 
 class OperationRunner {

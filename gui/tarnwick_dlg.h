@@ -145,7 +145,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   void ShowRunning(bool running) override;
   void EndStatusLine() override;
   void LoadControls() override;
-  void ShowResult(const char* text) override;
+  void ShowResult(const char* text, bool deviceGone) override;
 
   // The dialog is 330 by 264 dialog units; its 12 points are one and a half times the desktop's
   // dialog font.

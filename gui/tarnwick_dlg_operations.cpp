@@ -11,6 +11,7 @@
 #include "narrow_text.h"
 #include "open_failure.h"
 #include "pairing.h"
+#include "port_naming.h"
 #include "programming.h"
 #include "remote_link.h"
 #include "seralto.h"
@@ -82,8 +83,15 @@ void CTarnwickDlg::EndStatusLine() { status_->EndRawLine(); }
 
 void CTarnwickDlg::LoadControls() { ExchangeData(false); }
 
-void CTarnwickDlg::ShowResult(const char* text) {
-  if (!terminating_) ShowMessage(QString::fromLatin1(text));
+void CTarnwickDlg::ShowResult(const char* text, bool deviceGone) {
+  if (terminating_) return;
+  QString detail;
+  if (deviceGone) {
+    const std::string where = tarnwick::DescribePort(FieldAddress(m_devicePath, m_comIndex));
+    detail =
+        QString::fromLocal8Bit(where + ": the device has gone (unplugged, or the line hung up)");
+  }
+  ShowMessage(QString::fromLatin1(text), detail);
 }
 
 void CTarnwickDlg::ApplyMultiPairEntry(int index) {

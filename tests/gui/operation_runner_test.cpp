@@ -34,8 +34,9 @@ class RecordingView final : public OperationView {
   void ShowRunning(bool running) override { events.push_back(running ? "Abort" : "Exit"); }
   void EndStatusLine() override { events.push_back("end line"); }
   void LoadControls() override { events.push_back(std::string("load") + PortState()); }
-  void ShowResult(const char* text) override {
-    events.push_back(std::string("message ") + text + PortState());
+  void ShowResult(const char* text, bool deviceGone) override {
+    events.push_back(std::string("message ") + text + PortState() +
+                     (deviceGone ? " (device gone)" : ""));
   }
 
   std::vector<std::string> events;

@@ -471,6 +471,25 @@ TEST(GuiOperations, FailuresShowTheButtonsFailureText) {
   }
 }
 
+// An operation that fails because the adapter's cable was pulled keeps its failure text; the
+// box's detail names the port and says that the device has gone.
+TEST(GuiOperations, AnUnpluggedDeviceIsNamedInTheDetailOfTheFailureBox) {
+  DialogFixture f({{.role = SimRole::kMaster}});
+  f.core.Adapter().SetFaults(PulledAfter(4));
+  QString detail = QStringLiteral("<no box>");
+  f.answers.Then([&](QWidget* box) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    ASSERT_NE(message, nullptr);
+    detail = message->detailedText();
+    message->button(QMessageBox::Ok)->click();
+  });
+  f.Click(IDC_GET_INFO);
+  EXPECT_EQ(f.answers.Texts(), QStringList{"Error querying device"});
+  EXPECT_TRUE(detail.startsWith("COM1")) << detail.toStdString();
+  EXPECT_TRUE(detail.endsWith(": the device has gone (unplugged, or the line hung up)"))
+      << detail.toStdString();
+}
+
 // Notes the virtual time of every turn of the window's event loop while the dialog is busy.
 class BusyTurns : public QObject {
  public:

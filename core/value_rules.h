@@ -1,0 +1,30 @@
+// value_rules.h - the rules for the values an operator types: a remote Bluetooth address, an
+// adapter name and a PIN.
+//
+// Both programs apply the same rules: the console to its -d, -n and -p options, the dialog to
+// the limits of its Remote Address, Name and PIN boxes. A check names the rule a value breaks;
+// RuleMessage is the console's text for it.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr std::size_t kRemoteAddressDigits = 12;  // hexadecimal digits, nothing else
+inline constexpr std::size_t kAdapterNameMin = 1;
+inline constexpr std::size_t kAdapterNameMax = 16;
+inline constexpr std::size_t kPinMin = 4;
+inline constexpr std::size_t kPinMax = 8;
+
+enum class ValueRule {
+  kKept,           // the value keeps every rule
+  kAddressLength,  // a remote address is not 12 characters long
+  kAddressDigits,  // a remote address holds something other than hexadecimal digits
+  kNameLength,     // a name is shorter than 1 or longer than 16 characters
+  kPinLength,      // a PIN is shorter than 4 or longer than 8 characters
+};
+
+ValueRule CheckRemoteAddress(const char* value);
+ValueRule CheckAdapterName(const char* value);
+ValueRule CheckPin(const char* value);
+
+// The console's message for a broken rule ("" for kKept).
+const char* RuleMessage(ValueRule rule);
