@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "adapter_session.h"
@@ -10,6 +9,7 @@
 #include "decimal_text.h"
 #include "status_codes.h"
 #include "trace.h"
+#include "value_rules.h"
 
 namespace {
 
@@ -31,22 +31,9 @@ int32_t ChooseLabel(AdapterSession& session, int row, const char* value, bool ig
   return Reject(session, message);
 }
 
-int32_t ChooseRemoteAddress(AdapterSession& session, const char* value) {
-  if (std::strlen(value) != 12) return Reject(session, "Remote address must be 12 characters)");
-  for (int i = 0; i < 12; ++i) {
-    if (!std::isxdigit(static_cast<unsigned char>(value[i]))) {
-      return Reject(session, "Remote address must be 12 hexadecimal digits)");
-    }
-  }
-  ChooseSettingText(session.settings, ROW_D, value);
-  return LINK_OK;
-}
-
-// Length check of -n and -p: at least min and at most max characters.
-int32_t ChooseText(AdapterSession& session, int row, const char* value, std::size_t min,
-                   std::size_t max, const char* message) {
-  std::size_t length = strnlen(value, max + 1);
-  if (length < min || length > max) return Reject(session, message);
+// A text option (-d, -n, -p): its row takes the value when it keeps its rule.
+int32_t ChooseText(AdapterSession& session, int row, const char* value, ValueRule broken) {
+  if (broken != ValueRule::kKept) return Reject(session, RuleMessage(broken));
   ChooseSettingText(session.settings, row, value);
   return LINK_OK;
 }
@@ -59,15 +46,13 @@ int32_t ParseOption(AdapterSession& session, const char* word) {
   const char* value = word + 2;
   switch (word[1]) {
     case 'c': return ChooseLabel(session, ROW_C, value, true, "Invalid Flow control");
-    case 'd': return ChooseRemoteAddress(session, value);
+    case 'd': return ChooseText(session, ROW_D, value, CheckRemoteAddress(value));
     case 'k': return ChooseLabel(session, ROW_K, value, true, "Invalid Stopbit");
     case 'l': return ChooseLabel(session, ROW_L, value, false, "Invalid Baudrate");
     case 'm': return ChooseLabel(session, ROW_M, value, true, "Invalid Parity");
-    case 'n':
-      return ChooseText(session, ROW_N, value, 1, 16, "Invalid Name (Must be 1-16 characters)");
+    case 'n': return ChooseText(session, ROW_N, value, CheckAdapterName(value));
     case 'o': return ChooseLabel(session, ROW_O, value, true, "Invalid Autoconnect");
-    case 'p':
-      return ChooseText(session, ROW_P, value, 4, 8, "Invalid PIN (Must be 4-8 characters)");
+    case 'p': return ChooseText(session, ROW_P, value, CheckPin(value));
     case 'r': return ChooseLabel(session, ROW_R, value, true, "Invalid Role");
     case 'x': return ChooseLabel(session, ROW_X, value, true, "Invalid Escape Mode");
     case 'z': session.link.debugLevel = DecimalValue(value); return LINK_OK;

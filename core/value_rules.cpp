@@ -23,14 +23,14 @@ ValueRule CheckRemoteAddress(const char* value) {
     return ValueRule::kAddressLength;
   }
   for (std::size_t i = 0; i < kRemoteAddressDigits; ++i) {
-    if (std::isxdigit(static_cast<unsigned char>(value[i])) == 0) return ValueRule::kAddressDigits;
+    if (std::isxdigit(static_cast<unsigned char>(value[i])) == 0) return ValueRule::kAddressNotHex;
   }
   return ValueRule::kKept;
 }
 
 ValueRule CheckAdapterName(const char* value) {
   return LengthWithin(value, kAdapterNameMin, kAdapterNameMax) ? ValueRule::kKept
-                                                                : ValueRule::kNameLength;
+                                                               : ValueRule::kNameLength;
 }
 
 ValueRule CheckPin(const char* value) {
@@ -41,7 +41,7 @@ const char* RuleMessage(ValueRule rule) {
   switch (rule) {
     case ValueRule::kKept: return "";
     case ValueRule::kAddressLength: return "Remote address must be 12 characters)";
-    case ValueRule::kAddressDigits: return "Remote address must be 12 hexadecimal digits)";
+    case ValueRule::kAddressNotHex: return "Remote address must be 12 hexadecimal digits)";
     case ValueRule::kNameLength: return "Invalid Name (Must be 1-16 characters)";
     case ValueRule::kPinLength: return "Invalid PIN (Must be 4-8 characters)";
   }

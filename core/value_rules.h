@@ -17,7 +17,7 @@ inline constexpr std::size_t kPinMax = 8;
 enum class ValueRule {
   kKept,           // the value keeps every rule
   kAddressLength,  // a remote address is not 12 characters long
-  kAddressDigits,  // a remote address holds something other than hexadecimal digits
+  kAddressNotHex,  // a remote address holds something other than hexadecimal digits
   kNameLength,     // a name is shorter than 1 or longer than 16 characters
   kPinLength,      // a PIN is shorter than 4 or longer than 8 characters
 };

@@ -25,6 +25,7 @@
 #include "port_naming.h"
 #include "status_window.h"
 #include "tarnwick_resources.h"
+#include "value_rules.h"
 
 const RadioGroup kRadioGroups[8] = {
     {"Baud Rate", 1074, 1082, ROW_L},      {"Parity", 1020, 1022, ROW_M},
@@ -109,10 +110,12 @@ struct EditBox {
   const char* shownWhole;
 };
 constexpr EditBox kEditBoxes[] = {
-    {IDC_PIN, ROW_P, 8, &CTarnwickDlg::m_pin, "12345678"},
-    {IDC_NAME, ROW_N, 16, &CTarnwickDlg::m_name, ""},
-    {IDC_LOCAL_ADDRESS, ROW_B, 12, &CTarnwickDlg::m_localAddress, "00126F00AB34"},
-    {IDC_REMOTE_ADDRESS, ROW_D, 12, &CTarnwickDlg::m_remoteAddress, "00126F00AB34"},
+    {IDC_PIN, ROW_P, static_cast<int>(kPinMax), &CTarnwickDlg::m_pin, "12345678"},
+    {IDC_NAME, ROW_N, static_cast<int>(kAdapterNameMax), &CTarnwickDlg::m_name, ""},
+    {IDC_LOCAL_ADDRESS, ROW_B, static_cast<int>(kRemoteAddressDigits),
+     &CTarnwickDlg::m_localAddress, "00126F00AB34"},
+    {IDC_REMOTE_ADDRESS, ROW_D, static_cast<int>(kRemoteAddressDigits),
+     &CTarnwickDlg::m_remoteAddress, "00126F00AB34"},
 };
 
 // What a box's row can take from it: the room after the prefix ("P=") of its command buffer,
