@@ -39,12 +39,7 @@ constexpr char kSlave1[] = "00126F0000C1";
 constexpr char kSlave2[] = "00126F0000C2";
 
 SimAdapterConfig Master(int baud = 19200, int parity = 0, int stopBits = 1) {
-  return SimAdapterConfig{.baud = baud,
-                          .parity = parity,
-                          .stopBits = stopBits,
-                          .role = SimRole::kMaster,
-                          .address = kMasterAddress,
-                          .remoteAddress = kSlave1};
+  return LinkedMaster(kMasterAddress, kSlave1, baud, parity, stopBits);
 }
 
 struct CommandRun {
@@ -74,18 +69,9 @@ class PairingCommandsTest : public ::testing::Test {
                       "Slave01\r\n" + kSlave1 + "\r\n38400\r\nEVEN\r\nTwo\r\n" + "slave01\r\n" +
                       kSlave2 + "\r\n9600\r\nNONE\r\nOne\r\n");
   }
-  // Links the plugged master (at its characteristics) and leaves the PC port elsewhere.
-  void Link() {
-    const LineSettings line = f.Adapter().Line();
-    ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3,
-                            line.stopBits - 1, 4),
-              0);
-    ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
-    ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
-    ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, 1200), 0, 3, 0, 4), 0);
-    f.Adapter().ClearLog();
-    f.output.Clear();
-  }
+  // Links the plugged master and leaves the PC port elsewhere (1200 baud, no parity, one
+  // stop bit).
+  void Link() { LinkMaster(f, 0, 0); }
 
   DocumentsSandbox sandbox;
   CoreFixture f;

@@ -40,30 +40,15 @@ constexpr char kMasterAddress[] = "00126F000001";
 constexpr char kSlaveAddress[] = "00126F000002";
 
 SimAdapterConfig Master(int baud = 19200, int parity = 0, int stopBits = 1) {
-  return SimAdapterConfig{.baud = baud,
-                          .parity = parity,
-                          .stopBits = stopBits,
-                          .role = SimRole::kMaster,
-                          .address = kMasterAddress,
-                          .remoteAddress = kSlaveAddress};
+  return LinkedMaster(kMasterAddress, kSlaveAddress, baud, parity, stopBits);
 }
 SimAdapterConfig Slave() { return SimAdapterConfig{.address = kSlaveAddress}; }
 
 int BaudCode(int port, int baud) { return PortBaudCode(port, baud); }
 
-// Links the plugged master to its remote slave, talking at the master's characteristics.
-void Link(CoreFixture& f) {
-  const LineSettings line = f.Adapter().Line();
-  ASSERT_EQ(
-      PortConfigure(f.port, BaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4), 0);
-  ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
-  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
-  ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
-  // The PC port forgets where it was: the operation under test must set it.
-  ASSERT_EQ(PortConfigure(f.port, BaudCode(f.port, 1200), 1, 3, 1, 4), 0);
-  f.Adapter().ClearLog();
-  f.output.Clear();
-}
+// Links the plugged master to its remote slave and leaves the PC port at 1200 baud, odd
+// parity, two stop bits.
+void Link(CoreFixture& f) { LinkMaster(f, 1, 1); }
 
 // The last command line the adapter received with this text; nullptr when none.
 const SimCommandRecord* LastCommand(SimAdapter& adapter, const std::string& text) {

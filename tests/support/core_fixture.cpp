@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "adapter_settings.h"
+#include "command_exchange.h"
 #include "multipair_store.h"
 #include "port_backend.h"
 #include "seralto.h"
+#include "status_codes.h"
 
 namespace tarnwick::test {
 namespace {
@@ -89,6 +91,29 @@ void CoreFixture::RefuseBaud(int baud) {
 CoreFixture::~CoreFixture() {
   if (port >= 0) PortClose(port);
   refusing_.reset();
+}
+
+SimAdapterConfig LinkedMaster(const char* address, const char* slave, int baud, int parity,
+                              int stopBits) {
+  return SimAdapterConfig{.baud = baud,
+                          .parity = parity,
+                          .stopBits = stopBits,
+                          .role = SimRole::kMaster,
+                          .address = address,
+                          .remoteAddress = slave};
+}
+
+void LinkMaster(CoreFixture& f, int parityAfter, int stopBitsAfter) {
+  const LineSettings line = f.Adapter().Line();
+  ASSERT_EQ(
+      PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4),
+      0);
+  ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
+  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+  ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
+  ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, 1200), parityAfter, 3, stopBitsAfter, 4), 0);
+  f.Adapter().ClearLog();
+  f.output.Clear();
 }
 
 void AbortAtPump::PumpMessages() {

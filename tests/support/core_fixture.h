@@ -138,4 +138,14 @@ class CoreFixture {
   int port = -1;  // the open COM1, or -1; the session's port
 };
 
+// A master adapter with a fixed remote slave, at the given serial characteristics.
+SimAdapterConfig LinkedMaster(const char* address, const char* slave, int baud = 19200,
+                              int parity = 0, int stopBits = 1);
+
+// Links the plugged master of f to its remote slave, talking at the master's characteristics,
+// and checks that it went to data mode; then leaves the PC port at 1200 baud with the given
+// parity and stop-bit numbers (the operation under test must set it), and clears the adapter's
+// log and the captured output.
+void LinkMaster(CoreFixture& f, int parityAfter, int stopBitsAfter);
+
 }  // namespace tarnwick::test
