@@ -61,7 +61,20 @@ tcflag_t DataBitsFlag(int dataBits) {
   }
 }
 
+InstalledSlot<DeviceReadCall>& ReadCallSlot() {
+  static InstalledSlot<DeviceReadCall> slot;
+  return slot;
+}
+
+long ReadDevice(int fd, void* buffer, std::size_t n) {
+  const DeviceReadCall installed = ReadCallSlot().Get();
+  if (installed != nullptr) return installed(fd, buffer, n);
+  return static_cast<long>(ReadSome(fd, buffer, n));
+}
+
 }  // namespace
+
+DeviceReadCall SetDeviceReadCall(DeviceReadCall call) { return ReadCallSlot().Exchange(call); }
 
 bool BaudToSpeed(int bps, speed_t* speed) {
   for (const SpeedEntry& entry : kSpeeds) {
@@ -177,7 +190,7 @@ long TermiosBackend::Write(const unsigned char* data, std::size_t n) {
 long TermiosBackend::Read(unsigned char* data, std::size_t n) {
   if (dead_) return -1;
   if (n == 0) return 0;
-  const ssize_t got = ReadSome(fd_, data, n);
+  const long got = ReadDevice(fd_, data, n);
   if (got > 0) {
     readSinceWait_ = true;
     return static_cast<long>(got);

@@ -12,13 +12,16 @@
 //   TermiosBackend::Open(path, &error)   a backend for the device at path, or nullptr
 //   OpenPortDevice(address, &error)      the device opener: a path, or a COM number's device
 //   BaudToSpeed(bps, &speed)             the termios speed constant of a rate
+//   SetDeviceReadCall(call), ScopedDeviceReadCall   the read call of every backend (tests)
 #pragma once
 
 #include <termios.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
+#include "installed.h"
 #include "port_backend.h"
 
 namespace tarnwick {
@@ -52,6 +55,14 @@ class TermiosBackend final : public PortBackend {
 // The device opener PortOpen and PortOpenPath use unless another one is installed: the path
 // as given, or the device a COM number maps to (device_map.h).
 std::unique_ptr<PortBackend> OpenPortDevice(const PortAddress& address, int* error);
+
+// The one read call of every TermiosBackend: one read of up to n bytes from fd, the count,
+// 0 at the end of the input, -1 with errno set. A test installs its own to give the backend
+// a device that misbehaves, such as one that polls readable but has nothing to read (nullptr
+// restores the system's read). Returns the call installed before.
+using DeviceReadCall = long (*)(int fd, void* buffer, std::size_t n);
+DeviceReadCall SetDeviceReadCall(DeviceReadCall call);
+using ScopedDeviceReadCall = ScopedInstall<DeviceReadCall, &SetDeviceReadCall>;
 
 // The termios speed for a rate in bits per second; false for a rate termios does not know.
 bool BaudToSpeed(int bps, speed_t* speed);
