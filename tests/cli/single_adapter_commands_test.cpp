@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "console_signals.h"
 #include "core_fixture.h"
 #include "exit_status.h"
@@ -24,6 +25,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Optional;
 
 // Standard input replaced by a pipe the test types into, for the scope's lifetime.
 class PipedStandardInput {
@@ -189,7 +191,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     EXPECT_TRUE(ConsoleInterrupted());
     EXPECT_TRUE(LinkState.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
-    EXPECT_THAT(f.output.Lines().back(), HasSubstr("Trying Baud:38400 Parity:NONE"));
+    EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("Trying Baud:38400 Parity:NONE")));
   }
   // Outside an operation the signals are the default ones again.
   struct sigaction now {};

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "link_state.h"
 #include "port_backend.h"
@@ -21,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Optional;
 
 constexpr int kBaud19200 = 8;
 
@@ -229,7 +231,7 @@ TEST(SendCommand, UnacknowledgedCommandTracesItsError) {
   ConfigureLine(f.port);
   LinkState.debugLevel = 5;
   EXPECT_EQ(SendCommand(f.port, "Z9"), LINK_FAILED);  // the adapter answers ERROR
-  EXPECT_THAT(f.output.Lines().back(), HasSubstr("(30000) Error Sending Command=>ATZ9\r"));
+  EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("(30000) Error Sending Command=>ATZ9\r")));
 }
 
 TEST(SendCommand, CodeTooLongForTheCommandBufferIsNotSent) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "documents_sandbox.h"
 #include "multipair_store.h"
@@ -170,8 +171,9 @@ TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {
   }
   EXPECT_EQ(MultipairAdapters(f.port), LINK_OK);
   EXPECT_EQ(f.op.Remaining(), 0u);
+  ASSERT_FALSE(f.op.Prompts().empty());
   EXPECT_EQ(f.op.Prompts().back().kind, ScriptedOperator::Kind::kSelectValue);
-  EXPECT_EQ(f.output.Lines().back(), "Maximum number of slaves exceeded");
+  EXPECT_EQ(Last(f.output.Lines()), "Maximum number of slaves exceeded");
   EXPECT_EQ(MultiPairList.count, 50);
 
   ResetMultiPairList();

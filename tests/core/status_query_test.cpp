@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "link_establishment.h"
 #include "link_state.h"
@@ -194,7 +195,7 @@ TEST(QueryDevice, UnreadableRowIsReportedAndTheRestStillRead) {
   EXPECT_EQ(QueryDevice(f.port), LINK_OK);
   const std::vector<std::string> report = Report(f);
   EXPECT_THAT(report, Contains("Result Codes: ***Could not read***"));
-  EXPECT_EQ(report.back(), "Escape Mode: Enabled");
+  EXPECT_EQ(Last(report), "Escape Mode: Enabled");
 }
 
 TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
@@ -224,8 +225,9 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
     } aborting;
     const ScopedFrontEnd useFrontEnd(&aborting);
     EXPECT_EQ(QueryDevice(f.port), LINK_ABORTED);
+    ASSERT_FALSE(aborting.lines.empty());
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);
-    EXPECT_EQ(f.Commands().back(), "ATR?");
+    EXPECT_EQ(Last(f.Commands()), "ATR?");
   }
 }
 

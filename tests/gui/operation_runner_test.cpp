@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "link_state.h"
 #include "poll_wait.h"
@@ -135,7 +136,7 @@ TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
   r.runner.Run(operation);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(inner, 1);
-  EXPECT_EQ(r.view.events.back(), "Exit");
+  EXPECT_EQ(Last(r.view.events), "Exit");
   EXPECT_EQ(std::count(r.view.events.begin(), r.view.events.end(), "save"), 1);
   EXPECT_NE(std::find(r.view.events.begin(), r.view.events.end(),
                       "message Function Aborted (port closed)"),

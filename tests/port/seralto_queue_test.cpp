@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_access.h"
 #include "port_backend.h"
 #include "process_clock.h"
 #include "seralto.h"
@@ -163,6 +164,7 @@ TEST_F(SeraltoQueues, HandleTableIsBoundedAndClosedHandlesStayInvalid) {
   EXPECT_EQ(open.size(), 16u);
   EXPECT_EQ(PortOpen(1, 16, 16), -EMFILE);
 
+  ASSERT_FALSE(open.empty());
   const int old = open.front();
   ASSERT_EQ(PortClose(old), 0);
   const int reused = Open();
@@ -265,7 +267,7 @@ TEST_F(SeraltoQueues, PartialWritesKeepTheRestQueuedInOrder) {
   EXPECT_EQ(line->sent, "ATZ0\r123456789");
   EXPECT_EQ(PortWriteChar(h, 0x141), 0);  // low 8 bits
   PortPumpOutput(h, 0, 0);
-  EXPECT_EQ(line->sent.back(), 'A');
+  EXPECT_EQ(Last(line->sent), 'A');
 }
 
 TEST_F(SeraltoQueues, InputQueueIsBoundedAndTheMonitorSeesWhatEntersIt) {
