@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "pty_pair.h"
 #include "sandbox.h"
+#include "silent_port.h"
 
 namespace tarnwick::test {
 namespace {
@@ -33,9 +34,7 @@ class ConsoleEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
-    ASSERT_TRUE(port_.Ok()) << port_.Error();
-    ASSERT_GE(port_.HoldSlave(), 0);
-    ASSERT_TRUE(sandbox_.LinkCom(1, port_.SlavePath()));
+    ASSERT_TRUE(port_.LinkAs(sandbox_, 1));
     options_.environment = sandbox_.Environment();
     options_.timeoutSeconds = 30;
   }
@@ -45,7 +44,7 @@ class ConsoleEntryTest : public ::testing::Test {
   }
 
   Sandbox sandbox_{"entry"};
-  PtyPair port_;
+  SilentPort port_;
   ChildOptions options_;
 };
 
