@@ -38,7 +38,7 @@ ConsoleSignalScope::ConsoleSignalScope(int port) : previousPort_(activePort) {
   if (depth++ > 0) return;
   firstSignal = 0;
   tarnwick::SignalRoute route;
-  route.signals = {SIGINT, SIGTERM};
+  route.routed = {SIGINT, SIGTERM};
   route.action = HandleConsoleInterrupt;
   route.keepIgnored = true;
   route.restartCalls = false;

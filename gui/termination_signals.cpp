@@ -15,7 +15,7 @@ bool emitted = false;
 TerminationSignals::TerminationSignals() {
   emitted = false;
   tarnwick::SignalRoute route;
-  route.signals = {SIGINT, SIGTERM, SIGHUP};
+  route.routed = {SIGINT, SIGTERM, SIGHUP};
   router_ = std::make_unique<tarnwick::SignalRouter>(std::move(route));
   if (!router_->Ok()) return;  // the signals keep their default action
   notifier_ = new QSocketNotifier(router_->Fd(), QSocketNotifier::Read, this);

@@ -57,9 +57,9 @@ SignalRouter::SignalRouter(SignalRoute route) : route_(std::move(route)) {
   struct sigaction handler {};
   handler.sa_sigaction = OnSignal;
   sigemptyset(&handler.sa_mask);
-  for (int signalNumber : route_.signals) sigaddset(&handler.sa_mask, signalNumber);
+  for (int signalNumber : route_.routed) sigaddset(&handler.sa_mask, signalNumber);
   handler.sa_flags = SA_SIGINFO | (route_.restartCalls ? SA_RESTART : 0);
-  for (int signalNumber : route_.signals) {
+  for (int signalNumber : route_.routed) {
     Saved previous{signalNumber, {}};
     sigaction(signalNumber, nullptr, &previous.action);
     if (route_.keepIgnored && previous.action.sa_handler == SIG_IGN) continue;
@@ -98,7 +98,7 @@ std::vector<int> SignalRouter::Take() {
 }
 
 void SignalRouter::DefaultAction() {
-  for (int signalNumber : route_.signals) {
+  for (int signalNumber : route_.routed) {
     if (Routes(signalNumber)) Install(signalNumber, SIG_DFL, nullptr);
   }
 }

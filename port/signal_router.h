@@ -49,7 +49,7 @@ inline constexpr int kFromTerminal = 0x80;
 using SignalAction = void (*)(int signalNumber);
 
 struct SignalRoute {
-  std::vector<int> signals;           // routed to the handler
+  std::vector<int> routed;            // the signals routed to the handler
   SignalAction action = nullptr;      // run after the signal is noted; nullptr: none
   bool keepIgnored = false;           // a routed signal ignored at the start stays ignored
   bool restartCalls = true;           // interrupted calls restart instead of failing

@@ -183,7 +183,7 @@ int Session::Run() {
   // The terminal's signals are marked (kFromTerminal): a terminal signals its whole foreground
   // process group, so the child has them already and must not get them twice.
   SignalRoute route;
-  route.signals = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
+  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
   route.ignoredMeanwhile = {SIGPIPE};
   SignalRouter signals(std::move(route));
   if (!signals.Ok()) {

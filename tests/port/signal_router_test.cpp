@@ -41,7 +41,7 @@ TEST(SignalRouter, NotesPipesAndActsThenPutsTheHandlersBack) {
   acted.clear();
   {
     SignalRoute route;
-    route.signals = {SIGUSR1, SIGUSR2};
+    route.routed = {SIGUSR1, SIGUSR2};
     route.action = Act;
     route.ignoredMeanwhile = {SIGPIPE};
     SignalRouter router(route);
@@ -67,7 +67,7 @@ TEST(SignalRouter, AnIgnoredSignalStaysIgnoredWhenTheRouteSaysSo) {
   SignalDisposition usr1(SIGUSR1, SIG_IGN);
   for (bool keep : {true, false}) {
     SignalRoute route;
-    route.signals = {SIGUSR1};
+    route.routed = {SIGUSR1};
     route.keepIgnored = keep;
     SignalRouter router(route);
     EXPECT_EQ(SignalRouter::Routes(SIGUSR1), !keep) << keep;
@@ -78,7 +78,7 @@ TEST(SignalRouter, AnIgnoredSignalStaysIgnoredWhenTheRouteSaysSo) {
 TEST(SignalRouter, DefaultActionLetsTheNextSignalEndTheProcess) {
   SignalDisposition usr1(SIGUSR1, SIG_DFL);
   SignalRoute route;
-  route.signals = {SIGUSR1};
+  route.routed = {SIGUSR1};
   SignalRouter router(route);
   router.DefaultAction();
   EXPECT_FALSE(SignalRouter::Routes(SIGUSR1));
@@ -89,11 +89,11 @@ TEST(SignalRouter, AnInnerRouterHandsTheSignalsBack) {
   SignalDisposition usr1(SIGUSR1, SIG_DFL);
   acted.clear();
   SignalRoute outerRoute;
-  outerRoute.signals = {SIGUSR1};
+  outerRoute.routed = {SIGUSR1};
   SignalRouter outer(outerRoute);
   {
     SignalRoute innerRoute;
-    innerRoute.signals = {SIGUSR1};
+    innerRoute.routed = {SIGUSR1};
     innerRoute.action = Act;
     SignalRouter inner(innerRoute);
     std::raise(SIGUSR1);
