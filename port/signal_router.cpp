@@ -27,8 +27,8 @@ void OnSignal(int signalNumber, siginfo_t* info, void*) {
     WriteAll(fd, &byte, 1);  // a full pipe holds a wake-up already
   }
   const SignalAction action = activeAction;
-  errno = saved;
   if (action != nullptr) action(signalNumber);
+  errno = saved;
 }
 
 void Install(int signalNumber, void (*handler)(int), struct sigaction* previous) {
