@@ -1,8 +1,5 @@
 #include "console_entry.h"
 
-#include <strings.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +18,7 @@
 #include "ports_report.h"
 #include "seralto.h"
 #include "single_adapter_commands.h"
+#include "standard_streams.h"
 #include "status_codes.h"
 #include "tarnwick_version.h"
 #include "trace.h"
@@ -44,15 +42,16 @@ void Tell(const std::string& text) {
   std::fprintf(stderr, "TarnwickCL: %s\n", text.c_str());
 }
 
-// "COM" in any letter case followed by at least one more character, or a device path.
+// A COM word (its number read after "COM") or a device path.
 bool ReadPortWord(const char* word, PortAddress* address) {
-  if (word[0] == '/') {
-    *address = PortAddress(std::string(word));
-    return true;
+  switch (tarnwick::KindOfPortWord(word)) {
+    case tarnwick::PortWordKind::kDevicePath:
+      *address = PortAddress(std::string(word));
+      return true;
+    case tarnwick::PortWordKind::kCom: *address = PortAddress(DecimalValue(word + 3)); return true;
+    case tarnwick::PortWordKind::kNone: break;
   }
-  if (std::strlen(word) <= 3 || strncasecmp(word, "COM", 3) != 0) return false;
-  *address = PortAddress(DecimalValue(word + 3));
-  return true;
+  return false;
 }
 
 // --help, --version, --ports: true when word is one of them (it has been answered).
@@ -77,7 +76,10 @@ bool RunLongOption(const char* word) {
 // at once: at debug level 5 and above, or when an operator watches standard error.
 void NameDevice(const PortAddress& address) {
   if (address.IsPath()) return;
-  if (LinkState.debugLevel < 5 && isatty(STDERR_FILENO) != 1) return;
+  if (LinkState.debugLevel < 5 &&
+      !tarnwick::StandardStreamIsTerminal(tarnwick::StandardStream::kError)) {
+    return;
+  }
   Tell(tarnwick::PortWord(address) + " is " +
        tarnwick::DescribeDevice(tarnwick::PortDevicePath(address)));
 }
@@ -106,7 +108,7 @@ std::string BannerName(const char* invokedAs) {
 
 int RunConsole(int argc, char** argv) {
   static ConsoleOutput output;
-  SetFrontEnd(&output);
+  const ScopedFrontEnd useOutput(&output);
   ConsoleSignalScope signals(-1);
 
   if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;

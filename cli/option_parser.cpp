@@ -1,11 +1,10 @@
 #include "option_parser.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstring>
 
 #include "adapter_settings.h"
+#include "ascii_case.h"
 #include "decimal_text.h"
 #include "link_state.h"
 #include "status_codes.h"
@@ -20,7 +19,8 @@ int32_t ChooseLabel(int row, const char* value, bool ignoreCase, const char* mes
   const AdapterSetting& setting = AdapterSettings[row];
   for (int i = 0; i < setting.valueCount; ++i) {
     const char* label = setting.values[i].label;
-    if (ignoreCase ? strcasecmp(value, label) == 0 : std::strcmp(value, label) == 0) {
+    if (ignoreCase ? tarnwick::CompareIgnoringCase(value, label) == 0
+                   : std::strcmp(value, label) == 0) {
       ChooseSettingValue(row, i);
       return LINK_OK;
     }

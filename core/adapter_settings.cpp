@@ -1,10 +1,9 @@
 #include "adapter_settings.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "status_codes.h"
 #include "trace.h"
 
@@ -103,7 +102,7 @@ int FindSettingValue(int row, const char* text) {
   if (!ValidRow(row) || text == nullptr) return -1;
   const AdapterSetting& setting = AdapterSettings[row];
   for (int i = 0; i < setting.valueCount && setting.values != nullptr; ++i) {
-    if (strcasecmp(text, setting.values[i].label) == 0) return i;
+    if (tarnwick::CompareIgnoringCase(text, setting.values[i].label) == 0) return i;
   }
   TraceOut("Invalid: ", setting.label, "", "", TRACE_REJECTED_INPUT, 0);
   return -1;

@@ -24,6 +24,7 @@
 //   sleep inside the hook itself runs without it.
 //
 // Index
+//   kPollStepMs           one step of a poll loop, 20 ms
 //   Clock                 the interface: NowMs, NowNs, SleepMs, SleepUntilMs, SleepUntilNs,
 //                         WaitReadable, LocalTime
 //   RealClock             the default clock
@@ -42,6 +43,10 @@
 #include "installed.h"
 
 namespace tarnwick {
+
+// One step of every poll loop: the core's waits for a character, the serial library's timed
+// waits, the console's wait for a key.
+inline constexpr int kPollStepMs = 20;
 
 // The longest stretch a sleep or a timed wait runs without calling the idle hook.
 inline constexpr int64_t kIdleSliceMs = 20;

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pty_server.h"
+#include "signal_router.h"
 #include "sim_control.h"
 #include "sim_mapping.h"
 #include "sim_world.h"
@@ -24,67 +26,6 @@ namespace tarnwick {
 namespace {
 
 constexpr int kOwnFailure = 125;  // run mode: TarnwickSim itself could not set up
-
-int signalPipe[2] = {-1, -1};
-constexpr unsigned char kFromTerminal = 0x80;  // added to the signal number in the pipe
-
-// Writes the signal number to the pipe, marked when the terminal sent it: a terminal signals
-// its whole foreground process group, so the child has it already and must not get it twice.
-void OnSignal(int sig, siginfo_t* info, void*) {
-  const int saved = errno;
-  unsigned char byte = static_cast<unsigned char>(sig);
-  if (info != nullptr && info->si_code == SI_KERNEL) byte |= kFromTerminal;
-  WriteAll(signalPipe[1], &byte, 1);  // a full pipe has the wake-up already
-  errno = saved;
-}
-
-// Installs the handlers for the session's lifetime and restores the old ones after.
-class SignalRoute {
- public:
-  SignalRoute() {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_sigaction = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_SIGINFO;
-    for (std::size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &saved_[i]);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &savedPipe_);
-    ok_ = true;
-  }
-  ~SignalRoute() {
-    if (!ok_) return;
-    for (std::size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-    sigaction(SIGPIPE, &savedPipe_, nullptr);
-    close(signalPipe[0]);
-    close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
-  }
-  SignalRoute(const SignalRoute&) = delete;
-  SignalRoute& operator=(const SignalRoute&) = delete;
-  bool Ok() const { return ok_; }
-  int Fd() const { return signalPipe[0]; }
-  // The signals that arrived since the last call (with kFromTerminal for a terminal's).
-  std::vector<int> Take() {
-    std::vector<int> signals;
-    unsigned char buffer[64];
-    for (;;) {
-      const ssize_t n = ReadSome(signalPipe[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      signals.insert(signals.end(), buffer, buffer + n);
-    }
-    return signals;
-  }
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
-  static constexpr std::size_t kCount = sizeof kSignals / sizeof kSignals[0];
-  struct sigaction saved_[kCount] {};
-  struct sigaction savedPipe_ {};
-  bool ok_ = false;
-};
 
 std::string Printable(const std::string& text) {
   std::string out;
@@ -239,7 +180,12 @@ int Session::Run() {
     std::fprintf(stderr, "TarnwickSim: %s\n", error.c_str());
     return failure;
   }
-  SignalRoute signals;
+  // The terminal's signals are marked (kFromTerminal): a terminal signals its whole foreground
+  // process group, so the child has them already and must not get them twice.
+  SignalRoute route;
+  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
+  route.ignoredMeanwhile = {SIGPIPE};
+  SignalRouter signals(std::move(route));
   if (!signals.Ok()) {
     std::fprintf(stderr, "TarnwickSim: cannot set up signal handling: %s\n", std::strerror(errno));
     return failure;

@@ -81,7 +81,7 @@ class PairingCommandsTest : public ::testing::Test {
                             line.stopBits - 1, 4),
               0);
     ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
-    ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+    ASSERT_EQ(PortWaitFor(f.port, 10000, "CONNECT"), 0);
     ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, 1200), 0, 3, 0, 4), 0);
     f.Adapter().ClearLog();
     f.output.Clear();
@@ -184,7 +184,7 @@ TEST_P(DisconnectCommand, UsesTheOptionsAsDataModeCharacteristics) {
       PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4),
       0);
   ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
-  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+  ASSERT_EQ(PortWaitFor(f.port, 10000, "CONNECT"), 0);
   for (const char* option : c.options) ASSERT_EQ(ParseOption(option), LINK_OK);
 
   CommandRun run = RunCommand("Disconnect", nullptr, f.port);

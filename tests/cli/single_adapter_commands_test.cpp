@@ -17,6 +17,7 @@
 #include "exit_status.h"
 #include "key_feeding_clock.h"
 #include "link_state.h"
+#include "signal_router.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -234,7 +235,7 @@ TEST(ConsoleSignals, ASignalIgnoredAtTheStartStaysIgnored) {
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);  // a background job of a script stays deaf to Ctrl-C
     sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, HandleConsoleInterrupt);
+    EXPECT_TRUE(tarnwick::SignalRouter::Routes(SIGTERM));
   }
   sigaction(SIGINT, &saved, nullptr);
 }

@@ -57,7 +57,7 @@ void Link(CoreFixture& f) {
   ASSERT_EQ(
       PortConfigure(f.port, BaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4), 0);
   ASSERT_EQ(SendCommand(f.port, "A"), LINK_OK);
-  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+  ASSERT_EQ(PortWaitFor(f.port, 10000, "CONNECT"), 0);
   ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
   // The PC port forgets where it was: the operation under test must set it.
   ASSERT_EQ(PortConfigure(f.port, BaudCode(f.port, 1200), 1, 3, 1, 4), 0);

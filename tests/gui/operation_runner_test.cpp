@@ -159,8 +159,8 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
                   // which the idle hook does not cut.
                   for (int i = 0; i < 40; ++i) ProcessClock().SleepMs(i % 2 == 0 ? 20 : 7);
                   shortSleepsTook = core.Now() - t;
-                  PortWaitFor(port, 36, "", "OK\r\n");  // a timed wait for a silent reply
-                  ProcessClock().SleepMs(450);          // a plain long sleep
+                  PortWaitFor(port, 2000, "OK\r\n");  // a timed wait for a silent reply
+                  ProcessClock().SleepMs(450);        // a plain long sleep
                   end = core.Now();
                   return LINK_OK;
                 }});
