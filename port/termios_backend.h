@@ -10,7 +10,8 @@
 //
 // Index
 //   TermiosBackend::Open(path, &error)   a backend for the device at path, or nullptr
-//   OpenPortDevice(address, &error)      the device opener: a path, or a COM number's device
+//   OpenPortDevice(address, &error)      the device opener (device_opener.h): a path, or a COM
+//                                        number's device
 //   BaudToSpeed(bps, &speed)             the termios speed constant of a rate
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "device_opener.h"
 #include "port_backend.h"
 
 namespace tarnwick {
@@ -48,10 +50,6 @@ class TermiosBackend final : public PortBackend {
   bool lastWaitReady_ = false;  // the last WaitInput found the descriptor readable
   bool readSinceWait_ = false;  // a byte has been read since that wait
 };
-
-// The device opener PortOpen and PortOpenPath use unless another one is installed: the path
-// as given, or the device a COM number maps to (device_map.h).
-std::unique_ptr<PortBackend> OpenPortDevice(const PortAddress& address, int* error);
 
 // The termios speed for a rate in bits per second; false for a rate termios does not know.
 bool BaudToSpeed(int bps, speed_t* speed);
