@@ -2,9 +2,9 @@
 //
 // Windows names its serial ports itself, so there is no folder of COM links: the COM number a
 // user types is the port's name.
-#include "device_map.h"
-
 #include <cerrno>
+
+#include "device_map.h"
 
 namespace tarnwick {
 

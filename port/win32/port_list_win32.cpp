@@ -1,11 +1,11 @@
 // port_list_win32.cpp - the COM ports of a Windows machine, from the registry.
 //
 // Every serial driver enters the ports it serves under the registry key
-// HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM: the value's name is the kernel device (\Device\Serial0 for a built-in UART,
-// \Device\VCP0 or \Device\USBSER000 for USB adapters), its data the port's name (COM3). The
-// list gives each port by its COM name, with the kernel device as its target, built-in ports
-// before the others, each group in the order of the COM number. The roots of the Linux list
-// have no meaning here and are ignored.
+// HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM: the value's name is the kernel device
+// (\Device\Serial0 for a built-in UART, \Device\VCP0 or \Device\USBSER000 for USB adapters), its
+// data the port's name (COM3). The list gives each port by its COM name, with the kernel device as
+// its target, built-in ports before the others, each group in the order of the COM number. The
+// roots of the Linux list have no meaning here and are ignored.
 #include <windows.h>
 
 #include <algorithm>
@@ -59,8 +59,8 @@ std::vector<ListedPort> ListSerialPorts(const PortListRoots& /*roots*/) {
     if (com == 0) continue;
     const std::wstring device(valueName, nameLength);
     ListedPort port;
-    port.kind = device.rfind(kBuiltInPrefix, 0) == 0 ? ListedPort::Kind::kBuiltIn
-                                                     : ListedPort::Kind::kUsb;
+    port.kind =
+        device.rfind(kBuiltInPrefix, 0) == 0 ? ListedPort::Kind::kBuiltIn : ListedPort::Kind::kUsb;
     port.path = "COM" + std::to_string(com);
     port.com = com;
     port.target = Utf8FromWide(device);

@@ -54,22 +54,14 @@ struct ErrnoWords {
 };
 
 constexpr ErrnoWords kErrnoTexts[] = {
-    {EPERM, "Operation not permitted"},
-    {ENOENT, "No such file or directory"},
-    {EINTR, "Interrupted system call"},
-    {EIO, "Input/output error"},
-    {ENXIO, "No such device or address"},
-    {EBADF, "Bad file descriptor"},
-    {ENOMEM, "Cannot allocate memory"},
-    {EACCES, "Permission denied"},
-    {EBUSY, "Device or resource busy"},
-    {EEXIST, "File exists"},
-    {ENODEV, "No such device"},
-    {EINVAL, "Invalid argument"},
-    {EMFILE, "Too many open files"},
-    {ENOTTY, "Inappropriate ioctl for device"},
-    {ENOSPC, "No space left on device"},
-    {EROFS, "Read-only file system"},
+    {EPERM, "Operation not permitted"},   {ENOENT, "No such file or directory"},
+    {EINTR, "Interrupted system call"},   {EIO, "Input/output error"},
+    {ENXIO, "No such device or address"}, {EBADF, "Bad file descriptor"},
+    {ENOMEM, "Cannot allocate memory"},   {EACCES, "Permission denied"},
+    {EBUSY, "Device or resource busy"},   {EEXIST, "File exists"},
+    {ENODEV, "No such device"},           {EINVAL, "Invalid argument"},
+    {EMFILE, "Too many open files"},      {ENOTTY, "Inappropriate ioctl for device"},
+    {ENOSPC, "No space left on device"},  {EROFS, "Read-only file system"},
 };
 
 }  // namespace
@@ -92,14 +84,14 @@ std::string SystemErrorText(unsigned long code) {
   wchar_t* buffer = nullptr;
   const DWORD flags =
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  const DWORD length = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer),
-                                      0, nullptr);
+  const DWORD length =
+      FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (length > 0 && buffer != nullptr) text = Utf8FromWide(std::wstring_view(buffer, length));
   if (buffer != nullptr) LocalFree(buffer);
   // The system's texts end with a full stop and a line end; the callers add their own.
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' ||
-                           text.back() == ' ')) {
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
     text.pop_back();
   }
   return text.empty() ? "error " + std::to_string(code) : text;

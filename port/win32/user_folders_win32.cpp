@@ -14,7 +14,8 @@ namespace {
 
 // C:\... or C:/..., or a network path \\server\share.
 bool IsAbsolute(const std::string& path) {
-  if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+  if (path.size() >= 3 &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
       path[1] == ':' && (path[2] == '\\' || path[2] == '/')) {
     return true;
   }

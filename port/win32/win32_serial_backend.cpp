@@ -10,8 +10,8 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kRates[] = {50,   75,    110,   134,   150,   200,    300,    600,    1200,   1800,
-                          2400, 4800,  9600,  19200, 38400, 57600,  115200, 230400, 460800, 921600};
+constexpr int kRates[] = {50,   75,   110,  134,   150,   200,   300,    600,    1200,   1800,
+                          2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
 
 // How long a write may take beyond the time its bytes need on the wire.
 constexpr DWORD kWriteMarginMs = 500;
@@ -44,6 +44,24 @@ bool SameLine(const DCB& a, const DCB& b) {
 
 std::wstring ComDevicePath(int com) { return L"\\\\.\\COM" + std::to_wstring(com); }
 
+HANDLE ClaimComPort(int com, int* error) {
+  *error = 0;
+  const std::wstring name = L"Tarnwick.COM" + std::to_wstring(com);
+  // Global\ reaches the programs of every session; where this process may not make global
+  // objects, the claim covers its own session.
+  HANDLE claim = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+  if (claim == nullptr) claim = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  const DWORD made = GetLastError();
+  if (claim != nullptr && made == ERROR_ALREADY_EXISTS) {
+    CloseHandle(claim);
+    *error = EBUSY;
+    return nullptr;
+  }
+  // Denied an existing object: another user's program holds the claim.
+  if (claim == nullptr && made == ERROR_ACCESS_DENIED) *error = EBUSY;
+  return claim;
+}
+
 bool LineSettingsSupported(const LineSettings& settings) {
   bool rateKnown = false;
   for (int rate : kRates) rateKnown = rateKnown || rate == settings.baud;
@@ -72,12 +90,16 @@ std::unique_ptr<Win32SerialBackend> Win32SerialBackend::Open(int com, int* error
     *error = ENOENT;
     return nullptr;
   }
+  // The claim comes first, so that a program which finds the port taken never touches it.
+  HANDLE claim = ClaimComPort(com, error);
+  if (claim == nullptr && *error != 0) return nullptr;
   const std::wstring path = ComDevicePath(com);
   // No sharing: the port is this program's alone while it is open.
   HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     *error = ErrnoFromSystemError(GetLastError());
+    if (claim != nullptr) CloseHandle(claim);
     return nullptr;
   }
   DCB original{};
@@ -86,11 +108,12 @@ std::unique_ptr<Win32SerialBackend> Win32SerialBackend::Open(int com, int* error
   if (!GetCommState(port, &original) || !GetCommTimeouts(port, &originalTimeouts)) {
     // Something that opens like a file but has no line settings is no serial port.
     CloseHandle(port);
+    if (claim != nullptr) CloseHandle(claim);
     *error = ENOTTY;
     return nullptr;
   }
   std::unique_ptr<Win32SerialBackend> backend(
-      new Win32SerialBackend(port, original, originalTimeouts));
+      new Win32SerialBackend(port, claim, original, originalTimeouts));
   DCB raw = original;
   MakeRaw(&raw);
   if (!SetCommState(port, &raw) || !backend->SetTimeouts(static_cast<int>(raw.BaudRate))) {
@@ -107,6 +130,7 @@ Win32SerialBackend::~Win32SerialBackend() {
   SetCommState(port_, &original_);
   SetCommTimeouts(port_, &originalTimeouts_);
   CloseHandle(port_);
+  if (claim_ != nullptr) CloseHandle(claim_);
 }
 
 bool Win32SerialBackend::SetTimeouts(int baud) {

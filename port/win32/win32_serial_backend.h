@@ -3,8 +3,12 @@
 // Principles of operation
 //   COMn is opened as \\.\COMn (the only spelling that reaches COM10 and above), read-write and
 //   without sharing: a COM port has one user at a time on Windows, and a second open fails with
-//   "access denied", which the library reports as busy (EBUSY), as it does on Linux. A handle
-//   that is no serial port (GetCommState fails) is refused with ENOTTY.
+//   "access denied", which the library reports as busy (EBUSY), as it does on Linux. Not every
+//   driver keeps to that (virtual ports, wine), so the port is also claimed by a named mutex,
+//   Global\Tarnwick.COMn, as a cooperative lock, like the flock of the termios backend: a
+//   second program of this project finds the port busy even where the driver would let it in.
+//   The system drops the claim with the process, however it ends. A handle that is no serial
+//   port (GetCommState fails) is refused with ENOTTY.
 //
 //   The line is set up raw, as the termios backend sets a terminal: binary, 8 data bits, no
 //   parity, no flow control of any kind, DTR and RTS raised, no character replaced or dropped,
@@ -20,6 +24,7 @@
 // Index
 //   Win32SerialBackend::Open(com, &error)   a backend for COMcom, or nullptr
 //   ComDevicePath(com)                      L"\\\\.\\COM<com>"
+//   ClaimComPort(com, &error)               the cooperative lock of COMcom, or nullptr
 //   LineSettingsSupported(settings)         whether the port can be set to them
 //   ApplyLineSettings(settings, &dcb)       the DCB fields for the settings
 //   kInputPollMs                            the step of WaitInput
@@ -53,20 +58,27 @@ class Win32SerialBackend final : public PortBackend {
   void WaitInput(int ms) override;
 
  private:
-  Win32SerialBackend(HANDLE port, const DCB& original, const COMMTIMEOUTS& originalTimeouts)
-      : port_(port), original_(original), originalTimeouts_(originalTimeouts) {}
+  Win32SerialBackend(HANDLE port, HANDLE claim, const DCB& original,
+                     const COMMTIMEOUTS& originalTimeouts)
+      : port_(port), claim_(claim), original_(original), originalTimeouts_(originalTimeouts) {}
   // Sets the timeouts for the rate: reads return at once, writes end in bounded time.
   bool SetTimeouts(int baud);
   // Bytes the driver holds for reading; -1 when it cannot tell.
   long InputWaiting();
 
   HANDLE port_;
+  HANDLE claim_;  // the named mutex that marks the port as ours; nullptr when none was made
   DCB original_;
   COMMTIMEOUTS originalTimeouts_;
   bool dead_ = false;
 };
 
 std::wstring ComDevicePath(int com);
+
+// Claims COMcom for this process with a named mutex. The mutex handle (close it to release the
+// claim), or nullptr: with *error EBUSY when another process holds the claim, 0 when no claim
+// could be made at all (the port is then opened without one).
+HANDLE ClaimComPort(int com, int* error);
 
 // The rates, parities, data bits and stop bits the termios backend accepts, and no others, so
 // that a setting refused on one platform is refused on the other.

@@ -47,8 +47,8 @@ TEST(Win32SerialBackend, LineSettingsBecomeTheDcbFields) {
 }
 
 TEST(Win32SerialBackend, SettingsOutsideWhatLinuxTakesAreRefused) {
-  for (const LineSettings& good : {LineSettings{50, 0, 8, 1}, LineSettings{230400, 2, 7, 2},
-                                   LineSettings{921600, 1, 5, 1}}) {
+  for (const LineSettings& good :
+       {LineSettings{50, 0, 8, 1}, LineSettings{230400, 2, 7, 2}, LineSettings{921600, 1, 5, 1}}) {
     EXPECT_TRUE(LineSettingsSupported(good)) << good.baud;
   }
   for (const LineSettings& bad :
@@ -68,8 +68,7 @@ TEST(Win32SerialBackend, SystemErrorsMapToTheErrnoValuesOfLinux) {
   for (const Case& c : {Case{ERROR_FILE_NOT_FOUND, ENOENT}, Case{ERROR_PATH_NOT_FOUND, ENOENT},
                         Case{ERROR_ACCESS_DENIED, EBUSY}, Case{ERROR_SHARING_VIOLATION, EBUSY},
                         Case{ERROR_GEN_FAILURE, EIO}, Case{ERROR_INVALID_FUNCTION, ENOTTY},
-                        Case{ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-                        Case{ERROR_ARENA_TRASHED, EIO}}) {
+                        Case{ERROR_TOO_MANY_OPEN_FILES, EMFILE}, Case{ERROR_ARENA_TRASHED, EIO}}) {
     EXPECT_EQ(ErrnoFromSystemError(c.code), c.error) << c.code;
   }
   // The texts the Linux build shows, not those of the Windows C library.
@@ -78,6 +77,22 @@ TEST(Win32SerialBackend, SystemErrorsMapToTheErrnoValuesOfLinux) {
   EXPECT_EQ(ErrnoText(ENOTTY), "Inappropriate ioctl for device");
   EXPECT_FALSE(SystemErrorText(ERROR_ACCESS_DENIED).empty());
   EXPECT_NE(SystemErrorText(ERROR_ACCESS_DENIED).back(), '\n');
+}
+
+TEST(Win32SerialBackend, OneClaimOfAPortAtATime) {
+  int error = -1;
+  HANDLE first = ClaimComPort(9871, &error);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ClaimComPort(9871, &error), nullptr);
+  EXPECT_EQ(error, EBUSY);
+  HANDLE other = ClaimComPort(9872, &error);  // another port is another claim
+  EXPECT_NE(other, nullptr);
+  CloseHandle(other);
+  CloseHandle(first);
+  HANDLE again = ClaimComPort(9871, &error);  // released with its handle
+  EXPECT_NE(again, nullptr);
+  CloseHandle(again);
 }
 
 TEST(Win32SerialBackend, PortWordsAreComNumbersOnly) {
@@ -106,8 +121,7 @@ TEST(Win32SerialBackend, PortsThatCannotBeOpenedSayWhyAndWhatHelps) {
   EXPECT_EQ(OpenFailureText(PortAddress(std::string("/dev/ttyS0")), ENOENT),
             "/dev/ttyS0: no such port (on Windows a port is named COM1, COM2, ...)");
   const std::string busy = OpenFailureText(PortAddress(9876), EBUSY);
-  EXPECT_NE(busy.find("Device or resource busy; another program holds the port"),
-            std::string::npos)
+  EXPECT_NE(busy.find("Device or resource busy; another program holds the port"), std::string::npos)
       << busy;
 }
 
