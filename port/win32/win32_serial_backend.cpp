@@ -120,7 +120,6 @@ std::unique_ptr<Win32SerialBackend> Win32SerialBackend::Open(int com, int* error
     *error = ErrnoFromSystemError(GetLastError());
     return nullptr;  // the destructor restores what was saved and closes the port
   }
-  PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
   return backend;
 }
 
