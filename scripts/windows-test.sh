@@ -15,6 +15,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/install-packages.sh g++-mingw-w64-x86-64 wine64
+for program in TarnwickSim TarnwickCL; do
+  [ -x "build/bin/$program" ] || { echo "build/bin/$program is missing: run scripts/setup.sh" >&2; exit 1; }
+done
 
 # The test programs that build for Windows today. TarnwickCL and the core, console and
 # simulator suites join them as their platform interfaces gain Win32 backends.

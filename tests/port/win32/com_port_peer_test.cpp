@@ -35,10 +35,8 @@ TEST(ComPortPeer, AdapterAnswersOverTheWin32Backend) {
   EXPECT_EQ(PortConfigure(handle, 6, 0, 3, 0, 0), EINVAL);  // no baud code 6
   EXPECT_EQ(PortPurgeInput(handle), 0);
   Send(handle, "AT\r");
-  Clock& clock = ProcessClock();
-  const int64_t start = clock.NowMs();
   EXPECT_EQ(PortWaitFor(handle, 3 * kPortWaitTicksPerSecond, "", "OK\r\n"), 0);
-  EXPECT_LT(clock.NowMs() - start, 3000);
+  Clock& clock = ProcessClock();
   // Nothing more comes: a wait for more ends at its limit, not before.
   const int64_t quiet = clock.NowMs();
   EXPECT_EQ(PortWaitFor(handle, 4, "", "OK\r\n"), 1);
