@@ -3,7 +3,8 @@
 // Principles of operation
 //   Every pause, poll step and timed wait of the protocol core and of the serial library goes
 //   through the clock installed here; nothing else in those layers sleeps or reads the time.
-//   The real clock sleeps on CLOCK_MONOTONIC and waits for a descriptor with poll(). A test
+//   The real clock sleeps on the system's monotonic clock and waits for a descriptor (on POSIX
+//   with poll(); on Windows see win32/real_clock_win32.cpp). A test
 //   installs a VirtualClock: sleeping advances its time at once, so an exchange that takes
 //   minutes of real time finishes in milliseconds, and timing can be asserted exactly.
 //
@@ -91,6 +92,9 @@ class Clock {
   }
 
  protected:
+  // Whether a sleep should be cut into slices for the idle hook: one is installed and this
+  // sleep is not itself running inside it.
+  static bool IdleHookWanted();
   // Runs the idle hook (when one is installed and not running already) and notes when.
   void RunIdleHook();
   // Runs it when half a slice or more has passed since it last ran: at the end of a sleep.

@@ -21,9 +21,9 @@
 #include <string_view>
 
 #include "byte_queue.h"
+#include "device_opener.h"
 #include "port_backend.h"
 #include "process_clock.h"
-#include "termios_backend.h"
 #include "text_matcher.h"
 
 namespace tarnwick {

@@ -10,7 +10,8 @@
 //
 // Index
 //   TermiosBackend::Open(path, &error)   a backend for the device at path, or nullptr
-//   OpenPortDevice(address, &error)      the device opener: a path, or a COM number's device
+//   OpenPortDevice(address, &error)      the device opener (device_opener.h): a path, or a COM
+//                                        number's device
 //   BaudToSpeed(bps, &speed)             the termios speed constant of a rate
 //   SetDeviceReadCall(call), ScopedDeviceReadCall   the read call of every backend (tests)
 #pragma once
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "device_opener.h"
 #include "installed.h"
 #include "port_backend.h"
 
@@ -51,10 +53,6 @@ class TermiosBackend final : public PortBackend {
   bool lastWaitReady_ = false;  // the last WaitInput found the descriptor readable
   bool readSinceWait_ = false;  // a byte has been read since that wait
 };
-
-// The device opener PortOpen and PortOpenPath use unless another one is installed: the path
-// as given, or the device a COM number maps to (device_map.h).
-std::unique_ptr<PortBackend> OpenPortDevice(const PortAddress& address, int* error);
 
 // The one read call of every TermiosBackend: one read of up to n bytes from fd, the count,
 // 0 at the end of the input, -1 with errno set. A test installs its own to give the backend
