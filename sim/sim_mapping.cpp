@@ -112,7 +112,7 @@ std::string RunRecordPath(const std::string& runtimeDir) {
 void RemoveRunFolder(const std::string& folder) {
   const std::size_t slash = folder.rfind('/');
   if (folder.empty() || folder[0] != '/' || slash == std::string::npos ||
-      folder.compare(slash + 1, std::string::npos, "tarnwicksim-", 0, 12) != 0 ||
+      folder.compare(slash + 1, 12, "tarnwicksim-") != 0 ||
       folder.size() != slash + 1 + 18 || folder.find("/..") != std::string::npos) {
     return;
   }
