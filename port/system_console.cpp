@@ -76,7 +76,8 @@ bool IsSystemConsole(const std::string& sys, unsigned major, unsigned minor) {
         nameMajor == major && nameMinor == minor) {
       return true;
     }
-    const std::vector<std::string> next = ParseConsoleNames(ReadLineFile(ttyFolder + name + "/active"));
+    const std::vector<std::string> next =
+        ParseConsoleNames(ReadLineFile(ttyFolder + name + "/active"));
     pending.insert(pending.end(), next.begin(), next.end());
   }
   return false;

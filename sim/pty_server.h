@@ -65,7 +65,7 @@ class PtyServer {
   int master_ = -1;
   int slave_ = -1;
   std::string slavePath_;
-  std::string pending_;  // arrived at the PC end, not yet taken by the master
+  std::string pending_;        // arrived at the PC end, not yet taken by the master
   bool exclusiveSet_ = false;  // the slave was in exclusive mode at the last look
 };
 

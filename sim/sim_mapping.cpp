@@ -112,8 +112,8 @@ std::string RunRecordPath(const std::string& runtimeDir) {
 void RemoveRunFolder(const std::string& folder) {
   const std::size_t slash = folder.rfind('/');
   if (folder.empty() || folder[0] != '/' || slash == std::string::npos ||
-      folder.compare(slash + 1, 12, "tarnwicksim-") != 0 ||
-      folder.size() != slash + 1 + 18 || folder.find("/..") != std::string::npos) {
+      folder.compare(slash + 1, 12, "tarnwicksim-") != 0 || folder.size() != slash + 1 + 18 ||
+      folder.find("/..") != std::string::npos) {
     return;
   }
   struct stat st {};
@@ -146,10 +146,10 @@ void CleanStaleSimFiles(const std::string& runtimeDir, const std::function<bool(
     if (name.rfind("com", 0) == 0 && endsWith(name, ".sock")) {
       // comN-PID.sock
       const std::size_t dash = name.find('-');
-      const long pid = dash == std::string::npos
-                           ? -1
-                           : WholeNumber(std::string_view(name).substr(dash + 1,
-                                                                       name.size() - dash - 6));
+      const long pid =
+          dash == std::string::npos
+              ? -1
+              : WholeNumber(std::string_view(name).substr(dash + 1, name.size() - dash - 6));
       if (pid > 0 && gone(pid)) unlink(path.c_str());
     } else if (name.rfind("com", 0) == 0 && endsWith(name, ".link")) {
       // comN.link: the user's COM link goes with it when it still points where it was made to.

@@ -18,8 +18,10 @@ TEST(PortsReport, OneLinePerPortThenHowToUseOne) {
        "dialout", "", false},
       {Kind::kBuiltIn, "/dev/ttyS0", 0, "", true, true, "dialout", "", false},
       {Kind::kUsb, "/dev/ttyUSB0", 0, "", true, false, "dialout", "", false},
-      {Kind::kComLink, "/home/u/.config/seralto/com3", 3, "/dev/ttyUSB0", true, false, "dialout", "", false},
-      {Kind::kComLink, "/home/u/.config/seralto/com7", 7, "/dev/ttyUSB5", false, false, "", "", false},
+      {Kind::kComLink, "/home/u/.config/seralto/com3", 3, "/dev/ttyUSB0", true, false, "dialout",
+       "", false},
+      {Kind::kComLink, "/home/u/.config/seralto/com7", 7, "/dev/ttyUSB5", false, false, "", "",
+       false},
   };
   EXPECT_EQ(PortsReport(ports, "/home/u/.config/seralto"),
             "Serial devices:\n"
@@ -37,12 +39,18 @@ TEST(PortsReport, OneLinePerPortThenHowToUseOne) {
 
 TEST(PortsReport, TerminalsInUseAreMarkedNotOfferedAndStaleLinksNamed) {
   const std::string bash = "the controlling terminal of bash (pid 812)";
-  const ListedPort console{
-      Kind::kBuiltIn, "/dev/ttyS0", 0, "", true, true, "dialout", "the system console", false};
+  const ListedPort console{Kind::kBuiltIn, "/dev/ttyS0",         0,    "", true, true,
+                           "dialout",      "the system console", false};
   const ListedPort usb{Kind::kUsb, "/dev/ttyUSB0", 0, "", true, true, "dialout", "", false};
-  const ListedPort reused{
-      Kind::kComLink, "/home/u/.config/seralto/com4", 4, "/dev/pts/3", true, true, "tty", bash,
-      true};
+  const ListedPort reused{Kind::kComLink,
+                          "/home/u/.config/seralto/com4",
+                          4,
+                          "/dev/pts/3",
+                          true,
+                          true,
+                          "tty",
+                          bash,
+                          true};
   const ListedPort left{
       Kind::kComLink, "/home/u/.config/seralto/com5", 5, "/dev/pts/9", true, true, "tty", "", true};
   const ListedPort gone{

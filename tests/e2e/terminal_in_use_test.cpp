@@ -84,7 +84,8 @@ TEST_F(TerminalInUseTest, TheSystemConsoleIsRefused) {
     struct stat info {};
     if (stat(("/dev/" + name).c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) continue;
     ports.push_back("/dev/" + name);
-    if (name.rfind("ttyS", 0) == 0) ports.push_back("COM" + std::to_string(std::atoi(name.c_str() + 4) + 1));
+    if (name.rfind("ttyS", 0) == 0)
+      ports.push_back("COM" + std::to_string(std::atoi(name.c_str() + 4) + 1));
   }
   for (const std::string& port : ports) {
     SCOPED_TRACE(port);
@@ -121,7 +122,8 @@ TEST_F(TerminalInUseTest, PortsMarksTerminalsInUseAndStaleLinks) {
 
   // The link of a running TarnwickSim is no stale link.
   ChildOptions options = options_;
-  const ChildResult served = RunChild(Sim({"COM7", "--", ProgramPath("TarnwickCL"), "--ports"}), options);
+  const ChildResult served =
+      RunChild(Sim({"COM7", "--", ProgramPath("TarnwickCL"), "--ports"}), options);
   EXPECT_EQ(served.exitStatus, 0) << served.output;
   EXPECT_NE(served.standardOutput.find("(you may open it)\n"), std::string::npos)
       << served.standardOutput;

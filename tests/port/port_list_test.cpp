@@ -101,7 +101,7 @@ TEST_F(PortListTest, ListsRealDevicesByIdNamesAndComLinks) {
     EXPECT_EQ(ports[i].target, expected[i].target);
     EXPECT_EQ(ports[i].present, expected[i].present);
     EXPECT_EQ(ports[i].mayOpen, expected[i].present);  // this user made them all
-    EXPECT_EQ(ports[i].inUse, "");                    // no terminals
+    EXPECT_EQ(ports[i].inUse, "");                     // no terminals
     EXPECT_EQ(ports[i].stale, expected[i].kind == Kind::kComLink && !expected[i].present);
   }
 }

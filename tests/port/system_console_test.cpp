@@ -43,9 +43,9 @@ TEST(SystemConsole, ParsesDeviceNumbers) {
     unsigned minor;
   };
   const Case cases[] = {
-      {"4:64\n", true, 4, 64},  {"136:3", true, 136, 3}, {"4:64\n\n", false, 0, 0},
-      {":64", false, 0, 0},     {"4:", false, 0, 0},     {"4-64", false, 0, 0},
-      {"-4:64", false, 0, 0},   {"4:6x", false, 0, 0},   {"1234567890:1", false, 0, 0},
+      {"4:64\n", true, 4, 64}, {"136:3", true, 136, 3}, {"4:64\n\n", false, 0, 0},
+      {":64", false, 0, 0},    {"4:", false, 0, 0},     {"4-64", false, 0, 0},
+      {"-4:64", false, 0, 0},  {"4:6x", false, 0, 0},   {"1234567890:1", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,7 +83,7 @@ TEST_F(FakeSysfs, FollowsTheChainOfActiveDevices) {
     bool console;
   };
   const Case cases[] = {
-      {4, 64, true}, {4, 2, true},  {4, 0, true},   {5, 1, true},
+      {4, 64, true},  {4, 2, true},  {4, 0, true},    {5, 1, true},
       {4, 65, false}, {4, 3, false}, {136, 0, false},
   };
   for (const Case& c : cases) {

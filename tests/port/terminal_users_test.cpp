@@ -46,11 +46,11 @@ TEST(ProcStatLine, ParsesPidNameStateAndTerminal) {
       {"", false, 0, "", '?', 0},
       {"abc (bash) S 1 2 3 4", false, 0, "", '?', 0},
       {"12 bash S 1 2 3 4", false, 0, "", '?', 0},
-      {"12 (bash) S 1 2 3", false, 0, "", '?', 0},            // cut short before tty_nr
-      {"12 (bash) S 1 2 3 x4 5", false, 0, "", '?', 0},       // tty_nr no number
-      {"12 (bash) SS 1 2 3 4 5", false, 0, "", '?', 0},       // state no single letter
-      {"12 (bash)  S 1 2 3 4 5", false, 0, "", '?', 0},       // empty field
-      {"-12 (bash) S 1 2 3 4 5", false, 0, "", '?', 0},       // no pid
+      {"12 (bash) S 1 2 3", false, 0, "", '?', 0},       // cut short before tty_nr
+      {"12 (bash) S 1 2 3 x4 5", false, 0, "", '?', 0},  // tty_nr no number
+      {"12 (bash) SS 1 2 3 4 5", false, 0, "", '?', 0},  // state no single letter
+      {"12 (bash)  S 1 2 3 4 5", false, 0, "", '?', 0},  // empty field
+      {"-12 (bash) S 1 2 3 4 5", false, 0, "", '?', 0},  // no pid
       {"99999999999999999999 (b) S 1 2 3 4", false, 0, "", '?', 0},
   };
   for (const Case& c : cases) {
@@ -111,8 +111,8 @@ TEST_F(FakeProc, FindsTheLowestLiveOwnerOtherThanItself) {
   fs::create_directories(root_ / "self");
   fs::create_directories(root_ / "sys");
   fs::create_directories(root_ / "11");  // a process that ended while the folder was read
-  std::ofstream(root_ / "12") << "";    // no folder
-  Process(13, "liar", 'S', kPts3);      // its stat line names another pid
+  std::ofstream(root_ / "12") << "";     // no folder
+  Process(13, "liar", 'S', kPts3);       // its stat line names another pid
   std::ofstream(root_ / "13" / "stat") << "14 (liar) S 1 2 3 " << kPts3 << " 0\n";
 
   TerminalUser user;
@@ -138,7 +138,7 @@ TEST(TerminalInUse, NamesTheProcessWhoseTerminalItIs) {
   EXPECT_EQ(TerminalInUseAt(idle.SlavePath()), "");
   EXPECT_EQ(TerminalInUseAt("/dev/null"), "");  // no terminal at all
   EXPECT_EQ(TerminalInUseAt("/nonexistent/tty"), "");
-  EXPECT_EQ(TerminalInUse(5, 1), "the system console");  // /dev/console
+  EXPECT_EQ(TerminalInUse(5, 1), "the system console");            // /dev/console
   EXPECT_EQ(TerminalInUse(5, 0), "the terminal of this program");  // /dev/tty
 }
 
