@@ -82,7 +82,8 @@ std::unique_ptr<TermiosBackend> TermiosBackend::Open(const std::string& path, in
   // case a link was changed in between. Only after that is anything changed or written.
   struct stat before {};
   const bool lookedAt = stat(path.c_str(), &before) == 0;
-  if (lookedAt && S_ISCHR(before.st_mode) && !TerminalInUseAt(path).empty()) {
+  if (lookedAt && S_ISCHR(before.st_mode) &&
+      !TerminalInUse(major(before.st_rdev), minor(before.st_rdev)).empty()) {
     *error = EBUSY;
     return nullptr;
   }
