@@ -2,8 +2,8 @@
 // of adapters, multipairing writing MultiPair.ini, then connect and disconnect.
 //
 // The prompts are answered through standard input, a pipe, one line each after it has been
-// shown (the script waits for the swaps the answers stand for); the adapters are swapped with TarnwickSim's own
-// control command, as an operator does from a second terminal.
+// shown (the script waits for the swaps the answers stand for); the adapters are swapped with
+// TarnwickSim's own control command, as an operator does from a second terminal.
 #include <gtest/gtest.h>
 
 #include <string>
