@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "characteristics_memory.h"
+#include "characteristics_memory_file.h"
 #include "console_output.h"
 #include "console_signals.h"
 #include "decimal_text.h"
@@ -133,6 +135,11 @@ int RunCommandLine(int argc, char** argv, JsonReport* report) {
     report->SetPort(tarnwick::PortWord(address), path, target.empty() ? path : target);
     if (next < argc) report->SetCommand(argv[next]);
   }
+
+  // The search tries where the adapter on this device answered last time first.
+  FileCharacteristicsMemory memory(tarnwick::CharacteristicsDeviceKey(address));
+  if (longOptions.forget) memory.Forget();
+  const ScopedCharacteristicsMemory useMemory(&memory);
 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {

@@ -8,41 +8,13 @@
 #include <vector>
 
 #include "adapter_settings.h"
-#include "console_entry.h"
-#include "link_state.h"
+#include "console_run.h"
 #include "sandbox.h"
-#include "sim_bench.h"
-#include "status_query.h"
 
 namespace tarnwick::test {
 namespace {
 
 using Json = nlohmann::json;
-
-struct ClRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// TarnwickCL with words after the program name, on a fresh simulated adapter as COM1.
-ClRun RunCl(const SimAdapterConfig& adapter, std::vector<std::string> words) {
-  ResetLinkState();
-  ResetAdapterSettings();
-  ResetStatusQuery();
-  SimBench bench(adapter);
-  words.insert(words.begin(), "TarnwickCL");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  ClRun run;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  run.status = RunConsole(static_cast<int>(words.size()), argv.data());
-  run.err = testing::internal::GetCapturedStderr();
-  run.out = testing::internal::GetCapturedStdout();
-  return run;
-}
 
 const SimAdapterConfig kKitchen{.baud = 115200, .address = "00126F00AB34", .name = "Kitchen"};
 
@@ -57,7 +29,9 @@ TEST(JsonReport, StatusObjectHoldsWhatThePlainRunLists) {
   // One line on standard output: the object; the human lines went to standard error.
   ASSERT_TRUE(json.out.ends_with("\n")) << json.out;
   EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << json.out;
-  EXPECT_EQ(json.err, plain.out);
+  EXPECT_EQ(Listing(json.err), Listing(plain.out));
+  EXPECT_TRUE(json.err.starts_with("TarnwickCL Bluetooth-RS232") &&
+              plain.out.starts_with("TarnwickCL Bluetooth-RS232"));
   const Json doc = Json::parse(json.out);
 
   EXPECT_EQ(doc["port"]["word"], "COM1");
