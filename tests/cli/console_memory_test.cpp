@@ -29,7 +29,8 @@ TEST(ConsoleMemory, RepeatedStatusIsQuickUntilForgotten) {
   const ClRun repeat = RunCl(adapter, {"COM1", "status"});
   ASSERT_EQ(repeat.status, 0);
   EXPECT_EQ(Listing(repeat.out), Listing(first.out));  // the same lines
-  EXPECT_LT(repeat.protocolMs * 3, first.protocolMs) << first.protocolMs << " " << repeat.protocolMs;
+  EXPECT_LT(repeat.protocolMs * 3, first.protocolMs)
+      << first.protocolMs << " " << repeat.protocolMs;
 
   const ClRun forget = RunCl(adapter, {"--forget", "COM1"});
   EXPECT_EQ(forget.status, 0);

@@ -65,12 +65,12 @@ TEST(CharacteristicsFile, DamagedFileIsIgnoredAndReplaced) {
   const std::string damaged[] = {
       "",
       "garbage",
-      "/dev/ttyS0\t19200 NONE One\n",                        // no header
-      header + "/dev/ttyS0 19200 NONE One\n",                // no tab
-      header + "/dev/ttyS0\t19200 NONE One",                 // cut short
-      header + "/dev/ttyS0\t\n",                             // empty text
+      "/dev/ttyS0\t19200 NONE One\n",          // no header
+      header + "/dev/ttyS0 19200 NONE One\n",  // no tab
+      header + "/dev/ttyS0\t19200 NONE One",   // cut short
+      header + "/dev/ttyS0\t\n",               // empty text
       std::string("# tarnwick characteristics 2\n/dev/ttyS0\t19200 NONE One\n"),
-      header + std::string(70000, 'x') + "\t1\n",            // far too big
+      header + std::string(70000, 'x') + "\t1\n",  // far too big
   };
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text.substr(0, 40));
