@@ -55,8 +55,8 @@ TEST(ManyAdapters, FourRunsAtOnceAllSucceed) {
     for (int i = 0; i < 4; ++i) {
       const Adapter& a = kAdapters[i];
       const std::string com = "COM" + std::to_string(i + 1);
-      const std::string config = std::string("baud=") + a.baud + ",name=" + a.name +
-                                 ",address=" + a.address;
+      const std::string config =
+          std::string("baud=") + a.baud + ",name=" + a.name + ",address=" + a.address;
       runs.push_back(std::make_unique<ChildProcess>(
           std::vector<std::string>{ProgramPath("TarnwickSim"), "--adapter", config, com, "--",
                                    ProgramPath("TarnwickCL"), "--json", com, "status"},
@@ -85,8 +85,7 @@ TEST(ManyAdapters, FourRunsAtOnceAllSucceed) {
   std::ifstream in(sandbox.CacheHome() + "/tarnwick/characteristics");
   std::string memory((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const Adapter& a : kAdapters) {
-    EXPECT_NE(memory.find(std::string("\t") + a.baud + " NONE One\n"), std::string::npos)
-        << memory;
+    EXPECT_NE(memory.find(std::string("\t") + a.baud + " NONE One\n"), std::string::npos) << memory;
   }
 }
 

@@ -30,8 +30,7 @@ TEST(PipedAnswers, ResetAnsweredAheadThroughAPipe) {
                                     "--", "/bin/sh", "-c", script},
                                    options);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.output;
-    EXPECT_EQ(r.standardOutput.find("Device Resetted\n") != std::string::npos, c.reset)
-        << r.output;
+    EXPECT_EQ(r.standardOutput.find("Device Resetted\n") != std::string::npos, c.reset) << r.output;
   }
 }
 
