@@ -23,7 +23,6 @@
 //
 // Run it against simulated adapters, e.g.:
 //   TarnwickSim --adapter role=master --adapter name=Slave01 COM1 -- dialog_stalls info abort
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -37,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_box_answerer.h"
 #include "tarnwick_dlg.h"
 
 namespace {
@@ -143,16 +143,14 @@ int main(int argc, char** argv) {
   // Answers every modal widget of the operations: the result box ends the measurement.
   QString result;
   double resultAtMs = 0;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
+  tarnwick::ModalBoxAnswerer answers(10);
+  answers.Otherwise([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) {  // the adapter list: its first entry
       if (auto* list = modal->findChild<QComboBox*>(QStringLiteral("1045"))) {
         list->setCurrentIndex(0);
       }
-      if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("1"))) ok->click();
+      tarnwick::ClickChild(modal, "1");
       return;
     }
     if (box->button(QMessageBox::Cancel) != nullptr) {  // an instruction: go on
@@ -164,7 +162,6 @@ int main(int argc, char** argv) {
     resultAtMs = meter.NowMs();
     box->button(QMessageBox::Ok)->click();
   });
-  answer.start(10);
 
   int status = 0;
   QTimer::singleShot(0, [&] {

@@ -1,12 +1,11 @@
 #include "console_entry.h"
 
-#include <strings.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "adapter_session.h"
+#include "characteristics_memory.h"
+#include "characteristics_memory_file.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "console_signals.h"
@@ -14,6 +13,7 @@
 #include "device_map.h"
 #include "exit_status.h"
 #include "help_text.h"
+#include "json_report.h"
 #include "open_failure.h"
 #include "option_parser.h"
 #include "pairing_commands.h"
@@ -22,6 +22,8 @@
 #include "ports_report.h"
 #include "seralto.h"
 #include "single_adapter_commands.h"
+#include "standard_output_divert.h"
+#include "standard_streams.h"
 #include "status_codes.h"
 #include "tarnwick_version.h"
 #include "trace.h"
@@ -45,15 +47,16 @@ void Tell(const std::string& text) {
   std::fprintf(stderr, "TarnwickCL: %s\n", text.c_str());
 }
 
-// "COM" in any letter case followed by at least one more character, or a device path.
+// A COM word (its number read after "COM") or a device path.
 bool ReadPortWord(const char* word, PortAddress* address) {
-  if (word[0] == '/') {
-    *address = PortAddress(std::string(word));
-    return true;
+  switch (tarnwick::KindOfPortWord(word)) {
+    case tarnwick::PortWordKind::kDevicePath:
+      *address = PortAddress(std::string(word));
+      return true;
+    case tarnwick::PortWordKind::kCom: *address = PortAddress(DecimalValue(word + 3)); return true;
+    case tarnwick::PortWordKind::kNone: break;
   }
-  if (std::strlen(word) <= 3 || strncasecmp(word, "COM", 3) != 0) return false;
-  *address = PortAddress(DecimalValue(word + 3));
-  return true;
+  return false;
 }
 
 // --help, --version, --ports: true when word is one of them (it has been answered).
@@ -78,7 +81,10 @@ bool RunLongOption(const char* word) {
 // at once: at debug level 5 and above, or when an operator watches standard error.
 void NameDevice(const AdapterSession& session, const PortAddress& address) {
   if (address.IsPath()) return;
-  if (session.link.debugLevel < 5 && isatty(STDERR_FILENO) != 1) return;
+  if (session.link.debugLevel < 5 &&
+      !tarnwick::StandardStreamIsTerminal(tarnwick::StandardStream::kError)) {
+    return;
+  }
   Tell(tarnwick::PortWord(address) + " is " +
        tarnwick::DescribeDevice(tarnwick::PortDevicePath(address)));
 }
@@ -106,9 +112,13 @@ std::string BannerName(const char* invokedAs) {
   return name;
 }
 
-int RunConsole(int argc, char** argv) {
-  static ConsoleOutput output;
+namespace {
+
+// The run from the banner to the exit status, its output through output; report, when given,
+// learns the port and command and reads the session's replies.
+int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) {
   AdapterSession session(&output);
+  if (report != nullptr) report->Follow(session);
   const SessionForSignals publish(session);
   ConsoleSignalScope signals(-1);
 
@@ -119,12 +129,25 @@ int RunConsole(int argc, char** argv) {
 
   int next = 1;
   if (next >= argc) return PrintUsage();
+  LongOptions longOptions;
   for (; next < argc && argv[next][0] == '-'; ++next) {
+    if (ParseLongOption(argv[next], &longOptions)) continue;
     if (ParseOption(session, argv[next]) != LINK_OK) return EXIT_STATUS_INVALID_OPTION;
   }
   PortAddress address(0);
   if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
   ++next;
+  if (report != nullptr) {
+    const std::string path = tarnwick::PortDevicePath(address);
+    const std::string target = tarnwick::LinkTarget(path);
+    report->SetPort(tarnwick::PortWord(address), path, target.empty() ? path : target);
+    if (next < argc) report->SetCommand(argv[next]);
+  }
+
+  // The search tries where the adapter on this device answered last time first.
+  FileCharacteristicsMemory memory(tarnwick::CharacteristicsDeviceKey(address));
+  if (longOptions.forget) memory.Forget();
+  session.memory = &memory;
 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
@@ -156,4 +179,21 @@ int RunConsole(int argc, char** argv) {
     Tell("no adapter found on " + where);
   }
   return OperationExitStatus(outcome);
+}
+
+}  // namespace
+
+int RunConsole(int argc, char** argv) {
+  static ConsoleOutput output;
+  if (!LeadingLongOptions(argc, argv).json) return RunCommandLine(argc, argv, output, nullptr);
+
+  // Everything a person reads goes to standard error; standard output gets the one object.
+  JsonReport report(output);
+  int status;
+  {
+    const tarnwick::StandardOutputDivert divert;
+    status = RunCommandLine(argc, argv, report, &report);
+  }
+  if (!ConsoleInterrupted()) ConsoleWrite(report.Document(status).c_str());
+  return status;
 }

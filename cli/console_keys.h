@@ -6,6 +6,9 @@
 // is a key. The terminal's own settings are restored by EndKeyMode, at exit, and from the
 // signal path (RestoreTerminalFromSignal).
 //
+// The terminal's side of it (key mode, reads that never block) is the platform layer's
+// ConsoleKeyboard (console_keyboard.h); this class holds the logic of keys and lines.
+//
 // Waiting for a key takes its 20 ms steps from the process clock (WaitReadable on the input,
 // so a key ends the step at once) and gives up when the input has ended or the operator
 // abort flag is set. Nothing here reads without bound: Drain drops at most 256 keys
@@ -16,6 +19,8 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+
+#include "console_keyboard.h"
 
 class ConsoleKeys {
  public:
@@ -64,7 +69,7 @@ class ConsoleKeys {
   bool Fill();
   int TakeByte();
 
-  int fd_;
+  tarnwick::ConsoleKeyboard keyboard_;
   bool terminal_;
   bool keyMode_ = false;
   bool wantKeyMode_ = false;  // key mode asked for while in the background
@@ -77,4 +82,4 @@ class ConsoleKeys {
 ConsoleKeys& StandardInputKeys();
 
 // Puts the terminal back to the settings saved by BeginKeyMode; safe in a signal handler.
-void RestoreTerminalFromSignal();
+using tarnwick::RestoreTerminalFromSignal;

@@ -7,6 +7,9 @@
 // interrupt and stops its loop. A second signal during that clean-up ends the process at once,
 // by the signal as well, after the terminal's settings are put back.
 //
+// The signals reach HandleConsoleInterrupt through the platform's signal router
+// (signal_router.h), which runs it inside the handler.
+//
 // A signal that was ignored when the scope began (a job started in the background by a
 // non-interactive shell) stays ignored.
 //

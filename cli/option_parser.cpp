@@ -1,11 +1,11 @@
 #include "option_parser.h"
 
-#include <strings.h>
-
+#include <cctype>
 #include <cstring>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "ascii_case.h"
 #include "decimal_text.h"
 #include "status_codes.h"
 #include "trace.h"
@@ -23,7 +23,8 @@ int32_t ChooseLabel(AdapterSession& session, int row, const char* value, bool ig
   const AdapterSetting& setting = session.settings[row];
   for (int i = 0; i < setting.valueCount; ++i) {
     const char* label = setting.values[i].label;
-    if (ignoreCase ? strcasecmp(value, label) == 0 : std::strcmp(value, label) == 0) {
+    if (ignoreCase ? tarnwick::CompareIgnoringCase(value, label) == 0
+                   : std::strcmp(value, label) == 0) {
       ChooseSettingValue(session.settings, row, i);
       return LINK_OK;
     }
@@ -58,4 +59,24 @@ int32_t ParseOption(AdapterSession& session, const char* word) {
     case 'z': session.link.debugLevel = DecimalValue(value); return LINK_OK;
     default: return Reject(session, "Invalid Argument");
   }
+}
+
+bool ParseLongOption(const char* word, LongOptions* options) {
+  if (word == nullptr) return false;
+  if (std::strcmp(word, "--json") == 0) {
+    options->json = true;
+  } else if (std::strcmp(word, "--forget") == 0) {
+    options->forget = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+LongOptions LeadingLongOptions(int argc, char** argv) {
+  LongOptions options;
+  for (int i = 1; i < argc && argv[i] != nullptr && argv[i][0] == '-'; ++i) {
+    ParseLongOption(argv[i], &options);
+  }
+  return options;
 }

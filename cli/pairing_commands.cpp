@@ -1,10 +1,9 @@
 #include "pairing_commands.h"
 
-#include <strings.h>
-
 #include <string>
 
 #include "adapter_settings.h"
+#include "ascii_case.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "multipair_store.h"
@@ -65,7 +64,7 @@ int32_t Report(int32_t status, const char* line) {
 bool ChooseListedAdapter(AdapterSession& session, const char* name) {
   for (int i = 0; i < session.multiPair.count; ++i) {
     const MultiPairEntry& entry = session.multiPair.entries[i];
-    if (strcasecmp(entry.name, name) != 0) continue;
+    if (tarnwick::CompareIgnoringCase(entry.name, name) != 0) continue;
     ChooseMultiPairEntry(session.settings, entry);
     return true;
   }
@@ -106,13 +105,13 @@ bool RunPairingOperation(const char* word, const char* argument, AdapterSession&
                          OperationOutcome* outcome) {
   if (word == nullptr) return false;
   MultiPairErrorWatch watch(session);
-  if (strcasecmp(word, "pair") == 0) {
+  if (tarnwick::CompareIgnoringCase(word, "pair") == 0) {
     outcome->status = Report(PairAdapters(session), "Devices Paired");
-  } else if (strcasecmp(word, "multipair") == 0) {
+  } else if (tarnwick::CompareIgnoringCase(word, "multipair") == 0) {
     outcome->status = Report(MultipairAdapters(session), "Devices Multipaired");
-  } else if (strcasecmp(word, "connect") == 0) {
+  } else if (tarnwick::CompareIgnoringCase(word, "connect") == 0) {
     Connect(argument, session, outcome);
-  } else if (strcasecmp(word, "disconnect") == 0) {
+  } else if (tarnwick::CompareIgnoringCase(word, "disconnect") == 0) {
     outcome->status = Report(DisconnectRemote(session), "Device Disconnected");
   } else {
     return false;
@@ -124,7 +123,7 @@ bool RunPairingOperation(const char* word, const char* argument, AdapterSession&
 bool IsPairingCommand(const char* word) {
   if (word == nullptr) return false;
   for (const char* known : {"pair", "multipair", "connect", "disconnect"}) {
-    if (strcasecmp(word, known) == 0) return true;
+    if (tarnwick::CompareIgnoringCase(word, known) == 0) return true;
   }
   return false;
 }

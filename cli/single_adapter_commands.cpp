@@ -1,9 +1,8 @@
 #include "single_adapter_commands.h"
 
-#include <strings.h>
-
 #include <cstdio>
 
+#include "ascii_case.h"
 #include "console_session.h"
 #include "link_establishment.h"
 #include "programming.h"
@@ -31,7 +30,7 @@ const SingleAdapterCommand kCommands[] = {
 bool IsSingleAdapterCommand(const char* word) {
   if (word == nullptr) return false;
   for (const SingleAdapterCommand& command : kCommands) {
-    if (strcasecmp(word, command.word) == 0) return true;
+    if (tarnwick::CompareIgnoringCase(word, command.word) == 0) return true;
   }
   return false;
 }
@@ -39,7 +38,7 @@ bool IsSingleAdapterCommand(const char* word) {
 bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationOutcome* outcome) {
   if (word == nullptr) return false;
   for (const SingleAdapterCommand& command : kCommands) {
-    if (strcasecmp(word, command.word) != 0) continue;
+    if (tarnwick::CompareIgnoringCase(word, command.word) != 0) continue;
     int32_t status;
     {
       ConsoleSession console(session);

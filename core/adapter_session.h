@@ -25,6 +25,8 @@
 #include "operator_prompts.h"
 #include "text_matcher.h"
 
+class CharacteristicsMemory;
+
 class AdapterSession {
  public:
   explicit AdapterSession(FrontEnd* output = nullptr, OperatorPrompts* operatorPrompts = nullptr);
@@ -52,9 +54,9 @@ class AdapterSession {
   int32_t lastRole = 1;      // the role digit last read from the adapter (0 master, 1 slave)
   FrontEnd* frontEnd;        // nullptr: output is discarded
   OperatorPrompts* prompts;  // nullptr: every prompt cancels
+  // Where the adapter on this session's device answered last (nullptr: nothing remembered).
+  CharacteristicsMemory* memory = nullptr;
 
-  // Counts the temporary files the store has named, so that each name is new.
-  unsigned storeSerial = 0;
   // The extensive escape detection watches everything received for the disconnect report.
   tarnwick::TextMatcher disconnectWatch{"DISCONNECT"};
 

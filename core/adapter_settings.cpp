@@ -1,11 +1,10 @@
 #include "adapter_settings.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "adapter_session.h"
+#include "ascii_case.h"
 #include "status_codes.h"
 #include "trace.h"
 
@@ -104,7 +103,7 @@ int FindSettingValue(AdapterSession& session, int row, const char* text) {
   if (!ValidRow(row) || text == nullptr) return -1;
   const AdapterSetting& setting = session.settings[row];
   for (int i = 0; i < setting.valueCount && setting.values != nullptr; ++i) {
-    if (strcasecmp(text, setting.values[i].label) == 0) return i;
+    if (tarnwick::CompareIgnoringCase(text, setting.values[i].label) == 0) return i;
   }
   TraceOut(session, "Invalid: ", setting.label, "", "", TRACE_REJECTED_INPUT, 0);
   return -1;
@@ -157,6 +156,11 @@ void ClearSettingChosen(AdapterSettings& settings, int row) {
 
 void ClearAllSettingsChosen(AdapterSettings& settings) {
   for (int row = 0; row < kSettingRows; ++row) ClearSettingChosen(settings, row);
+}
+
+const AdapterSettings& InitialAdapterSettings() {
+  static const AdapterSettings initial;
+  return initial;
 }
 
 int BaudRateAt(const AdapterSettings& settings, int index) {

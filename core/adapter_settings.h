@@ -91,6 +91,10 @@ class AdapterSettings {
 
 class AdapterSession;
 
+// A table in its initial state, for the labels and value lists, which are the same in every
+// table (nothing changes them).
+const AdapterSettings& InitialAdapterSettings();
+
 // Index of the first value of the row whose label equals text ignoring letter case; otherwise
 // traces "Invalid: " + the row's label (code 0x20000, level 0) and returns -1.
 int FindSettingValue(AdapterSession& session, int row, const char* text);

@@ -19,11 +19,10 @@ constexpr int kReplyPolls = 20;         // poll steps for one character of a rep
 constexpr int64_t kLineSettleMs = 200;  // after the carriage return that ends a partial line
 constexpr int64_t kRetryPauseMs = 150;  // between the attempts of CommandWaitOk
 constexpr int64_t kSettleMs = 3000;     // after an acknowledged C, H, O, R or X command
-constexpr int kOkLimitAfterCommand = 36;
-constexpr int kOkLimitAfterReply = 90;
+constexpr int kOkLimitAfterCommandMs = 2000;
+constexpr int kOkLimitAfterReplyMs = 5000;
 // The command limit in poll steps, for a wait that watches for more than one text.
-constexpr int kOkStepsAfterCommand =
-    static_cast<int>(kOkLimitAfterCommand * 1000 / kPortWaitTicksPerSecond / kPollStepMs);
+constexpr int kOkStepsAfterCommand = static_cast<int>(kOkLimitAfterCommandMs / kPollStepMs);
 constexpr int kCommandAttempts = 3;
 constexpr int kQueryAttempts = 2;
 constexpr int kDeviceCommandAttempts = 5;
@@ -123,7 +122,7 @@ int32_t AwaitAcknowledgement(AdapterSession& session, const char* report, bool* 
   const int port = session.port;
   if (reported != nullptr) *reported = false;
   if (report == nullptr || report[0] == '\0') {
-    return PortWaitFor(port, kOkLimitAfterCommand, "", "OK\r\n") == 0 ? LINK_OK : LINK_FAILED;
+    return PortWaitFor(port, kOkLimitAfterCommandMs, "OK\r\n") == 0 ? LINK_OK : LINK_FAILED;
   }
   tarnwick::TextMatcher ok("OK\r\n");
   tarnwick::TextMatcher said(report);
@@ -172,7 +171,7 @@ int32_t QueryReply(AdapterSession& session, const char* command) {
 
     // The version query is answered by its line alone.
     if (letter == 'I') return LINK_OK;
-    if (PortWaitFor(port, kOkLimitAfterReply, "", "OK\r\n") == 0) return LINK_OK;
+    if (PortWaitFor(port, kOkLimitAfterReplyMs, "OK\r\n") == 0) return LINK_OK;
   }
   return LINK_FAILED;
 }

@@ -3,19 +3,25 @@
 //
 // The adapter in command mode echoes every character it receives, acknowledges a setting
 // command with "OK\r\n" and answers a query with one reply line followed by "OK\r\n". Each
-// operation takes the open port handle first and returns LINK_OK, LINK_FAILED or
-// LINK_ABORTED (status_codes.h). Every pause and poll step goes through the process clock.
+// operation takes the session of the adapter (its open port first of all) and returns
+// LINK_OK, LINK_FAILED or LINK_ABORTED (status_codes.h). Every pause and poll step goes
+// through the process clock.
 //
 // Index
-//   WriteCommandEcho(session, command)  write command character by character, checking each echo
-//   CommandWaitOk(session, command)     command and its "OK\r\n": 3 attempts with a busy spinner
-//   QueryReply(session, command)        query and its reply line into session.link.reply: 2
-//   attempts SendCommand(session, code)          "AT" + code + "\r" through CommandWaitOk, with
-//   trace lines DeviceCommand(session, row)         the status query of one settings row: 5
-//   attempts AwaitAcknowledgement(session, report, &reported)   "OK\r\n", or the adapter's own
-//   report SendCommandOrReport(session, code, report, &reported)  SendCommand, taking the report as
-//   an
-//                                    acknowledgement too (the disconnect command)
+//   WriteCommandEcho(session, command)
+//       writes command character by character, checking each echo
+//   CommandWaitOk(session, command)
+//       command and its "OK\r\n": 3 attempts with a busy spinner
+//   QueryReply(session, command)
+//       query and its reply line into session.link.reply: 2 attempts
+//   SendCommand(session, code)
+//       "AT" + code + "\r" through CommandWaitOk, with trace lines
+//   DeviceCommand(session, row)
+//       the status query of one settings row: 5 attempts
+//   AwaitAcknowledgement(session, report, &reported)
+//       "OK\r\n", or the adapter's own report
+//   SendCommandOrReport(session, code, report, &reported)
+//       SendCommand, taking the report as an acknowledgement too (the disconnect command)
 #pragma once
 
 #include <cstddef>

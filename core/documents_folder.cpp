@@ -1,52 +1,15 @@
 #include "documents_folder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-
+#include "file_store.h"
 #include "status_codes.h"
 #include "user_folders.h"
 
 namespace {
 
+// A longer file is no user-dirs.dirs and is ignored.
+constexpr std::size_t kUserDirsMax = 65536;
+
 bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
-// Reads a small text file whole; false when it cannot be read. Files over 64 KiB are no
-// user-dirs.dirs and are ignored.
-bool ReadSmallFile(const std::string& path, std::string* text) {
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  bool ok = true;
-  for (;;) {
-    std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    text->append(buffer, n);
-    if (text->size() > 65536) {
-      ok = false;
-      break;
-    }
-    if (n < sizeof buffer) {
-      ok = !std::ferror(file);
-      break;
-    }
-  }
-  std::fclose(file);
-  return ok;
-}
-
-// Creates path and every missing folder above it; true when path is a folder afterwards.
-bool MakeFolders(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (!MakeFolders(path.substr(0, slash))) return false;
-  }
-  if (mkdir(path.c_str(), 0777) == 0) return true;
-  // Somebody else may have created it in the meantime.
-  return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // Drops trailing slashes (but keeps a lone "/").
 std::string WithoutTrailingSlash(std::string path) {
@@ -102,7 +65,8 @@ int32_t DocumentsFolder(std::string* path) {
   if (folder.empty()) {
     const std::string config = tarnwick::UserConfigFolder();
     std::string text;
-    if (!config.empty() && ReadSmallFile(config + "/user-dirs.dirs", &text)) {
+    if (!config.empty() &&
+        tarnwick::ReadSmallFile(config + "/user-dirs.dirs", kUserDirsMax, &text)) {
       folder = ParseUserDirsDocuments(text, home);
     }
   }
@@ -111,7 +75,7 @@ int32_t DocumentsFolder(std::string* path) {
     folder = WithoutTrailingSlash(home) + "/Documents";
   }
   folder = WithoutTrailingSlash(folder);
-  if (!MakeFolders(folder)) return STORE_NO_FOLDER;
+  if (!tarnwick::MakeFolders(folder)) return STORE_NO_FOLDER;
   *path = folder;
   return LINK_OK;
 }

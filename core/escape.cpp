@@ -10,10 +10,10 @@
 namespace {
 
 constexpr int kAttempts = 5;
-constexpr int64_t kGuardMs = 1000;  // silence before the first plus sign
-constexpr int kPlusSteps = 10;      // 200 ms after each plus sign
-constexpr int kAnswerSteps = 125;   // up to 2500 ms for the first answering character
-constexpr int kOkWaitLimit = 36;    // PortWaitFor limit for "OK\r\n" (about 2 s)
+constexpr int64_t kGuardMs = 1000;    // silence before the first plus sign
+constexpr int kPlusSteps = 10;        // 200 ms after each plus sign
+constexpr int kAnswerSteps = 125;     // up to 2500 ms for the first answering character
+constexpr int kOkWaitLimitMs = 2000;  // PortWaitFor limit for "OK\r\n"
 
 bool Aborted(AdapterSession& session) { return session.link.abortRequested != 0; }
 
@@ -39,7 +39,7 @@ int32_t EscapeAttempt(AdapterSession& session) {
   });
   if (answered == LINK_ABORTED) return LINK_ABORTED;
 
-  if (PortWaitFor(port, kOkWaitLimit, "", "OK\r\n") == 0) {
+  if (PortWaitFor(port, kOkWaitLimitMs, "OK\r\n") == 0) {
     TraceLine(session, "Command mode", 0, 0);
     return LINK_OK;
   }

@@ -5,6 +5,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "characteristics_memory.h"
 #include "command_exchange.h"
 #include "link_state.h"
 #include "operator_prompts.h"
@@ -56,30 +57,55 @@ int32_t AskForAdapter(AdapterSession& session, int attempts) {
   return LINK_FAILED;
 }
 
+// One combination of the search, the one the link state names: true when the search ends
+// here, with *result LINK_OK (found), LINK_ABORTED, or LINK_FAILED (the device has gone).
+bool TryCombination(AdapterSession& session, int32_t* result) {
+  const char* baud = Label(session, ROW_L, session.link.baudIndex);
+  const int error = ConfigurePortFromLinkState(session);
+  if (error != 0) {
+    TraceOut(session, "Error setting port characteristics Baud==>", baud, "", "",
+             PortErrorCode(error), 5);
+    return false;
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "Trying Baud:%s Parity:%s Stopbits:%s", baud,
+                Label(session, ROW_M, session.link.parityIndex),
+                Label(session, ROW_K, session.link.stopBitsIndex));
+  TraceLine(session, line, LINK_OK, 5);
+  *result = AskForAdapter(session, kSearchAttempts);
+  // A device that has gone answers at no other combination either: stop the search.
+  if (*result == LINK_FAILED && PortDeviceGone(session.port)) return true;
+  return *result != LINK_FAILED;
+}
+
+Characteristics CurrentCharacteristics(const AdapterSession& session) {
+  return {session.link.baudIndex, session.link.parityIndex, session.link.stopBitsIndex};
+}
+
+void SetCurrentCharacteristics(AdapterSession& session, const Characteristics& c) {
+  session.link.baudIndex = c.baudIndex;
+  session.link.parityIndex = static_cast<uint16_t>(c.parityIndex);
+  session.link.stopBitsIndex = static_cast<uint16_t>(c.stopBitsIndex);
+}
+
 }  // namespace
 
 int32_t FindPortCharacteristics(AdapterSession& session) {
-  const int port = session.port;
   int32_t result = LINK_NO_ADAPTER;
-  const bool found = ForEachCombination(session, [&]() {
-    const char* baud = Label(session, ROW_L, session.link.baudIndex);
-    const int error = ConfigurePortFromLinkState(session);
-    if (error != 0) {
-      TraceOut(session, "Error setting port characteristics Baud==>", baud, "", "",
-               PortErrorCode(error), 5);
-      return false;
+  // Where the adapter on this device answered last time is tried first, once.
+  const std::optional<Characteristics> last = RecalledCharacteristics(session.memory);
+  if (last) {
+    SetCurrentCharacteristics(session, *last);
+    if (TryCombination(session, &result)) return result;
+  }
+  const bool found =
+      ForEachCombination(session, [&]() { return TryCombination(session, &result); });
+  if (found) {
+    if (result == LINK_OK && CurrentCharacteristics(session) != last) {
+      RememberCharacteristics(session.memory, CurrentCharacteristics(session));
     }
-    char line[96];
-    std::snprintf(line, sizeof line, "Trying Baud:%s Parity:%s Stopbits:%s", baud,
-                  Label(session, ROW_M, session.link.parityIndex),
-                  Label(session, ROW_K, session.link.stopBitsIndex));
-    TraceLine(session, line, LINK_OK, 5);
-    result = AskForAdapter(session, kSearchAttempts);
-    // A device that has gone answers at no other combination either: stop the search.
-    if (result == LINK_FAILED && PortDeviceGone(port)) return true;
-    return result != LINK_FAILED;
-  });
-  if (found) return result;
+    return result;
+  }
   return TraceLine(session, "Could not communicate with adapter", LINK_NO_ADAPTER, 5);
 }
 
@@ -111,6 +137,8 @@ int32_t DeviceReset(AdapterSession& session) {
     if (result == LINK_FAILED && PortDeviceGone(port)) return true;
     return result != LINK_FAILED;
   });
+  // A reset adapter runs at the first combination: 19200 baud, no parity, one stop bit.
+  if (ended && result == LINK_OK) RememberCharacteristics(session.memory, Characteristics{});
   if (ended) return result;
   TraceLine(session, "\r\n", LINK_OK, -1);
   return LINK_FAILED;

@@ -8,9 +8,10 @@
 // the labels of rows L, M and K of the settings table ("115200", "NONE", "One"). The reader
 // accepts LF-only line ends and labels in any letter case.
 //
-// The writer never loses the old file: it writes a temporary file in the same folder, flushes
-// it to disk and renames it over MultiPair.ini; any failure leaves the old file untouched.
-// The reader holds a shared lock and the writer an exclusive one while they use the file.
+// The text of the file is multipair_codec.h's. The writer never loses the old file: it
+// replaces it atomically (file_store.h: a temporary file in the same folder, flushed to disk
+// and renamed over MultiPair.ini); any failure leaves the old file untouched. The reader holds
+// a shared lock and the writer an exclusive one while they use the file.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,10 @@ int32_t WriteMultiPairList(AdapterSession& session);
 // Chooses the entry's adapter for a connect: its address into row D's command buffer, its
 // baud rate, parity and stop bits as the values of rows L, M and K; all four rows chosen.
 void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry);
+
+// The value labels of rows L, M and K, for the codec (multipair_codec.h).
+struct MultiPairLabels;
+MultiPairLabels MultiPairLabelsOfSettings();
 
 // The full path of MultiPair.ini in the documents folder: LINK_OK or STORE_NO_FOLDER.
 int32_t MultiPairFilePath(std::string* path);

@@ -1,12 +1,11 @@
 #include "pairing.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstring>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "ascii_case.h"
 #include "command_exchange.h"
 #include "link_establishment.h"
 #include "link_state.h"
@@ -68,7 +67,7 @@ int32_t ReadAdapterPin(AdapterSession& session) {
   return LINK_OK;
 }
 
-bool SameAddress(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+bool SameAddress(const char* a, const char* b) { return tarnwick::CompareIgnoringCase(a, b) == 0; }
 
 namespace {
 

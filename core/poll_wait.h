@@ -33,7 +33,7 @@
 #include "process_clock.h"
 #include "status_codes.h"
 
-inline constexpr int64_t kPollStepMs = 20;
+inline constexpr int64_t kPollStepMs = tarnwick::kPollStepMs;
 
 // The parts of a step around the probe; PollFor and PausePoll are made of them.
 class PollStep {

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kConnectLimit = 180;    // PortWaitFor limit for "CONNECT" (about 10 s)
-constexpr int kDisconnectLimit = 36;  // PortWaitFor limit for "DISCONNECT" (about 2 s)
+constexpr int kConnectLimitMs = 10000;    // PortWaitFor limit for "CONNECT"
+constexpr int kDisconnectLimitMs = 2000;  // PortWaitFor limit for "DISCONNECT"
 constexpr int kConnectSettleMs = 50;
 constexpr char kDisconnectReport[] = "DISCONNECT";
 
@@ -41,7 +41,7 @@ int32_t OrderDisconnect(AdapterSession& session) {
   int32_t status = SendCommandOrReport(session, "H", kDisconnectReport, &reported);
   if (status != LINK_OK) return status;
   if (reported) return LINK_OK;
-  if (PortWaitFor(port, kDisconnectLimit, "", kDisconnectReport) == 0) return LINK_OK;
+  if (PortWaitFor(port, kDisconnectLimitMs, kDisconnectReport) == 0) return LINK_OK;
   return Aborted(session) ? LINK_ABORTED : kNoDisconnect;
 }
 
@@ -96,7 +96,7 @@ int32_t ConnectRemote(AdapterSession& session) {
 
   if (PausePoll(session, kConnectSettleMs) == LINK_ABORTED) return LINK_ABORTED;
   PortPumpInput(port, 0, 0);
-  if (PortWaitFor(port, kConnectLimit, "", "CONNECT") == 0) return LINK_OK;
+  if (PortWaitFor(port, kConnectLimitMs, "CONNECT") == 0) return LINK_OK;
   return Aborted(session) ? LINK_ABORTED : LINK_FAILED;
 }
 

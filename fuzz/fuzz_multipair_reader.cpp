@@ -1,87 +1,81 @@
-// fuzz_multipair_reader - MultiPair.ini contents through ReadMultiPairList.
+// fuzz_multipair_reader - MultiPair.ini contents through the codec's parser, and back.
 //
-// The input is written as MultiPair.ini into a private documents folder (XDG_DOCUMENTS_DIR
-// points at a temporary folder made at start) and read back. Checked: no crash, a documented
-// status, count within 0..50, every stored field terminated within its size and every stored
-// index valid for its row.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+// The input is parsed as the text of MultiPair.ini with the labels of the settings table,
+// once as a whole file and once as a file whose read failed after these bytes. Checked: no
+// crash, a count within 0..50, every stored field terminated within its size and every stored
+// index valid for its row. Then the parsed list is composed and parsed again, which must give
+// the same list, complete. Composing may refuse a list only for a field that holds a CR: the
+// parser keeps a CR that no LF follows, the writer writes no CR inside a line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "adapter_settings.h"
-#include "front_end.h"
-#include "link_state.h"
+#include "multipair_codec.h"
 #include "multipair_store.h"
-#include "status_codes.h"
 
 namespace {
 
-class SilentFrontEnd final : public FrontEnd {
- public:
-  void Output(const char*, bool) override {}
-};
-
-std::string folder;
-std::string file;
-
-void WriteFile(const uint8_t* data, size_t size) {
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) std::abort();
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) std::abort();
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
+bool ValidIndex(const std::vector<std::string>& labels, int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < labels.size();
 }
 
-bool ValidIndex(int row, int32_t index) {
-  return index >= 0 && index < AdapterSettings[row].valueCount;
-}
-
-void RemoveFolder() {
-  unlink(file.c_str());
-  rmdir(folder.c_str());
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/tarnwick-fuzz-docs-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  folder = pattern;
-  file = folder + "/MultiPair.ini";
-  setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-  std::atexit(RemoveFolder);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SilentFrontEnd silent;
-  const ScopedFrontEnd useSilent(&silent);
-  ResetLinkState();
-  LinkState.debugLevel = 10;  // every trace line composed, as with -z10
-  ResetMultiPairList();
-  WriteFile(data, size);
-
-  const int32_t status = ReadMultiPairList();
-  if (status != LINK_OK && status != LINK_ABORTED) std::abort();
-  const MultiPairListRecord& list = MultiPairList;
+void CheckList(const MultiPairList& list, const MultiPairLabels& labels) {
   if (list.count < 0 || list.count > MULTIPAIR_MAX) std::abort();
   for (int i = 0; i < list.count; ++i) {
     const MultiPairEntry& entry = list.entries[i];
     if (strnlen(entry.name, sizeof entry.name) >= sizeof entry.name) std::abort();
     if (strnlen(entry.address, sizeof entry.address) >= sizeof entry.address) std::abort();
-    if (!ValidIndex(ROW_L, entry.baud) || !ValidIndex(ROW_M, entry.parity) ||
-        !ValidIndex(ROW_K, entry.stopBits)) {
+    if (!ValidIndex(labels.baud, entry.baud) || !ValidIndex(labels.parity, entry.parity) ||
+        !ValidIndex(labels.stopBits, entry.stopBits)) {
       std::abort();
+    }
+  }
+}
+
+bool HoldsCr(const MultiPairList& list) {
+  for (int i = 0; i < list.count; ++i) {
+    if (std::strchr(list.entries[i].name, '\r') != nullptr ||
+        std::strchr(list.entries[i].address, '\r') != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SameEntry(const MultiPairEntry& a, const MultiPairEntry& b) {
+  return std::strcmp(a.name, b.name) == 0 && std::strcmp(a.address, b.address) == 0 &&
+         a.baud == b.baud && a.parity == b.parity && a.stopBits == b.stopBits;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const MultiPairLabels labels = MultiPairLabelsOfSettings();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  static MultiPairList list;
+  static MultiPairList back;
+  for (bool readFailed : {false, true}) {
+    const MultiPairParse parse = ParseMultiPairText(text, labels, &list, readFailed);
+    CheckList(list, labels);
+    if (parse.end == MultiPairParseEnd::kReadError && !readFailed) std::abort();
+
+    std::string composed;
+    if (!ComposeMultiPairText(list, labels, &composed)) {
+      if (!HoldsCr(list)) std::abort();
+      continue;
+    }
+    if (ParseMultiPairText(composed, labels, &back).end != MultiPairParseEnd::kComplete) {
+      std::abort();
+    }
+    if (back.count != list.count) std::abort();
+    for (int i = 0; i < list.count; ++i) {
+      if (!SameEntry(list.entries[i], back.entries[i])) std::abort();
     }
   }
   return 0;

@@ -6,7 +6,6 @@
 // box, and saves a picture of the dialog. Exits 0 when the query reported
 // "Device query successful", 1 otherwise, 2 for bad arguments or a picture it cannot save.
 // Run it against a simulated adapter: TarnwickSim COM1 -- TarnwickScreenshot shot.png
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPixmap>
@@ -16,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "modal_box_answerer.h"
 #include "tarnwick_app.h"
 #include "tarnwick_dlg.h"
 
@@ -39,22 +39,23 @@ int main(int argc, char** argv) {
   CTarnwickDlg dialog;
   dialog.show();
 
+  // Answers the result box of the query (and any other box) with OK, remembering its text.
   QString result;
-  // Answers the result box of the query, remembering its text.
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
+  tarnwick::ModalBoxAnswerer answers(50);
+  answers.Otherwise([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr || box->button(QMessageBox::Ok) == nullptr) {
+      tarnwick::PressEscape(modal);
+      return;
+    }
     result = box->text();
     box->button(QMessageBox::Ok)->click();
   });
-  answer.start(50);
 
   int status = 1;
   QTimer::singleShot(0, [&] {
     dialog.findChild<QComboBox*>(QString::number(IDC_COM_PORT))->setCurrentIndex(com - 1);
     dialog.findChild<QPushButton*>(QString::number(IDC_GET_INFO))->click();
-    answer.stop();
     if (!dialog.grab().save(output, "PNG")) {
       std::fprintf(stderr, "TarnwickScreenshot: cannot save %s\n", argv[1]);
       status = 2;

@@ -161,6 +161,12 @@ int GroupOfRow(int row) {
   return -1;
 }
 
+// The field holds a device path by the port word rule of both programs (port_naming.h).
+bool IsDevicePathText(const QString& typed) {
+  return tarnwick::KindOfPortWord(typed.toLocal8Bit().toStdString()) ==
+         tarnwick::PortWordKind::kDevicePath;
+}
+
 }  // namespace
 
 CTarnwickDlg::CTarnwickDlg(QWidget* parent) : QDialog(parent) {
@@ -326,7 +332,7 @@ bool CTarnwickDlg::ExchangeData(bool save) {
   // The item the field names: the selected one, or the one whose text was typed; or a device
   // path typed instead of an item.
   const QString typed = comPort_->currentText();
-  m_devicePath = typed.startsWith(QLatin1Char('/')) ? typed : QString();
+  m_devicePath = IsDevicePathText(typed) ? typed : QString();
   int index = comPort_->currentIndex();
   if (index < 0 || comPort_->itemText(index).compare(typed, Qt::CaseInsensitive) != 0) {
     index = comPort_->findText(typed, Qt::MatchFixedString);
@@ -373,7 +379,7 @@ void CTarnwickDlg::OnDebugClicked() { session_.link.debugLevel = debug_->isCheck
 void CTarnwickDlg::UpdatePortToolTip() {
   const QString typed = comPort_->currentText();
   const int index = comPort_->findText(typed, Qt::MatchFixedString);
-  if (!typed.startsWith(QLatin1Char('/')) && index < 0) {
+  if (!IsDevicePathText(typed) && index < 0) {
     comPort_->setToolTip(
         QStringLiteral("%1 names no port: choose COM1 to COM%2 or type a device path")
             .arg(typed)
@@ -381,7 +387,7 @@ void CTarnwickDlg::UpdatePortToolTip() {
     return;
   }
   const tarnwick::PortAddress address =
-      FieldAddress(typed.startsWith(QLatin1Char('/')) ? typed : QString(), index);
+      FieldAddress(IsDevicePathText(typed) ? typed : QString(), index);
   const std::string device = tarnwick::PortDevicePath(address);
   const QString state =
       tarnwick::DevicePresent(device) ? QStringLiteral("present") : QStringLiteral("not present");

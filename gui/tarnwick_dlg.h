@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "characteristics_memory.h"
 #include "dialog_front_end.h"
 #include "dialog_layout.h"
 #include "dialog_prompts.h"
@@ -163,6 +164,9 @@ class CTarnwickDlg : public QDialog, private OperationView {
   DialogPrompts prompts_{session_};
   OperationRunner runner_{*this, session_, m_port, m_busy, &HandleWindowEvents};
   ScopedMainDialog asMainDialog_{static_cast<QWidget*>(this)};
+  // Where the adapter on the port of the operation answered last (OpenPort points it there;
+  // the session reads it).
+  FileCharacteristicsMemory memory_;
 };
 
 // The eight radio groups in the order of the dialog.

@@ -4,11 +4,11 @@
 //   Killed on the spot in the middle of an operation, the program would leave the serial
 //   device at the line settings the search last gave it. Instead, while a TerminationSignals
 //   lives, the three signals only write their number into a pipe (all a signal handler may
-//   safely do). The window reads it with the rest of its events, within a few tens of
-//   milliseconds also during an operation, and emits Received: the dialog then ends as an
-//   operator would end it, aborting a running operation and closing its prompts, closing and
-//   releasing the port. When the dialog has closed, the program dies by the signal it got:
-//   ReraiseIfReceived ends it by that signal (EndBySignal, end_by_signal.h).
+//   safely do; the platform's signal router, signal_router.h). The window reads it with the rest of
+//   its events, within a few tens of milliseconds also during an operation, and emits Received: the
+//   dialog then ends as an operator would end it, aborting a running operation and closing its
+//   prompts, closing and releasing the port. When the dialog has closed, the program dies by the
+//   signal it got: ReraiseIfReceived ends it by that signal (EndBySignal, end_by_signal.h).
 //
 //   A second signal of the same kind while the first is being handled kills the program at
 //   once (the default action is back by then), for a program that no longer reacts.
@@ -20,9 +20,13 @@
 #pragma once
 
 #include <QObject>
-#include <csignal>
+#include <memory>
 
 class QSocketNotifier;
+
+namespace tarnwick {
+class SignalRouter;
+}  // namespace tarnwick
 
 class TerminationSignals final : public QObject {
   Q_OBJECT
@@ -43,7 +47,7 @@ class TerminationSignals final : public QObject {
   void OnReadable();
 
   QSocketNotifier* notifier_ = nullptr;
-  struct sigaction previous_[3] = {};
+  std::unique_ptr<tarnwick::SignalRouter> router_;
 };
 
 // After the dialog has closed: ends the process by the signal received, if one was.

@@ -2,12 +2,15 @@
 //
 // Principles of operation
 //   A few parts of the system are one replaceable object for the whole process: the clock
-//   (process_clock.h), the idle hook (process_clock.h), the core's front end and operator
-//   prompts (core/front_end.h, core/operator_prompts.h) and the port opener
-//   (port_backend.h). Each keeps its current value in an InstalledSlot and offers a Set
-//   function that installs a new value and returns the previous one. Code that installs
-//   something for a while uses ScopedInstall, which puts the previous value back on every
-//   way out, instead of saving and restoring by hand.
+//   and the idle hook (process_clock.h), the port opener (port_backend.h), the device read
+//   call (termios_backend.h), the file replacement's steps (file_store.h) and the dialog's
+//   main window (gui/message_box.h). Everything an adapter operation works on besides (its
+//   front end, prompts, link state, settings) is its session's, not installed.
+//
+//   Each keeps its current value in an InstalledSlot and offers a Set function that installs
+//   a new value and returns the previous one. Code that installs something for a while uses
+//   ScopedInstall, which puts the previous value back on every way out, instead of saving and
+//   restoring by hand.
 //
 //   Everything runs on the one thread of the program; the slots are not locked.
 //
@@ -36,7 +39,7 @@ class InstalledSlot {
   T value_{};
 };
 
-// Set installs a value and returns the previous one (SetProcessClock, SetFrontEnd, ...).
+// Set installs a value and returns the previous one (SetProcessClock, SetPortOpener, ...).
 template <typename T, T (*Set)(T)>
 class [[nodiscard]] ScopedInstall {
  public:

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ascii_case.h"
 #include "device_map.h"
 
 namespace tarnwick {
@@ -23,6 +24,15 @@ std::string LinkText(const std::string& path) {
 }
 
 }  // namespace
+
+PortWordKind KindOfPortWord(std::string_view word) {
+  if (!word.empty() && word[0] == '/') return PortWordKind::kDevicePath;
+  if (word.size() <= 3) return PortWordKind::kNone;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (AsciiLower(static_cast<unsigned char>(word[i])) != "com"[i]) return PortWordKind::kNone;
+  }
+  return PortWordKind::kCom;
+}
 
 std::string PortWord(const PortAddress& address) {
   return address.IsPath() ? address.path : "COM" + std::to_string(address.com);

@@ -8,6 +8,7 @@
 //   opens a device.
 //
 // Index
+//   PortWordKind, KindOfPortWord(word)   the port word rule: a COM word, a device path, neither
 //   PortWord(address)          "COM3", or the path as given
 //   PortDevicePath(address)    the path the open goes to; "" for a COM number that names none
 //   LinkTarget(path)           the device a symbolic link ends at; "" for no link
@@ -18,10 +19,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "port_backend.h"
 
 namespace tarnwick {
+
+// The port word rule of both programs: a device path is a word that begins with "/"; a COM
+// word is "COM" in any letter case followed by at least one more character (the number,
+// which the caller reads); anything else names no port.
+enum class PortWordKind { kNone, kCom, kDevicePath };
+PortWordKind KindOfPortWord(std::string_view word);
 
 std::string PortWord(const PortAddress& address);
 std::string PortDevicePath(const PortAddress& address);

@@ -1,38 +1,15 @@
 // process_clock.cpp - the real and the virtual clock, the step timer, the idle hook, and the
-// process-wide choice of clock.
+// process-wide choice of clock. The real clock's system calls are those of the platform:
+// real_clock.cpp (POSIX), win32/real_clock_win32.cpp (Windows).
 #include "process_clock.h"
 
-#include <poll.h>
-
-#include <cerrno>
+#include <chrono>
 #include <ctime>
 
 namespace tarnwick {
 namespace {
 
 constexpr int64_t kNsPerMs = 1000000;
-constexpr int64_t kNsPerSecond = 1000000000;
-
-int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
-}
-
-timespec TimespecOf(int64_t ns) {
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
-  t.tv_nsec = static_cast<long>(ns % kNsPerSecond);
-  return t;
-}
-
-// Sleeps until the monotonic clock reads deadlineNs. An absolute deadline makes a sleep that a
-// signal interrupts resume for the rest only.
-void SleepToDeadline(int64_t deadlineNs) {
-  const timespec deadline = TimespecOf(deadlineNs);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
 
 InstalledSlot<IdleHook>& IdleSlot() {
   static InstalledSlot<IdleHook> slot;
@@ -40,23 +17,6 @@ InstalledSlot<IdleHook>& IdleSlot() {
 }
 
 bool inIdleHook = false;
-
-// Whether a sleep should be cut into slices for the idle hook: one is installed and this
-// sleep is not itself running inside it.
-bool IdleHookWanted() { return IdleSlot().Get() != nullptr && !inIdleHook; }
-
-// 5 July 2011, 09:15:02, the local time a virtual clock starts at.
-std::tm VirtualEpoch() {
-  std::tm t{};
-  t.tm_year = 2011 - 1900;
-  t.tm_mon = 6;
-  t.tm_mday = 5;
-  t.tm_hour = 9;
-  t.tm_min = 15;
-  t.tm_sec = 2;
-  t.tm_isdst = 0;
-  return t;
-}
 
 RealClock& TheRealClock() {
   static RealClock clock;
@@ -70,6 +30,8 @@ InstalledSlot<Clock*>& ClockSlot() {
 
 }  // namespace
 
+bool Clock::IdleHookWanted() { return IdleSlot().Get() != nullptr && !inIdleHook; }
+
 void Clock::RunIdleHook() {
   const IdleHook hook = IdleSlot().Get();
   if (hook == nullptr || inIdleHook) return;
@@ -81,71 +43,6 @@ void Clock::RunIdleHook() {
 
 void Clock::RunIdleHookIfDue() {
   if (IdleHookWanted() && NowMs() - idleRanMs_ >= kIdleSliceMs / 2) RunIdleHook();
-}
-
-int64_t RealClock::NowMs() { return MonotonicNs() / kNsPerMs; }
-
-int64_t RealClock::NowNs() { return MonotonicNs(); }
-
-void RealClock::SleepMs(int64_t ms) {
-  CountPause(ms);
-  if (ms <= 0) return;
-  // Measured from the exact moment of the call, so the pause is never shorter than ms.
-  SleepUntilNs(MonotonicNs() + ms * kNsPerMs);
-}
-
-void RealClock::SleepUntilMs(int64_t deadlineMs) { SleepUntilNs(deadlineMs * kNsPerMs); }
-
-// The last slice ends at the deadline, so the hook never shortens the sleep.
-void RealClock::SleepUntilNs(int64_t deadlineNs) {
-  for (;;) {
-    const int64_t now = MonotonicNs();
-    if (now >= deadlineNs) break;
-    const int64_t sliceEnd = now + kIdleSliceMs * kNsPerMs;
-    if (!IdleHookWanted() || sliceEnd >= deadlineNs) {
-      SleepToDeadline(deadlineNs);
-      break;
-    }
-    SleepToDeadline(sliceEnd);
-    RunIdleHook();
-  }
-  RunIdleHookIfDue();
-}
-
-bool RealClock::WaitReadable(int fd, int64_t ms) {
-  stats_.waits += 1;
-  const int64_t startNs = MonotonicNs();
-  const int64_t deadlineNs = startNs + (ms > 0 ? ms : 0) * kNsPerMs;
-  bool readable = false;
-  for (;;) {
-    const int64_t now = MonotonicNs();
-    const int64_t leftNs = deadlineNs > now ? deadlineNs - now : 0;
-    const bool sliced = IdleHookWanted() && leftNs > kIdleSliceMs * kNsPerMs;
-    const int64_t sliceNs = sliced ? kIdleSliceMs * kNsPerMs : leftNs;
-    // Rounded up to whole milliseconds, so the wait does not end before its limit.
-    const int64_t sliceMs = (sliceNs + kNsPerMs - 1) / kNsPerMs;
-    pollfd p{};
-    p.fd = fd;
-    p.events = POLLIN;
-    const int rc = poll(&p, 1, sliceMs > 0x7fffffff ? 0x7fffffff : static_cast<int>(sliceMs));
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc == 0 && sliced) {
-      RunIdleHook();
-      continue;
-    }
-    readable = rc > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
-    break;
-  }
-  stats_.waitedMs += (MonotonicNs() - startNs) / kNsPerMs;
-  RunIdleHookIfDue();
-  return readable;
-}
-
-std::tm RealClock::LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
 }
 
 void VirtualClock::RunTo(int64_t deadlineMs) {
@@ -177,13 +74,22 @@ bool VirtualClock::WaitReadable(int /*fd*/, int64_t ms) {
 }
 
 std::tm VirtualClock::LocalTime() {
-  std::tm t = VirtualEpoch();
-  const int64_t seconds = nowMs_ / 1000;
-  // timegm/gmtime_r normalise the calendar without touching the process's time zone.
-  std::time_t base = timegm(&t);
-  base += static_cast<std::time_t>(seconds);
+  // The calendar arithmetic of <chrono>, so that the time zone of the process plays no part.
+  using namespace std::chrono;
+  const sys_seconds start = sys_days{year{2011} / July / 5} + hours{9} + minutes{15} + seconds{2};
+  const sys_seconds now = start + seconds{nowMs_ / 1000};
+  const sys_days day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> time{now - day};
   std::tm out{};
-  gmtime_r(&base, &out);
+  out.tm_year = static_cast<int>(date.year()) - 1900;
+  out.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+  out.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+  out.tm_hour = static_cast<int>(time.hours().count());
+  out.tm_min = static_cast<int>(time.minutes().count());
+  out.tm_sec = static_cast<int>(time.seconds().count());
+  out.tm_wday = static_cast<int>(weekday{day}.c_encoding());
+  out.tm_yday = static_cast<int>((day - sys_days{date.year() / January / 1}).count());
   out.tm_isdst = 0;
   return out;
 }

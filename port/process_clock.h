@@ -3,7 +3,8 @@
 // Principles of operation
 //   Every pause, poll step and timed wait of the protocol core and of the serial library goes
 //   through the clock installed here; nothing else in those layers sleeps or reads the time.
-//   The real clock sleeps on CLOCK_MONOTONIC and waits for a descriptor with poll(). A test
+//   The real clock sleeps on the system's monotonic clock and waits for a descriptor (on POSIX
+//   with poll(); on Windows see win32/real_clock_win32.cpp). A test
 //   installs a VirtualClock: sleeping advances its time at once, so an exchange that takes
 //   minutes of real time finishes in milliseconds, and timing can be asserted exactly.
 //
@@ -24,6 +25,7 @@
 //   sleep inside the hook itself runs without it.
 //
 // Index
+//   kPollStepMs           one step of a poll loop, 20 ms
 //   Clock                 the interface: NowMs, NowNs, SleepMs, SleepUntilMs, SleepUntilNs,
 //                         WaitReadable, LocalTime
 //   RealClock             the default clock
@@ -42,6 +44,10 @@
 #include "installed.h"
 
 namespace tarnwick {
+
+// One step of every poll loop: the core's waits for a character, the serial library's timed
+// waits, the console's wait for a key.
+inline constexpr int kPollStepMs = 20;
 
 // The longest stretch a sleep or a timed wait runs without calling the idle hook.
 inline constexpr int64_t kIdleSliceMs = 20;
@@ -86,6 +92,9 @@ class Clock {
   }
 
  protected:
+  // Whether a sleep should be cut into slices for the idle hook: one is installed and this
+  // sleep is not itself running inside it.
+  static bool IdleHookWanted();
   // Runs the idle hook (when one is installed and not running already) and notes when.
   void RunIdleHook();
   // Runs it when half a slice or more has passed since it last ran: at the end of a sleep.

@@ -21,9 +21,9 @@
 #include <string_view>
 
 #include "byte_queue.h"
+#include "device_opener.h"
 #include "port_backend.h"
 #include "process_clock.h"
-#include "termios_backend.h"
 #include "text_matcher.h"
 
 namespace tarnwick {
@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kSlots = 16;
 constexpr int kMaxQueueSize = 1 << 20;
-constexpr int kWaitStepMs = 20;  // longest pause between two looks at the input in a wait
 constexpr int kMaxGeneration = INT_MAX / kSlots - 1;
 
 struct Slot {
@@ -311,15 +310,13 @@ int PortInputCount(int handle) {
   return static_cast<int>(slot->input.Size());
 }
 
-int PortWaitFor(int handle, int limit, const char* /*text: unused*/, const char* expected) {
+int PortWaitFor(int handle, int limitMs, const char* expected) {
   using namespace tarnwick;
   if (Lookup(handle) == nullptr) return EBADF;
   if (expected == nullptr || expected[0] == '\0') return 0;
   TextMatcher matcher{std::string_view(expected)};
   Clock& clock = ProcessClock();
-  const int64_t limitMs =
-      limit > 0 ? static_cast<int64_t>(limit) * 1000 / kPortWaitTicksPerSecond : 0;
-  const int64_t deadline = clock.NowMs() + limitMs;
+  const int64_t deadline = clock.NowMs() + (limitMs > 0 ? limitMs : 0);
   for (;;) {
     Slot* slot = Lookup(handle);
     if (slot == nullptr || slot->cancelled) return 1;
@@ -336,7 +333,7 @@ int PortWaitFor(int handle, int limit, const char* /*text: unused*/, const char*
     if (slot->dead) return 1;
     const int64_t remaining = deadline - clock.NowMs();
     if (remaining <= 0) return 1;
-    slot->backend->WaitInput(remaining < kWaitStepMs ? static_cast<int>(remaining) : kWaitStepMs);
+    slot->backend->WaitInput(remaining < kPollStepMs ? static_cast<int>(remaining) : kPollStepMs);
   }
 }
 

@@ -34,7 +34,7 @@
 //   PortPumpInput(h, 0, 0)           move received characters into the input queue
 //   PortReadChar(h)                  next received character 0..255, or -1; never blocks
 //   PortInputCount(h)                characters waiting in the input queue
-//   PortWaitFor(h, limit, text, expected)  0 when expected arrived within limit/18 s
+//   PortWaitFor(h, limitMs, expected)   0 when expected arrived within limitMs milliseconds
 //   PortDeviceGone(h)                true once the device has gone (unplugged, hung up)
 //
 // Codes: parity 0 none, 1 odd, 2 even; data-bits code 0..3 for 5..8 bits; stop bits 0 one,
@@ -59,9 +59,6 @@ struct PortAddress;
 
 using PortMonitor = void (*)(int ignored, int count, const char* characters);
 
-// How many ticks PortWaitFor's limit counts per second.
-inline constexpr int kPortWaitTicksPerSecond = 18;
-
 int PortOpen(int com, int inputSize, int outputSize);
 int PortOpenPath(const char* path, int inputSize, int outputSize);
 // For a caller that holds a port word read as an address (port_backend.h): a COM number goes
@@ -81,7 +78,7 @@ int PortPumpOutput(int handle, int, int);
 int PortPumpInput(int handle, int, int);
 int PortReadChar(int handle);
 int PortInputCount(int handle);
-int PortWaitFor(int handle, int limit, const char* text, const char* expected);
+int PortWaitFor(int handle, int limitMs, const char* expected);
 // True once a read or write found the device gone (a USB adapter pulled out, the other end of
 // a pseudo-terminal closed): nothing will be received on the handle again, so a caller can end
 // its operation instead of retrying. False for a working port and for a handle that is not

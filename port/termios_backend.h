@@ -1,8 +1,10 @@
 // termios_backend.h - a PortBackend over a POSIX terminal device.
 //
 // Principles of operation
-//   The device is opened read-write, without becoming the controlling terminal, non-blocking,
-//   and exclusively, then put into raw mode with 8 data bits. Every system call is retried when
+//   A terminal in use (the system console, or the controlling terminal of a running process:
+//   terminal_in_use.h) is refused with EBUSY before anything is changed on it. Any other
+//   device is opened read-write, without becoming the controlling terminal, non-blocking, and
+//   exclusively, then put into raw mode with 8 data bits. Every system call is retried when
 //   a signal interrupts it. A device that disappears (EIO, ENXIO, end of file) turns the
 //   backend dead: from then on reads and writes fail at once and WaitInput sleeps through the
 //   process clock, so no caller can spin on a hung-up descriptor. Destruction discards what is
@@ -10,15 +12,20 @@
 //
 // Index
 //   TermiosBackend::Open(path, &error)   a backend for the device at path, or nullptr
-//   OpenPortDevice(address, &error)      the device opener: a path, or a COM number's device
+//   OpenPortDevice(address, &error)      the device opener (device_opener.h): a path, or a COM
+//                                        number's device
 //   BaudToSpeed(bps, &speed)             the termios speed constant of a rate
+//   SetDeviceReadCall(call), ScopedDeviceReadCall   the read call of every backend (tests)
 #pragma once
 
 #include <termios.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
+#include "device_opener.h"
+#include "installed.h"
 #include "port_backend.h"
 
 namespace tarnwick {
@@ -26,7 +33,7 @@ namespace tarnwick {
 class TermiosBackend final : public PortBackend {
  public:
   // Opens and prepares the device; nullptr with *error set to a positive errno value
-  // (EBUSY when another program holds the device).
+  // (EBUSY when another program holds the device or uses it as its terminal).
   static std::unique_ptr<TermiosBackend> Open(const std::string& path, int* error);
   ~TermiosBackend() override;
   TermiosBackend(const TermiosBackend&) = delete;
@@ -49,9 +56,13 @@ class TermiosBackend final : public PortBackend {
   bool readSinceWait_ = false;  // a byte has been read since that wait
 };
 
-// The device opener PortOpen and PortOpenPath use unless another one is installed: the path
-// as given, or the device a COM number maps to (device_map.h).
-std::unique_ptr<PortBackend> OpenPortDevice(const PortAddress& address, int* error);
+// The one read call of every TermiosBackend: one read of up to n bytes from fd, the count,
+// 0 at the end of the input, -1 with errno set. A test installs its own to give the backend
+// a device that misbehaves, such as one that polls readable but has nothing to read (nullptr
+// restores the system's read). Returns the call installed before.
+using DeviceReadCall = long (*)(int fd, void* buffer, std::size_t n);
+DeviceReadCall SetDeviceReadCall(DeviceReadCall call);
+using ScopedDeviceReadCall = ScopedInstall<DeviceReadCall, &SetDeviceReadCall>;
 
 // The termios speed for a rate in bits per second; false for a rate termios does not know.
 bool BaudToSpeed(int bps, speed_t* speed);

@@ -66,11 +66,14 @@ void SimPortBackend::WaitInput(int ms) {
   }
 }
 
-SimPortServer::SimPortServer(SimWorld& world, int com) : install_(nullptr) {
-  const PortOpener before = install_.Previous();
-  SetPortOpener([&world, com, before](int n, int* error) -> std::unique_ptr<PortBackend> {
+namespace {
+
+// Opens world's cable for com and hands other numbers to *before: the opener that was
+// installed before this one, known once the server has installed it.
+PortOpener SimOpener(SimWorld& world, int com, std::shared_ptr<const PortOpener> before) {
+  return [&world, com, before](int n, int* error) -> std::unique_ptr<PortBackend> {
     if (n != com) {
-      if (before) return before(n, error);
+      if (*before) return (*before)(n, error);
       *error = ENOENT;
       return nullptr;
     }
@@ -81,7 +84,14 @@ SimPortServer::SimPortServer(SimWorld& world, int com) : install_(nullptr) {
       return nullptr;
     }
     return backend;
-  });
+  };
+}
+
+}  // namespace
+
+SimPortServer::SimPortServer(SimWorld& world, int com)
+    : before_(std::make_shared<PortOpener>()), install_(SimOpener(world, com, before_)) {
+  *before_ = install_.Previous();
 }
 
 }  // namespace tarnwick

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "port_backend.h"
 
@@ -56,7 +57,8 @@ class SimPortServer {
   SimPortServer& operator=(const SimPortServer&) = delete;
 
  private:
-  ScopedPortOpener install_;  // puts the opener installed before back
+  std::shared_ptr<PortOpener> before_;  // the opener installed before, for other numbers
+  ScopedPortOpener install_;            // puts the opener installed before back
 };
 
 }  // namespace tarnwick

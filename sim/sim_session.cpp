@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pty_server.h"
+#include "signal_router.h"
 #include "sim_control.h"
 #include "sim_mapping.h"
 #include "sim_world.h"
@@ -24,67 +27,6 @@ namespace tarnwick {
 namespace {
 
 constexpr int kOwnFailure = 125;  // run mode: TarnwickSim itself could not set up
-
-int signalPipe[2] = {-1, -1};
-constexpr unsigned char kFromTerminal = 0x80;  // added to the signal number in the pipe
-
-// Writes the signal number to the pipe, marked when the terminal sent it: a terminal signals
-// its whole foreground process group, so the child has it already and must not get it twice.
-void OnSignal(int sig, siginfo_t* info, void*) {
-  const int saved = errno;
-  unsigned char byte = static_cast<unsigned char>(sig);
-  if (info != nullptr && info->si_code == SI_KERNEL) byte |= kFromTerminal;
-  WriteAll(signalPipe[1], &byte, 1);  // a full pipe has the wake-up already
-  errno = saved;
-}
-
-// Installs the handlers for the session's lifetime and restores the old ones after.
-class SignalRoute {
- public:
-  SignalRoute() {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_sigaction = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_SIGINFO;
-    for (std::size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &saved_[i]);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &savedPipe_);
-    ok_ = true;
-  }
-  ~SignalRoute() {
-    if (!ok_) return;
-    for (std::size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-    sigaction(SIGPIPE, &savedPipe_, nullptr);
-    close(signalPipe[0]);
-    close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
-  }
-  SignalRoute(const SignalRoute&) = delete;
-  SignalRoute& operator=(const SignalRoute&) = delete;
-  bool Ok() const { return ok_; }
-  int Fd() const { return signalPipe[0]; }
-  // The signals that arrived since the last call (with kFromTerminal for a terminal's).
-  std::vector<int> Take() {
-    std::vector<int> signals;
-    unsigned char buffer[64];
-    for (;;) {
-      const ssize_t n = ReadSome(signalPipe[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      signals.insert(signals.end(), buffer, buffer + n);
-    }
-    return signals;
-  }
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
-  static constexpr std::size_t kCount = sizeof kSignals / sizeof kSignals[0];
-  struct sigaction saved_[kCount] {};
-  struct sigaction savedPipe_ {};
-  bool ok_ = false;
-};
 
 std::string Printable(const std::string& text) {
   std::string out;
@@ -199,9 +141,13 @@ int Session::StartChild(const std::string& configDir) {
   std::vector<char*> argv;
   for (const std::string& word : line_.command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    // The command ends with TarnwickSim, even when TarnwickSim is killed with SIGKILL: then
+    // nothing serves its port any more. SIGTERM lets it restore its terminal first.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(kOwnFailure);
     signal(SIGPIPE, SIG_DFL);  // an ignored signal would stay ignored across exec
     setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
     execvp(argv[0], argv.data());
@@ -239,7 +185,12 @@ int Session::Run() {
     std::fprintf(stderr, "TarnwickSim: %s\n", error.c_str());
     return failure;
   }
-  SignalRoute signals;
+  // The terminal's signals are marked (kFromTerminal): a terminal signals its whole foreground
+  // process group, so the child has them already and must not get them twice.
+  SignalRoute route;
+  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
+  route.ignoredMeanwhile = {SIGPIPE};
+  SignalRouter signals(std::move(route));
   if (!signals.Ok()) {
     std::fprintf(stderr, "TarnwickSim: cannot set up signal handling: %s\n", std::strerror(errno));
     return failure;
@@ -251,6 +202,7 @@ int Session::Run() {
     if (!run_) return failure;
   } else {
     runtimeCleanup_.dir = runtimeDir;
+    CleanStaleSimFiles(runtimeDir);
     if (!control_.Open(runtimeDir, line_.com, &error)) {
       std::fprintf(stderr, "TarnwickSim: %s (plug and unplug will not work)\n", error.c_str());
     }
@@ -261,7 +213,7 @@ int Session::Run() {
   PrivateMapping privateMapping;
   UserMapping userMapping;
   if (run_) {
-    if (!privateMapping.Create(line_.com, pty_.SlavePath(), &error)) {
+    if (!privateMapping.Create(line_.com, pty_.SlavePath(), runtimeDir, &error)) {
       std::fprintf(stderr, "TarnwickSim: %s\n", error.c_str());
       return failure;
     }

@@ -170,7 +170,7 @@ TEST_P(DisconnectCommand, UsesTheOptionsAsDataModeCharacteristics) {
       PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4),
       0);
   ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
-  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+  ASSERT_EQ(PortWaitFor(f.port, 10000, "CONNECT"), 0);
   for (const char* option : c.options) ASSERT_EQ(ParseOption(f.session, option), LINK_OK);
 
   CommandRun run = RunCommand("Disconnect", nullptr, f.session);

@@ -12,10 +12,12 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "console_signals.h"
 #include "core_fixture.h"
 #include "exit_status.h"
 #include "key_feeding_clock.h"
+#include "signal_router.h"
 #include "status_codes.h"
 
 namespace tarnwick::test {
@@ -24,6 +26,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Optional;
 
 // Standard input replaced by a pipe the test types into, for the scope's lifetime.
 class PipedStandardInput {
@@ -105,8 +108,8 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
     int32_t result;
   };
   const Case cases[] = {
-      {"enter", {"\r"}, LINK_OK},
-      {"cancel", {"c"}, LINK_ABORTED},
+      {"empty line", {"\n"}, LINK_OK},
+      {"cancel", {"c\n"}, LINK_ABORTED},
       {"end of input", {}, LINK_ABORTED},
   };
   const std::string stars(73, '*');
@@ -141,10 +144,10 @@ TEST(SingleAdapterCommands, NoAdapterResults) {
     int exitStatus;
   };
   const Case cases[] = {
-      {"program", {"\r"}, 1, 4},               // the reset did not help: ProgramDevice's 1
-      {"status", {"\r"}, LINK_NO_ADAPTER, 4},  // the first search's status
-      {"reset", {"\r"}, LINK_FAILED, 4},       // nobody answered after any ATZ0
-      {"program", {"c"}, LINK_ABORTED, 9},     // the operator cancelled
+      {"program", {"\n"}, 1, 4},               // the reset did not help: ProgramDevice's 1
+      {"status", {"\n"}, LINK_NO_ADAPTER, 4},  // the first search's status
+      {"reset", {"\n"}, LINK_FAILED, 4},       // nobody answered after any ATZ0
+      {"program", {"c\n"}, LINK_ABORTED, 9},   // the operator cancelled
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.keys[0]);
@@ -191,7 +194,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     EXPECT_TRUE(ConsoleInterrupted());
     EXPECT_TRUE(f.session.link.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
-    EXPECT_THAT(f.output.Lines().back(), HasSubstr("Trying Baud:38400 Parity:NONE"));
+    EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("Trying Baud:38400 Parity:NONE")));
   }
   // Outside an operation the signals are the default ones again.
   struct sigaction now {};
@@ -234,7 +237,7 @@ TEST(ConsoleSignals, ASignalIgnoredAtTheStartStaysIgnored) {
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);  // a background job of a script stays deaf to Ctrl-C
     sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, HandleConsoleInterrupt);
+    EXPECT_TRUE(tarnwick::SignalRouter::Routes(SIGTERM));
   }
   sigaction(SIGINT, &saved, nullptr);
 }

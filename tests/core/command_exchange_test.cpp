@@ -11,6 +11,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "port_backend.h"
 #include "seralto.h"
@@ -21,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Optional;
 
 constexpr int kBaud19200 = 8;
 
@@ -231,7 +233,7 @@ TEST(SendCommand, UnacknowledgedCommandTracesItsError) {
   ConfigureLine(f.port);
   f.session.link.debugLevel = 5;
   EXPECT_EQ(SendCommand(f.session, "Z9"), LINK_FAILED);  // the adapter answers ERROR
-  EXPECT_THAT(f.output.Lines().back(), HasSubstr("(30000) Error Sending Command=>ATZ9\r"));
+  EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("(30000) Error Sending Command=>ATZ9\r")));
 }
 
 TEST(SendCommand, CodeTooLongForTheCommandBufferIsNotSent) {

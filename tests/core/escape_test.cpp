@@ -38,7 +38,7 @@ SimAdapterConfig Slave() { return SimAdapterConfig{.address = kSlaveAddress}; }
 // Orders the plugged master to connect and waits until it is linked (data mode).
 void Link(CoreFixture& f) {
   ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
-  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+  ASSERT_EQ(PortWaitFor(f.port, 10000, "CONNECT"), 0);
   ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
   f.output.Clear();
 }

@@ -10,6 +10,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "operator_prompts.h"
 #include "seralto.h"
@@ -22,6 +23,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Optional;
 using ::testing::StartsWith;
 
 long CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -54,9 +56,9 @@ TEST(FindPortCharacteristics, FindsTheAdapterAtItsCombinationInSearchOrder) {
     f.session.link.debugLevel = 5;
     EXPECT_EQ(ConnectToAdapter(f.session), LINK_OK);
     const std::vector<std::string> lines = f.output.Lines();
-    EXPECT_EQ(lines.front(), "Connecting to device");
+    EXPECT_EQ(First(lines), "Connecting to device");
     EXPECT_EQ(CountStarting(lines, "Trying Baud:"), c.combination);
-    EXPECT_EQ(lines.back(), c.connected);
+    EXPECT_EQ(Last(lines), c.connected);
     EXPECT_EQ(f.world.PcLine(), (LineSettings{c.baud, c.parity, 8, c.stopBits}));
     EXPECT_EQ(BaudRateAt(f.session.settings, f.session.link.baudIndex), c.baud);
     EXPECT_EQ(f.session.link.parityIndex, c.parity);
@@ -94,7 +96,7 @@ TEST(FindPortCharacteristics, NoAdapterTriesAll54TwiceAndReportsNoAdapter) {
   EXPECT_EQ(FindPortCharacteristics(f.session), LINK_NO_ADAPTER);
   const std::vector<std::string> lines = f.output.Lines();
   EXPECT_EQ(CountStarting(lines, "Trying Baud:"), 54);
-  EXPECT_THAT(lines.back(), HasSubstr("(2) Could not communicate with adapter"));
+  EXPECT_THAT(Last(lines), Optional(HasSubstr("(2) Could not communicate with adapter")));
   // Left at the last combination.
   EXPECT_EQ(f.session.link.baudIndex, 8);
   EXPECT_EQ(f.session.link.parityIndex, 2);
@@ -142,7 +144,7 @@ TEST(DetectFirmwareInterface, SwitchesRowsCKMXByFirmware) {
     for (int row : {ROW_C, ROW_K, ROW_M, ROW_X}) {
       EXPECT_EQ(f.session.settings[row].flags & SETTING_KIND_MASK, KIND_ENUM);
     }
-    EXPECT_EQ(f.output.Lines().back(),
+    EXPECT_EQ(Last(f.output.Lines()),
               std::string("Firmware interface used - Version: ") + FirmwareInterfaces[c.interface]);
     const std::vector<std::string> commands = f.Commands();
     const bool probed = std::find(commands.begin(), commands.end(), "ATC?") != commands.end();
@@ -194,6 +196,7 @@ TEST(DeviceReset, ResetsTheAdapterFoundAt57600AndLeavesThePortAt19200) {
   CoreFixture f(SimAdapterConfig{.baud = 57600, .stopBits = 2, .name = "Renamed"});
   f.op.Ok();
   EXPECT_EQ(DeviceReset(f.session), LINK_OK);
+  ASSERT_FALSE(f.op.Prompts().empty());
   EXPECT_EQ(f.op.Prompts()[0].text, kRecoveryAdvice);
   EXPECT_EQ(f.Adapter().Settings().baud, 19200);
   EXPECT_EQ(f.Adapter().Settings().stopBits, 1);
@@ -216,7 +219,7 @@ TEST(DeviceReset, NoAdapterFailsAfterEveryCombination) {
   f.world.Unplug();
   f.op.Ok();
   EXPECT_EQ(DeviceReset(f.session), LINK_FAILED);
-  EXPECT_EQ(f.output.RawTexts().back(), "\r\n");
+  EXPECT_EQ(Last(f.output.RawTexts()), "\r\n");
 }
 
 TEST(ConnectToAdapter, FallsBackToResetWhenNothingAnswers) {
@@ -253,7 +256,7 @@ TEST(ConnectToAdapter, FallsBackToResetWhenNothingAnswers) {
       EXPECT_EQ(f.world.PcSent().size(), sentBeforePrompt);  // nothing sent after it
     }
     if (c.result == LINK_OK) {
-      EXPECT_EQ(lines.back(), "Connected at: Baudrate:19200 Parity:NONE Stopbits:One");
+      EXPECT_EQ(Last(lines), "Connected at: Baudrate:19200 Parity:NONE Stopbits:One");
       EXPECT_EQ(f.Adapter().Settings().baud, 19200);
       EXPECT_TRUE(Sent(f, "ATZ0\r"));
     } else {

@@ -18,6 +18,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "documents_folder.h"
 #include "documents_sandbox.h"
 #include "front_end.h"
@@ -132,9 +133,9 @@ TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
   EXPECT_EQ(session.multiPair.entries[1].baud, 1);
   EXPECT_EQ(session.multiPair.entries[1].parity, 2);
   EXPECT_EQ(session.multiPair.entries[1].stopBits, 1);
-  EXPECT_EQ(output.lines.front(), "Opening MultiPair.ini");
+  EXPECT_EQ(First(output.lines), "Opening MultiPair.ini");
   EXPECT_TRUE(output.Has("AdapterName=Slave01 AdapterAddress=00126F00AB34"));
-  EXPECT_EQ(output.lines.back(), "Closing MultiPair.ini");
+  EXPECT_EQ(Last(output.lines), "Closing MultiPair.ini");
   EXPECT_EQ(prompts.errors, 0);
 }
 
@@ -165,7 +166,7 @@ TEST_P(ReaderCases, ReadsAsExpected) {
   if (c.trace != nullptr) {
     EXPECT_TRUE(output.Has(c.trace)) << c.title << ": " << c.trace;
   }
-  EXPECT_EQ(output.lines.back(), "Closing MultiPair.ini") << c.title;
+  EXPECT_EQ(Last(output.lines), "Closing MultiPair.ini") << c.title;
 }
 
 const std::string kRec1 = "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "documents_sandbox.h"
 #include "multipair_store.h"
@@ -166,9 +167,12 @@ TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {
   }
   EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
   EXPECT_EQ(f.op.Remaining(), 0u);
+  ASSERT_FALSE(f.op.Prompts().empty());
   EXPECT_EQ(f.op.Prompts().back().kind, ScriptedOperator::Kind::kSelectValue);
-  EXPECT_EQ(f.output.Lines().back(), "Maximum number of slaves exceeded");
+  EXPECT_EQ(Last(f.output.Lines()), "Maximum number of slaves exceeded");
   EXPECT_EQ(f.session.multiPair.count, 50);
+
+  f.session.multiPair = MultiPairList{};
   EXPECT_EQ(ReadMultiPairList(f.session), LINK_OK);
   EXPECT_EQ(f.session.multiPair.count, 50);
   EXPECT_STREQ(f.session.multiPair.entries[49].name, "S50");

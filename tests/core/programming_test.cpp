@@ -11,6 +11,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "status_codes.h"
 
@@ -22,6 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Optional;
 
 // The command lines after the link was established (after the firmware query).
 std::vector<SimCommandRecord> ProgrammingLog(CoreFixture& f, std::size_t adapter = 0) {
@@ -41,7 +43,7 @@ std::vector<std::string> Texts(const std::vector<SimCommandRecord>& records) {
 TEST(ProgramDevice, NothingChosenConnectsAndSendsNothing) {
   CoreFixture f(SimAdapterConfig{});
   EXPECT_EQ(ProgramDevice(f.session), LINK_OK);
-  EXPECT_EQ(f.output.Lines().back(), "Programming Device");
+  EXPECT_EQ(Last(f.output.Lines()), "Programming Device");
   EXPECT_TRUE(ProgrammingLog(f).empty());
 }
 
@@ -148,7 +150,7 @@ TEST(ProgramDevice, RoleQueryFailureStopsBeforeRowO) {
   faults.replyLines['R'] = "";  // the role query gets no reply line
   f.Adapter().SetFaults(faults);
   EXPECT_EQ(ProgramDevice(f.session), LINK_FAILED);
-  EXPECT_EQ(f.output.Lines().back(), "Error getting ROLE for AUTOCONNECT");
+  EXPECT_EQ(Last(f.output.Lines()), "Error getting ROLE for AUTOCONNECT");
   EXPECT_THAT(Texts(ProgrammingLog(f)), Not(Contains("ATP=4321")));
 }
 
@@ -177,8 +179,8 @@ TEST(ProgramDevice, PortThatCannotFollowReturnsTheLibraryError) {
   ChooseSettingValue(f.session.settings, ROW_L, 8);
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
   EXPECT_EQ(ProgramDevice(f.session), EINVAL);
-  EXPECT_THAT(f.output.Lines().back(),
-              HasSubstr("(10016) ProgramDevice(Port Characteristics==>Baud:230400)"));
+  EXPECT_THAT(Last(f.output.Lines()),
+              Optional(HasSubstr("(10016) ProgramDevice(Port Characteristics==>Baud:230400)")));
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL6"));
 }
 

@@ -11,6 +11,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "link_establishment.h"
 #include "programming.h"
@@ -195,7 +196,7 @@ TEST(QueryDevice, UnreadableRowIsReportedAndTheRestStillRead) {
   EXPECT_EQ(QueryDevice(f.session), LINK_OK);
   const std::vector<std::string> report = Report(f);
   EXPECT_THAT(report, Contains("Result Codes: ***Could not read***"));
-  EXPECT_EQ(report.back(), "Escape Mode: Enabled");
+  EXPECT_EQ(Last(report), "Escape Mode: Enabled");
 }
 
 TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
@@ -229,8 +230,9 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
     } aborting(f.session);
     const UseFrontEnd useFrontEnd(f.session, &aborting);
     EXPECT_EQ(QueryDevice(f.session), LINK_ABORTED);
+    ASSERT_FALSE(aborting.lines.empty());
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);
-    EXPECT_EQ(f.Commands().back(), "ATR?");
+    EXPECT_EQ(Last(f.Commands()), "ATR?");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "pty_pair.h"
 #include "sandbox.h"
+#include "silent_port.h"
 
 namespace tarnwick::test {
 namespace {
@@ -33,9 +34,7 @@ class ConsoleEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
-    ASSERT_TRUE(port_.Ok()) << port_.Error();
-    ASSERT_GE(port_.HoldSlave(), 0);
-    ASSERT_TRUE(sandbox_.LinkCom(1, port_.SlavePath()));
+    ASSERT_TRUE(port_.LinkAs(sandbox_, 1));
     options_.environment = sandbox_.Environment();
     options_.timeoutSeconds = 30;
   }
@@ -45,7 +44,7 @@ class ConsoleEntryTest : public ::testing::Test {
   }
 
   Sandbox sandbox_{"entry"};
-  PtyPair port_;
+  SilentPort port_;
   ChildOptions options_;
 };
 
@@ -89,12 +88,13 @@ TEST_F(ConsoleEntryTest, LongOptionsAnswerWithoutTheBannerAndExit0) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.output, "TarnwickCL Bluetooth-RS232 adapter configuration, version 1.4.0.0\n");
 
-  // The serial ports of this very machine (whatever it has), and the sandbox's COM link.
+  // The serial ports of this very machine (whatever it has), and the sandbox's COM link (to a
+  // pseudo-terminal that no TarnwickSim serves: stale).
   r = Run({"--ports"});
   EXPECT_EQ(r.exitStatus, 0) << r.output;
   EXPECT_EQ(r.standardError, "");
   EXPECT_NE(r.standardOutput.find("COM links in " + sandbox_.LinkFolder() + ":\n  COM1 -> " +
-                                  port_.SlavePath() + "  (you may open it)\n"),
+                                  port_.SlavePath() + "  (you may open it)  (stale link"),
             std::string::npos)
       << r.standardOutput;
   EXPECT_TRUE(r.standardOutput.ends_with(".\n")) << r.standardOutput;

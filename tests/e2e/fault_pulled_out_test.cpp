@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "fault_harness.h"
 #include "link_state.h"
@@ -140,7 +141,7 @@ TEST(PulledOutInProcess, StatusQueryAndMultipairingFailOnceTheDeviceHasGone) {
     CoreFixture f(SimAdapterConfig{.role = SimRole::kMaster});
     f.Adapter().SetFaults(SimFaults{.hangUpAfterCommand = 5});  // AT, ATI?, ATI?, ATR?, ATB?
     EXPECT_EQ(QueryDevice(f.session), LINK_FAILED);
-    EXPECT_EQ(f.output.Lines().back(), "Bluetooth Address(Local): ***Could not read***");
+    EXPECT_EQ(Last(f.output.Lines()), "Bluetooth Address(Local): ***Could not read***");
   }
   {
     CoreFixture f({SimAdapterConfig{.role = SimRole::kMaster}, SimAdapterConfig{}});

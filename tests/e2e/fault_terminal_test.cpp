@@ -10,6 +10,7 @@
 
 #include "fault_harness.h"
 #include "sandbox.h"
+#include "silent_port.h"
 
 namespace tarnwick::test {
 namespace {
@@ -19,9 +20,7 @@ class TerminalFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
-    ASSERT_TRUE(port_.Ok()) << port_.Error();
-    ASSERT_GE(port_.HoldSlave(), 0);
-    ASSERT_TRUE(sandbox_.LinkCom(1, port_.SlavePath()));
+    ASSERT_TRUE(port_.LinkAs(sandbox_, 1));
     ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
     held_ = terminal_.HoldSlave();
     ASSERT_GE(held_, 0);
@@ -37,7 +36,7 @@ class TerminalFaultTest : public ::testing::Test {
   void ExpectTerminalRestored() { ExpectTerminalModesRestored(held_, before_); }
 
   Sandbox sandbox_{"terminal"};
-  PtyPair port_;
+  SilentPort port_;
   PtyPair terminal_;
   int held_ = -1;
   termios before_{};

@@ -10,6 +10,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "checked_access.h"
 #include "core_fixture.h"
 #include "poll_wait.h"
 #include "seralto.h"
@@ -138,7 +139,7 @@ TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
   r.runner.Run(operation);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(inner, 1);
-  EXPECT_EQ(r.view.events.back(), "Exit");
+  EXPECT_EQ(Last(r.view.events), "Exit");
   EXPECT_EQ(std::count(r.view.events.begin(), r.view.events.end(), "save"), 1);
   EXPECT_NE(std::find(r.view.events.begin(), r.view.events.end(),
                       "message Function Aborted (port closed)"),
@@ -161,8 +162,8 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
                   // which the idle hook does not cut.
                   for (int i = 0; i < 40; ++i) ProcessClock().SleepMs(i % 2 == 0 ? 20 : 7);
                   shortSleepsTook = core.Now() - t;
-                  PortWaitFor(session.port, 36, "", "OK\r\n");  // a timed wait for a silent reply
-                  ProcessClock().SleepMs(450);                  // a plain long sleep
+                  PortWaitFor(session.port, 2000, "OK\r\n");  // a timed wait for a silent reply
+                  ProcessClock().SleepMs(450);                // a plain long sleep
                   end = core.Now();
                   return LINK_OK;
                 }});

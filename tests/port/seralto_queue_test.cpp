@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_access.h"
 #include "port_backend.h"
 #include "process_clock.h"
 #include "seralto.h"
@@ -163,6 +164,7 @@ TEST_F(SeraltoQueues, HandleTableIsBoundedAndClosedHandlesStayInvalid) {
   EXPECT_EQ(open.size(), 16u);
   EXPECT_EQ(PortOpen(1, 16, 16), -EMFILE);
 
+  ASSERT_FALSE(open.empty());
   const int old = open.front();
   ASSERT_EQ(PortClose(old), 0);
   const int reused = Open();
@@ -173,7 +175,7 @@ TEST_F(SeraltoQueues, HandleTableIsBoundedAndClosedHandlesStayInvalid) {
   EXPECT_EQ(PortClose(old), EBADF);
   PortCancelFromSignal(old);
   line->Send("OK\r\n");
-  EXPECT_EQ(PortWaitFor(reused, 36, "", "OK\r\n"), 0);
+  EXPECT_EQ(PortWaitFor(reused, 2000, "OK\r\n"), 0);
 }
 
 TEST_F(SeraltoQueues, CallsOnHandlesThatAreNotOpenFailCleanly) {
@@ -196,8 +198,8 @@ TEST_F(SeraltoQueues, CallsOnHandlesThatAreNotOpenFailCleanly) {
     EXPECT_EQ(PortPumpInput(h, 0, 0), EBADF);
     EXPECT_EQ(PortReadChar(h), -1);
     EXPECT_EQ(PortInputCount(h), -1);
-    EXPECT_NE(PortWaitFor(h, 36, "", "OK\r\n"), 0);
-    EXPECT_NE(PortWaitFor(h, 36, "", ""), 0);
+    EXPECT_NE(PortWaitFor(h, 2000, "OK\r\n"), 0);
+    EXPECT_NE(PortWaitFor(h, 2000, ""), 0);
   }
   EXPECT_EQ(clock.NowMs(), 0);
 }
@@ -265,7 +267,7 @@ TEST_F(SeraltoQueues, PartialWritesKeepTheRestQueuedInOrder) {
   EXPECT_EQ(line->sent, "ATZ0\r123456789");
   EXPECT_EQ(PortWriteChar(h, 0x141), 0);  // low 8 bits
   PortPumpOutput(h, 0, 0);
-  EXPECT_EQ(line->sent.back(), 'A');
+  EXPECT_EQ(Last(line->sent), 'A');
 }
 
 TEST_F(SeraltoQueues, InputQueueIsBoundedAndTheMonitorSeesWhatEntersIt) {
@@ -307,23 +309,23 @@ TEST_F(SeraltoQueues, PurgesEmptyBothTheCarrierAndTheQueues) {
   EXPECT_EQ(line->discardedOutput, 1);
 }
 
-// The limit counts eighteenths of a second, on the process clock.
+// The limit counts milliseconds, on the process clock.
 TEST_F(SeraltoQueues, WaitForRunsToItsLimitOnASilentLine) {
   const int h = Open();
   ASSERT_GE(h, 0);
   struct Limit {
-    int ticks;
+    int limitMs;
     int64_t ms;
   };
-  for (Limit l : {Limit{36, 2000}, Limit{90, 5000}, Limit{180, 10000}, Limit{1, 55}, Limit{0, 0},
-                  Limit{-5, 0}}) {
+  for (Limit l : {Limit{2000, 2000}, Limit{5000, 5000}, Limit{10000, 10000}, Limit{55, 55},
+                  Limit{0, 0}, Limit{-5, 0}}) {
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(PortWaitFor(h, l.ticks, "", "OK\r\n"), 1) << l.ticks;
-    EXPECT_EQ(clock.NowMs() - start, l.ms) << l.ticks;
+    EXPECT_EQ(PortWaitFor(h, l.limitMs, "OK\r\n"), 1) << l.limitMs;
+    EXPECT_EQ(clock.NowMs() - start, l.ms) << l.limitMs;
   }
   // No expected text: arrived at once.
-  EXPECT_EQ(PortWaitFor(h, 36, "", ""), 0);
-  EXPECT_EQ(PortWaitFor(h, 36, nullptr, nullptr), 0);
+  EXPECT_EQ(PortWaitFor(h, 2000, ""), 0);
+  EXPECT_EQ(PortWaitFor(h, 2000, nullptr), 0);
   EXPECT_EQ(clock.NowMs(), 17055);
 }
 
@@ -337,7 +339,7 @@ TEST_F(SeraltoQueues, WaitForEndsWhenTheTextArrivesAndLeavesWhatFollows) {
   line->Send("ATC?\r\r\nO", 300);
   line->Send("OK\r", 700);
   line->Send("\nNEXT", 1000);
-  EXPECT_EQ(PortWaitFor(h, 36, "", "OK\r\n"), 0);
+  EXPECT_EQ(PortWaitFor(h, 2000, "OK\r\n"), 0);
   EXPECT_EQ(line->sent, "ATC?\r");  // the wait pumps queued output
   EXPECT_GE(clock.NowMs(), 1000);
   EXPECT_LE(clock.NowMs(), 1020);  // within one wait step of the arrival
@@ -348,7 +350,7 @@ TEST_F(SeraltoQueues, WaitForEndsWhenTheTextArrivesAndLeavesWhatFollows) {
   line->Send("xxOK\r\n");
   PortPumpInput(h, 0, 0);
   const int64_t before = clock.NowMs();
-  EXPECT_EQ(PortWaitFor(h, 36, "", "OK\r\n"), 0);
+  EXPECT_EQ(PortWaitFor(h, 2000, "OK\r\n"), 0);
   EXPECT_EQ(clock.NowMs(), before);
 }
 
@@ -362,7 +364,7 @@ TEST_F(SeraltoQueues, CancelDiscardsOutputAndEndsWaits) {
   PortPumpOutput(h, 0, 0);
   EXPECT_EQ(line->sent, "");
   EXPECT_EQ(line->discardedOutput, 1);
-  EXPECT_EQ(PortWaitFor(h, 180, "", "OK\r\n"), 1);  // a cancel just before a wait is not lost
+  EXPECT_EQ(PortWaitFor(h, 10000, "OK\r\n"), 1);  // a cancel just before a wait is not lost
   EXPECT_EQ(clock.NowMs(), 0);
 }
 
@@ -381,7 +383,7 @@ TEST_F(SeraltoQueues, CancelFromASignalHandlerEndsARunningWait) {
   line->onWait = [this] {
     if (line->waits == 10) raise(SIGUSR1);
   };
-  EXPECT_EQ(PortWaitFor(h, 180, "", "OK\r\n"), 1);
+  EXPECT_EQ(PortWaitFor(h, 10000, "OK\r\n"), 1);
   sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(clock.NowMs(), 200);  // ten steps of 20 ms, not the 10 s limit
 }
@@ -402,7 +404,7 @@ TEST_F(SeraltoQueues, AVanishedCarrierMakesThePortDeadNotBusy) {
   const int reads = line->reads;
   EXPECT_TRUE(PortDeviceGone(h));
   // Nothing more can come: a wait ends at once, without asking the dead carrier again.
-  EXPECT_EQ(PortWaitFor(h, 36, "", "OK\r\n"), 1);
+  EXPECT_EQ(PortWaitFor(h, 2000, "OK\r\n"), 1);
   EXPECT_EQ(clock.NowMs(), 0);
   EXPECT_EQ(line->reads, reads);
   EXPECT_EQ(PortClose(h), 0);
@@ -418,7 +420,7 @@ TEST_F(SeraltoQueues, AMonitorThatClosesThePortEndsPumpsAndWaitsSafely) {
     PortSetMonitor(closingHandle, CloseFromMonitor);
     line->Send("OK\r\n");
     if (inWait) {
-      EXPECT_EQ(PortWaitFor(closingHandle, 36, "", "OK\r\n"), 1);
+      EXPECT_EQ(PortWaitFor(closingHandle, 2000, "OK\r\n"), 1);
     } else {
       EXPECT_EQ(PortPumpInput(closingHandle, 0, 0), EBADF);
     }

@@ -180,7 +180,7 @@ TEST_F(TermiosPort, WaitForOnTheVirtualClockTakesNoRealTime) {
   ASSERT_GE(Open(), 0);
   VirtualClock clock;
   ScopedClock scoped(clock);
-  EXPECT_EQ(PortWaitFor(handle, 36, "", "OK\r\n"), 1);
+  EXPECT_EQ(PortWaitFor(handle, 2000, "OK\r\n"), 1);
   // The clock only moves when the wait asks it to, so reaching the limit shows that every
   // pause of the wait went through the process clock.
   EXPECT_EQ(clock.NowMs(), 2000);
@@ -190,7 +190,7 @@ TEST_F(TermiosPort, WaitForOnTheVirtualClockTakesNoRealTime) {
 TEST_F(TermiosPort, WaitForOnTheRealClockFindsTextAlreadySent) {
   ASSERT_GE(Open(), 0);
   ASSERT_TRUE(pty.WriteMaster("ATC?\r\r\nOK\r\nrest"));
-  EXPECT_EQ(PortWaitFor(handle, 36, "", "OK\r\n"), 0);
+  EXPECT_EQ(PortWaitFor(handle, 2000, "OK\r\n"), 0);
   EXPECT_EQ(Receive(4), "rest");
 }
 
@@ -206,7 +206,7 @@ TEST_F(TermiosPort, AHangUpOfThePeerEndsWaitsWithoutSpinning) {
   pty.CloseMaster();
   // At most half a second of real time: a loop on the hung-up descriptor would use all of it.
   const int64_t cpuBefore = CpuMs();
-  EXPECT_EQ(PortWaitFor(handle, 9, "", "OK\r\n"), 1);
+  EXPECT_EQ(PortWaitFor(handle, 500, "OK\r\n"), 1);
   EXPECT_LT(CpuMs() - cpuBefore, 150);
 
   EXPECT_EQ(PortReadChar(handle), -1);
@@ -216,7 +216,7 @@ TEST_F(TermiosPort, AHangUpOfThePeerEndsWaitsWithoutSpinning) {
   {
     VirtualClock clock;  // later waits end at once: nothing can come any more
     ScopedClock scoped(clock);
-    EXPECT_EQ(PortWaitFor(handle, 36, "", "OK\r\n"), 1);
+    EXPECT_EQ(PortWaitFor(handle, 2000, "OK\r\n"), 1);
     EXPECT_EQ(clock.NowMs(), 0);
   }
   EXPECT_EQ(PortClose(handle), 0);  // does not hang behind the dead line

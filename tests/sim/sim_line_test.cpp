@@ -83,7 +83,7 @@ TEST(SimLine, BytesTakeTheirCharacterTime) {
     ASSERT_EQ(port.Configure(c.baud, c.parity, c.stopBits), 0);
     const int64_t start = bench.clock.NowMs();
     port.Write("AT\r");
-    ASSERT_EQ(PortWaitFor(port.handle, 36, "", "OK\r\n"), 0);
+    ASSERT_EQ(PortWaitFor(port.handle, 2000, "OK\r\n"), 0);
     EXPECT_EQ(bench.clock.NowMs() - start, c.expectedMs);
   }
 }
@@ -218,7 +218,7 @@ TEST(SimLine, HangUpAfterACommandOrAtATime) {
     EXPECT_EQ(port.Exchange("ATB?\r").find('\n'), std::string::npos);  // no reply
     EXPECT_EQ(PortPumpInput(port.handle, 0, 0), EIO);
     EXPECT_EQ(PortWriteChar(port.handle, 'A'), EIO);
-    EXPECT_NE(PortWaitFor(port.handle, 36, "", "OK\r\n"), 0);
+    EXPECT_NE(PortWaitFor(port.handle, 2000, "OK\r\n"), 0);
     EXPECT_EQ(bench.world.Plugged(), nullptr);
     EXPECT_EQ(bench.Adapter().Commands(), (std::vector<std::string>{"AT", "ATB?"}));
   }

@@ -109,7 +109,7 @@ void LinkMaster(CoreFixture& f, int parityAfter, int stopBitsAfter) {
       PortConfigure(f.port, PortBaudCode(f.port, line.baud), line.parity, 3, line.stopBits - 1, 4),
       0);
   ASSERT_EQ(SendCommand(f.session, "A"), LINK_OK);
-  ASSERT_EQ(PortWaitFor(f.port, 180, "", "CONNECT"), 0);
+  ASSERT_EQ(PortWaitFor(f.port, 10000, "CONNECT"), 0);
   ASSERT_EQ(f.Adapter().Mode(), SimMode::kData);
   ASSERT_EQ(PortConfigure(f.port, PortBaudCode(f.port, 1200), parityAfter, 3, stopBitsAfter, 4), 0);
   f.Adapter().ClearLog();

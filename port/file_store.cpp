@@ -1,0 +1,212 @@
+// file_store.cpp - locked reads, atomic replacement and folder creation on POSIX.
+#include "file_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "system_calls.h"
+
+namespace tarnwick {
+namespace {
+
+FileReplaceSteps realSteps;
+FileReplaceSteps* installedSteps = &realSteps;
+
+int RetryOpen(const char* path, int flags, mode_t mode = 0) {
+  return RetryOnInterrupt([&] { return ::open(path, flags, mode); });
+}
+
+void CloseFd(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+// Takes the lock (LOCK_SH or LOCK_EX), waiting through wait while another program holds a
+// conflicting one; false when it stays held, flock fails otherwise, or the wait gives up.
+bool Lock(int fd, int operation, const LockWait& wait) {
+  bool failed = false;
+  auto taken = [&] {
+    if (RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
+    failed = errno != EWOULDBLOCK;
+    return failed;
+  };
+  if (taken()) return !failed;
+  return wait && wait(taken) && !failed;
+}
+
+// Opens path for reading with a shared lock; -1 when it cannot be used. When a writer
+// replaced the file between the open and the lock, the new file is opened instead.
+int OpenForReading(const std::string& path, const LockWait& wait) {
+  for (int round = 0; round < 3; ++round) {
+    const int fd = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !Lock(fd, LOCK_SH, wait)) {
+      CloseFd(fd);
+      return -1;
+    }
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
+      return fd;
+    }
+    CloseFd(fd);
+  }
+  return -1;
+}
+
+// Where a replacement goes: the file a symbolic link ends at, else path itself.
+std::string ReplacedPath(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;
+  std::string resolved = target;
+  std::free(target);
+  return resolved;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+FileReadResult ReadFileShared(const std::string& path, std::size_t max, const LockWait& wait,
+                              std::string* contents) {
+  contents->clear();
+  const int fd = OpenForReading(path, wait);
+  if (fd < 0) return FileReadResult::kCannotOpen;
+  FileReadResult result = FileReadResult::kRead;
+  char buffer[4096];
+  while (contents->size() < max) {
+    const std::size_t want = std::min(sizeof buffer, max - contents->size());
+    const ssize_t n = ReadSome(fd, buffer, want);
+    if (n < 0) {
+      result = FileReadResult::kReadError;
+      break;
+    }
+    if (n == 0) break;
+    contents->append(buffer, static_cast<std::size_t>(n));
+  }
+  CloseFd(fd);
+  return result;
+}
+
+bool ReplaceFile(const std::string& givenPath, std::string_view contents, const LockWait& wait) {
+  const std::string path = ReplacedPath(givenPath);
+  const std::string folder = FolderOf(path);
+  // The old file, locked so that no reader is in the middle of it while it is replaced.
+  const int old = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat oldInfo {};
+  if (old >= 0) {
+    if (::fstat(old, &oldInfo) != 0 || !S_ISREG(oldInfo.st_mode) || !Lock(old, LOCK_EX, wait)) {
+      CloseFd(old);
+      return false;
+    }
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  static unsigned serial = 0;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+    temporary = folder + "/." + BaseName(givenPath) + "." + std::to_string(::getpid()) + "." +
+                std::to_string(++serial) + ".tmp";
+    fd = RetryOpen(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    CloseFd(old);
+    return false;
+  }
+
+  FileReplaceSteps& steps = *installedSteps;
+  bool ok = Lock(fd, LOCK_EX, wait);
+  if (ok && old >= 0) ok = ::fchmod(fd, oldInfo.st_mode & 07777) == 0;
+  ok = ok && steps.Write(fd, contents) && steps.FlushFile(fd);
+  ok = ok && steps.Rename(temporary, path);
+  if (!ok) {
+    ::unlink(temporary.c_str());
+  } else {
+    steps.FlushFolder(folder);
+  }
+  CloseFd(fd);
+  CloseFd(old);
+  return ok;
+}
+
+bool FileReplaceSteps::Write(int fd, std::string_view bytes) {
+  return WriteAll(fd, bytes.data(), bytes.size());
+}
+
+bool FileReplaceSteps::FlushFile(int fd) {
+  return RetryOnInterrupt([&] { return ::fsync(fd); }) == 0;
+}
+
+bool FileReplaceSteps::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void FileReplaceSteps::FlushFolder(const std::string& folder) {
+  const int directory = RetryOpen(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return;
+  RetryOnInterrupt([&] { return ::fsync(directory); });
+  CloseFd(directory);
+}
+
+FileReplaceSteps* SetFileReplaceSteps(FileReplaceSteps* steps) {
+  FileReplaceSteps* previous = installedSteps == &realSteps ? nullptr : installedSteps;
+  installedSteps = steps != nullptr ? steps : &realSteps;
+  return previous;
+}
+
+bool MakeFolders(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (!MakeFolders(path.substr(0, slash))) return false;
+  }
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  // Somebody else may have created it in the meantime.
+  return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ReadSmallFile(const std::string& path, std::size_t max, std::string* text) {
+  const int fd = RetryOpen(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  char buffer[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    text->append(buffer, static_cast<std::size_t>(n));
+    if (text->size() > max) {
+      ok = false;
+      break;
+    }
+  }
+  CloseFd(fd);
+  return ok;
+}
+
+}  // namespace tarnwick

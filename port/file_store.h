@@ -1,0 +1,95 @@
+// file_store.h - small files that other programs may read or write at the same time.
+//
+// Principles of operation
+//   A reader holds a shared lock and a writer an exclusive one while they use a file
+//   (advisory locks, as every program that keeps to them sees them). A lock that another
+//   program holds is waited for through the caller's LockWait, so that the caller decides
+//   how long and in which steps (the core waits in its poll steps, keeping its front end
+//   alive and seeing the operator's abort).
+//
+//   A writer never loses the old file: ReplaceFile writes a temporary file in the same folder,
+//   flushes it to disk, renames it over the file and flushes the folder, so that after a crash
+//   the folder holds either the old file or the new one, whole. Any failure before the rename
+//   leaves the old file untouched and removes the temporary file. A file that is a symbolic
+//   link is replaced where the link points, so the link stays. The new file keeps the old one's
+//   permission bits.
+//
+//   The seam. The four steps that order the replacement (write the temporary file, flush it,
+//   rename it over the file, flush the folder) are the virtual functions of FileReplaceSteps.
+//   A test installs its own (ScopedFileReplaceSteps), derived from FileReplaceSteps, to record
+//   the order of the steps (calling the base functions to do them) or to make one fail:
+//
+//     class Recorder : public FileReplaceSteps {
+//       bool Write(int fd, std::string_view bytes) override {
+//         log.push_back("write");
+//         return FileReplaceSteps::Write(fd, bytes);
+//       }
+//       ...
+//     };
+//     Recorder recorder;
+//     ScopedFileReplaceSteps use(&recorder);
+//
+// Index
+//   LockWait                       how a caller waits for a lock held by another program
+//   ReadFileShared(path, max, wait, contents)   a regular file's bytes under a shared lock
+//   FileReadResult                 kRead, kCannotOpen, kReadError
+//   ReplaceFile(path, contents, wait)           the file replaced atomically; false on failure
+//   FileReplaceSteps               the steps of ReplaceFile; the base class does them for real
+//   SetFileReplaceSteps(s), ScopedFileReplaceSteps   install other steps (nullptr: the real)
+//   MakeFolders(path)              path and the folders above it created; true when a folder
+//   ReadSmallFile(path, max, text) a whole file of at most max bytes
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "installed.h"
+
+namespace tarnwick {
+
+// Calls attempt until it returns true (the lock is taken, or taking it failed for good) and
+// returns true; false when the wait ended first (the lock stayed held, or the caller gave up).
+using LockWait = std::function<bool(const std::function<bool()>& attempt)>;
+
+enum class FileReadResult {
+  kRead,        // *contents holds the file's bytes (the first max of them)
+  kCannotOpen,  // missing, no regular file, not readable, or the lock was not taken
+  kReadError,   // a read failed: *contents holds the bytes read before it
+};
+
+// Reads at most max bytes of the regular file at path under a shared lock. When a writer
+// replaced the file between the open and the lock, the new file is read instead.
+FileReadResult ReadFileShared(const std::string& path, std::size_t max, const LockWait& wait,
+                              std::string* contents);
+
+// Replaces the file at path with contents, holding an exclusive lock on the old file (when
+// there is one) and on the new one while it is written; false on any failure before the new
+// file took the old one's place.
+bool ReplaceFile(const std::string& path, std::string_view contents, const LockWait& wait);
+
+class FileReplaceSteps {
+ public:
+  virtual ~FileReplaceSteps() = default;
+  // Writes all bytes to the temporary file.
+  virtual bool Write(int fd, std::string_view bytes);
+  // Flushes the temporary file to the disk (before the rename).
+  virtual bool FlushFile(int fd);
+  // Renames the temporary file over the file.
+  virtual bool Rename(const std::string& from, const std::string& to);
+  // Flushes the folder, so that the rename itself is on the disk; the new file is in place
+  // whatever this finds.
+  virtual void FlushFolder(const std::string& folder);
+};
+
+FileReplaceSteps* SetFileReplaceSteps(FileReplaceSteps* steps);
+using ScopedFileReplaceSteps = ScopedInstall<FileReplaceSteps*, &SetFileReplaceSteps>;
+
+// Creates path and every missing folder above it; true when path is a folder afterwards.
+bool MakeFolders(const std::string& path);
+
+// Reads the whole file at path; false when it cannot be read or holds more than max bytes.
+bool ReadSmallFile(const std::string& path, std::size_t max, std::string* text);
+
+}  // namespace tarnwick

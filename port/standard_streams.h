@@ -1,0 +1,22 @@
+// standard_streams.h - what the program's standard input, output and error are connected to.
+//
+// The console program reads keys from its standard input and tells a watching operator more
+// on standard error; both depend on whether the stream is a terminal. The descriptor numbers
+// are those of the process's standard streams.
+//
+// Index
+//   StandardStream                    kInput, kOutput, kError
+//   StandardStreamFd(stream)          its descriptor number
+//   IsTerminal(fd)                    whether fd is open on a terminal
+//   StandardStreamIsTerminal(stream)  the same for a standard stream
+#pragma once
+
+namespace tarnwick {
+
+enum class StandardStream { kInput, kOutput, kError };
+
+int StandardStreamFd(StandardStream stream);
+bool IsTerminal(int fd);
+bool StandardStreamIsTerminal(StandardStream stream);
+
+}  // namespace tarnwick

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs and tests (the "windows" preset, mingw-w64) and runs them
+# under wine in a wine prefix made for this run in a temporary folder:
+#   1. the unit tests built for Windows;
+#   2. end-to-end runs of TarnwickCL.exe against TarnwickSim (the Linux build in build/), each
+#      compared with the same run of the Linux TarnwickCL: standard output and exit status.
+# wine reaches COMn through the link $WINEPREFIX/dosdevices/comn, which each run points at the
+# pseudo-terminal TarnwickSim serves. HOME is a temporary folder as well (wine links the
+# prefix's user folders into it), so nothing outside the temporary folder is touched, and
+# everything is removed at the end, also on failure or Ctrl-C. The time each part took goes to
+# standard error.
+# Usage: scripts/windows-test.sh          (needs build/bin/TarnwickSim and TarnwickCL: setup.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-packages.sh g++-mingw-w64-x86-64 wine64
+for program in TarnwickSim TarnwickCL; do
+  [ -x "build/bin/$program" ] || { echo "build/bin/$program is missing: run scripts/setup.sh" >&2; exit 1; }
+done
+
+# The test programs that build for Windows today. TarnwickCL and the core, console and
+# simulator suites join them as their platform interfaces gain Win32 backends.
+targets=(port_tests)
+unit_tests=(port_tests)
+
+now() { date +%s.%N; }
+took() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
+timings=()
+
+t=$(now)
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target "${targets[@]}"
+timings+=("cross build: $(took "$t")")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-wine.XXXXXX")
+export WINEPREFIX=$work/prefix
+export HOME=$work/home
+export WINEDEBUG=-all
+# No menu entries or file associations for the host, and no offer to install Mono or Gecko.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME" "$WINEPREFIX"
+cleanup() {
+  wineserver -k 2>/dev/null || true  # the server of this prefix only
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Stopped by a signal: clean up, then end by that signal.
+for signal in INT TERM HUP; do
+  trap "cleanup; trap - $signal EXIT; kill -$signal \$\$" "$signal"
+done
+
+t=$(now)
+# A persistent server, started here rather than by the first program, so that it stays outside
+# the process group of any TarnwickSim run (which signals its command's group when it ends).
+wineserver -p >/dev/null 2>&1
+wineboot -i >/dev/null 2>&1
+timings+=("wine prefix: $(took "$t")")
+
+failed=0
+t=$(now)
+for test in "${unit_tests[@]}"; do
+  if ! wine "$root/build-windows/tests/$test.exe" --gtest_brief=1 </dev/null; then
+    echo "FAILED under wine: $test" >&2
+    failed=1
+  fi
+done
+timings+=("unit tests: $(took "$t")")
+
+# The serial backend over a real COM port: COM7 at TarnwickSim's pseudo-terminal.
+t=$(now)
+link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (run mode)
+  printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
+}
+if ! build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7) && TARNWICK_TEST_COM=7 \
+    wine '$root/build-windows/tests/port_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
+    </dev/null; then
+  echo "FAILED under wine: the Win32 COM port against TarnwickSim" >&2
+  failed=1
+fi
+timings+=("COM port against TarnwickSim: $(took "$t")")
+
+# End to end: NAME, TarnwickSim's adapter options, the command line with CL for the program.
+# The Windows program ends its lines with CR LF, the Windows way; lines are compared.
+e2e() {
+  local name=$1 adapters=$2 command=$3
+  local linux_cl="$root/build/bin/TarnwickCL"
+  local windows_cl="wine $root/build-windows/bin/TarnwickCL.exe"
+  local out=$work/e2e/$name
+  mkdir -p "$out"
+  local linux_status=0 windows_status=0
+  # shellcheck disable=SC2086 # the adapter options are words
+  HOME=$work/linux-home build/bin/TarnwickSim $adapters COM1 -- \
+    sh -c "${command//CL/$linux_cl}" >"$out/linux" 2>"$out/linux.err" </dev/null || linux_status=$?
+  # shellcheck disable=SC2086
+  build/bin/TarnwickSim $adapters COM1 -- \
+    sh -c "$(link_com 1) && ${command//CL/$windows_cl}" >"$out/windows" 2>"$out/windows.err" \
+    </dev/null || windows_status=$?
+  tr -d '\r' <"$out/windows" >"$out/windows.lines"
+  if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$out/linux" "$out/windows.lines"; then
+    echo "FAILED end to end: $name (status Linux $linux_status, Windows $windows_status)" >&2
+    diff "$out/linux" "$out/windows.lines" >&2 || true
+    cat "$out/windows.err" >&2
+    failed=1
+  else
+    echo "end to end: $name: same output, status $linux_status"
+  fi
+}
+
+if [ -f build-windows/bin/TarnwickCL.exe ]; then
+  t=$(now)
+  # MultiPair.ini in the Documents folder of either user.
+  multipair=$'Slave01\r\n00126F00AA01\r\n38400\r\nNONE\r\nOne\r\n'
+  mkdir -p "$work/linux-home/Documents"
+  printf '%s' "$multipair" >"$work/linux-home/Documents/MultiPair.ini"
+  documents=$(wine cmd /c echo %USERPROFILE% </dev/null | tr -d '\r')
+  documents=$(winepath -u "$documents\\Documents")
+  mkdir -p "$documents"
+  printf '%s' "$multipair" >"$documents/MultiPair.ini"
+
+  e2e status "--adapter baud=115200,name=Slave01" "CL COM1 status"
+  e2e program "--adapter baud=19200" "CL -l57600 -nBench07 -p4321 COM1 program && CL -l57600 COM1 status"
+  e2e reset "--adapter baud=57600" "yes '' | CL COM1 reset"
+  e2e connect "--adapter role=master,address=00126F00AA00 --adapter address=00126F00AA01" \
+    "CL COM1 connect slave01 && CL -l38400 COM1 disconnect"
+  timings+=("end to end: $(took "$t")")
+else
+  echo "SKIPPED end to end: build-windows/bin/TarnwickCL.exe is not built yet" >&2
+fi
+
+printf 'windows-test timing: %s\n' "${timings[@]}" >&2
+exit "$failed"
