@@ -117,8 +117,6 @@ class PromptBench {
   std::unique_ptr<ConsolePrompts> prompts_;
 };
 
-const Input kInputs[] = {Input::kTerminal, Input::kPipe};
-
 TEST(ConsoleKeys, KeyModeOnATerminalAndBack) {
   PtyPair pty;
   ASSERT_TRUE(pty.Ok());
