@@ -86,6 +86,14 @@ else
   fail "unpacked TarnwickCL COM1 status against the unpacked TarnwickSim:"
   echo "$output" >&2
 fi
+# The programs are stripped (no .comment, no debug sections) and bound at load time.
+for program in "$bin"/*; do
+  sections="$(readelf -S -W "$program")"
+  dynamic="$(readelf -d "$program")"
+  if grep -q '\.comment\|\.debug' <<<"$sections" || ! grep -q 'BIND_NOW' <<<"$dynamic"; then
+    fail "$(basename "$program") is not stripped or not linked with -z now"
+  fi
+done
 if missing="$(ldd "$bin/Tarnwick" | grep 'not found')"; then
   fail "Tarnwick misses libraries: $missing"
 else
@@ -123,8 +131,8 @@ for package in tarnwick tarnwick-gui; do
 done
 grep -q '<project_license>MIT</project_license>' "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml" ||
   fail "the AppStream file does not give the MIT licence"
-if grep -rqi 'proprietary' "$root" debian LICENSE; then
-  fail "\"proprietary\" in the packages or debian/"
+if grep -rqiE 'propr[i]etary|all rights reserved|LicenseRef-' "$root" debian LICENSE; then
+  fail "the packages or debian/ name a licence other than MIT"
 fi
 pass "documents and licence"
 
