@@ -77,7 +77,7 @@ compare "TarnwickCL option letters" \
   "$(sed -n 's/^    -\([a-z]\)x  - .*/-\1/p' <<<"$cl_help")" \
   "$(section "$cl_page" OPTIONS | headings | first_words | grep -x -- '-[a-z][a-z]*' | cut -c1-2)"
 compare "TarnwickCL long options" \
-  "$(grep -o -- 'TarnwickCL --[a-z]*' <<<"$cl_help" | cut -d' ' -f2)" \
+  "$(sed -n 's/^  TarnwickCL \(--[a-z]*\) .*/\1/p; s/^  \(--[a-z]*\)  .*/\1/p' <<<"$cl_help")" \
   "$(section "$cl_page" OPTIONS | headings | first_words | grep -- '^--')"
 compare "TarnwickCL commands" \
   "$(sed -n '/^Command =/,/^$/s/^    \([a-z]*\) - .*/\1/p' <<<"$cl_help")" \
