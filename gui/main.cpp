@@ -1,8 +1,11 @@
 // Tarnwick: configures a Bluetooth-RS232 adapter from a dialog window.
+#include "standard_streams.h"
 #include "tarnwick_app.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard stream would be taken by the port.
+  if (!tarnwick::OpenClosedStandardStreams()) return 1;
   {
     CTarnwickApp app(argc, argv);
     app.InitInstance();
