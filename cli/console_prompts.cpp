@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "link_state.h"
 #include "status_codes.h"
 
@@ -36,6 +37,14 @@ int32_t ConsolePrompts::Cancel() {
 int ConsolePrompts::NextKey(int* keysRead) {
   if (!keys_.IsTerminal() && ++*keysRead > kScriptedKeysMax) return ConsoleKeys::kNoKey;
   return keys_.ReadKey();
+}
+
+void ConsolePrompts::TellMultiPairProblem(const std::string& detail) {
+  std::fflush(out_);  // what came before it on standard output stays before it on a terminal
+  std::fputs("TarnwickCL: ", err_);
+  std::fputs(detail.c_str(), err_);
+  if (detail.empty() || detail.back() != '\n') std::fputc('\n', err_);
+  std::fflush(err_);
 }
 
 int32_t ConsolePrompts::ShowMultiPairError() {
@@ -85,10 +94,18 @@ int32_t ConsolePrompts::PromptMoreSlaves() {
 
 int32_t ConsolePrompts::PromptAdapterName(char* name) {
   keys_.BeginKeyMode();
-  WriteLine("Enter Adapter Name:");
-  keys_.Drain();
   std::string line;
-  if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+  // The name goes to the adapter: one with a control character in it (a tab, an escape typed
+  // by mistake) is asked for again rather than sent.
+  for (;;) {
+    WriteLine("Enter Adapter Name:");
+    keys_.Drain();
+    if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+    if (!HasControlCharacter(line)) break;
+    std::fprintf(err_, "TarnwickCL: a name cannot hold a control character (%s): type it again\n",
+                 VisibleText(line).c_str());
+    std::fflush(err_);
+  }
   // The field holds 16 characters: a longer name keeps its first 16.
   const std::size_t n = line.size() < kNameMax ? line.size() : kNameMax;
   if (name != nullptr) {

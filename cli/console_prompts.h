@@ -17,9 +17,12 @@
 
 class ConsolePrompts final : public OperatorPrompts {
  public:
-  explicit ConsolePrompts(ConsoleKeys& keys, std::FILE* out = stdout) : keys_(keys), out_(out) {}
+  explicit ConsolePrompts(ConsoleKeys& keys, std::FILE* out = stdout, std::FILE* err = stderr)
+      : keys_(keys), out_(out), err_(err) {}
 
   int32_t ShowMultiPairError() override;
+  // On standard error, after "TarnwickCL: ".
+  void TellMultiPairProblem(const std::string& detail) override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
@@ -37,4 +40,5 @@ class ConsolePrompts final : public OperatorPrompts {
 
   ConsoleKeys& keys_;
   std::FILE* out_;
+  std::FILE* err_;
 };
