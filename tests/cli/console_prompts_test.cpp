@@ -327,6 +327,20 @@ TEST(ConsolePrompts, AdapterNameKeepsSixteenCharacters) {
   }
 }
 
+// The name goes to the adapter: a line with a control character in it is asked for again.
+TEST(ConsolePrompts, AdapterNameWithAControlCharacterIsAskedForAgain) {
+  for (Input input : kInputs) {
+    SCOPED_TRACE(Name(input));
+    PromptBench bench(input);
+    ASSERT_TRUE(bench.Ok());
+    bench.Typist().Type("ab\x1b[1m\tc\n").Type("Slave01\n");
+    char name[kAdapterNameField] = "untouched";
+    EXPECT_EQ(bench.Prompts().PromptAdapterName(name), 0);
+    EXPECT_EQ(std::string(name), "Slave01");
+    EXPECT_EQ(bench.Output(), "Enter Adapter Name:\nEnter Adapter Name:\n");
+  }
+}
+
 TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
   for (Input input : kInputs) {
     SCOPED_TRACE(Name(input));

@@ -86,6 +86,44 @@ TEST_F(OptionParserTest, InvalidOptionsReportTheirMessage) {
   }
 }
 
+// A control character in a value would split the AT command (a CR ends it and starts another)
+// or be stored in the adapter: the value is invalid, with the option's own message, and the
+// row keeps what it had.
+TEST_F(OptionParserTest, ValuesHoldingAControlCharacterAreInvalid) {
+  constexpr char kName[] = "Invalid Name (Must be 1-16 characters)";
+  constexpr char kPin[] = "Invalid PIN (Must be 4-8 characters)";
+  struct Case {
+    std::string word;
+    const char* message;
+    int row;
+  };
+  const Case cases[] = {
+      {"-nab\rATZ0", kName, ROW_N},
+      {"-nab\nATR1", kName, ROW_N},
+      {"-n\x1b[31mred", kName, ROW_N},
+      {"-nSlave\t01", kName, ROW_N},
+      {"-nSlave\x7f", kName, ROW_N},
+      {"-n\r", kName, ROW_N},
+      {"-p12\rATZ0", kPin, ROW_P},
+      {"-p1234\n", kPin, ROW_P},
+      {"-p\x1b"
+       "1234",
+       kPin, ROW_P},
+      {"-d00126F\r0AB34", "Remote address must be 12 hexadecimal digits)", ROW_D},
+      {"-mnone\r", "Invalid Parity", ROW_M},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    ResetAdapterSettings();
+    output.Clear();
+    EXPECT_EQ(ParseOption(c.word.c_str()), TRACE_REJECTED_INPUT);
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(IsSettingChosen(c.row));
+  }
+  EXPECT_EQ(std::string(nameCommand).find('\r'), std::string::npos);
+  EXPECT_EQ(std::string(pinCommand).find('\r'), std::string::npos);
+}
+
 TEST_F(OptionParserTest, DebugLevelReadsALeadingDecimalNumber) {
   struct Case {
     const char* word;
