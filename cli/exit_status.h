@@ -8,7 +8,8 @@
 //   4  no adapter found on the port (the link search and the reset found nothing)
 //   5  the port could not be opened ("Error Opening COM port"; standard error says why)
 //   6  the device disappeared during the operation (USB adapter pulled out, hang-up)
-//   7  MultiPair.ini could not be read or written (or the documents folder is not available)
+//   7  MultiPair.ini could not be read or written, holds an invalid record or one cut short,
+//      or the documents folder is not available (standard error names the path and reason)
 //   8  connect: no adapter name given, or the name is not in MultiPair.ini
 //   9  cancelled at a prompt (c, or the end of the input)
 //   Ctrl-C, SIGTERM or SIGHUP: the operation is aborted cleanly (port closed, terminal

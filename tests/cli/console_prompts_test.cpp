@@ -341,6 +341,27 @@ TEST(ConsolePrompts, AdapterNameWithAControlCharacterIsAskedForAgain) {
   }
 }
 
+// What went wrong with MultiPair.ini goes to standard error, whole, records and all; standard
+// output keeps only the prompt's own line.
+TEST(ConsolePrompts, AMultiPairProblemGoesToStandardErrorWhole) {
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  ConsoleKeys keys(-1);
+  ConsolePrompts prompts(keys, stdout, err);
+  const std::string detail =
+      "cannot write /home/u/Documents/MultiPair.ini: No space left on device\n"
+      "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n";
+  ::testing::internal::CaptureStdout();
+  prompts.TellMultiPairProblem(detail);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  std::rewind(err);
+  std::string written;
+  for (int c = std::fgetc(err); c != EOF; c = std::fgetc(err))
+    written.push_back(static_cast<char>(c));
+  std::fclose(err);
+  EXPECT_EQ(written, "TarnwickCL: " + detail);
+}
+
 TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
   for (Input input : kInputs) {
     SCOPED_TRACE(Name(input));

@@ -61,8 +61,9 @@ TEST(GuiHostileText, TheMultiPairErrorBoxShowsWhatWentWrong) {
     detail = box->detailedText();
     box->button(QMessageBox::Ok)->click();
   });
-  prompts.TellMultiPairProblem("cannot write /home/u/Documents/MultiPair.ini: No space left\n"
-                               "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n");
+  prompts.TellMultiPairProblem(
+      "cannot write /home/u/Documents/MultiPair.ini: No space left\n"
+      "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n");
   EXPECT_EQ(prompts.ShowMultiPairError(), 0);
   EXPECT_EQ(text, "Error opening MultiPair.ini");
   EXPECT_TRUE(detail.contains("No space left")) << detail.toStdString();
