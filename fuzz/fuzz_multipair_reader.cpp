@@ -26,6 +26,14 @@ bool ValidIndex(const std::vector<std::string>& labels, int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < labels.size();
 }
 
+bool IsAddress(const char* text) {
+  if (std::strlen(text) != 12) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (std::strchr("0123456789ABCDEFabcdef", text[i]) == nullptr) return false;
+  }
+  return true;
+}
+
 void CheckList(const MultiPairListRecord& list, const MultiPairLabels& labels) {
   if (list.count < 0 || list.count > MULTIPAIR_MAX) std::abort();
   for (int i = 0; i < list.count; ++i) {
@@ -38,14 +46,6 @@ void CheckList(const MultiPairListRecord& list, const MultiPairLabels& labels) {
       std::abort();
     }
   }
-}
-
-bool IsAddress(const char* text) {
-  if (std::strlen(text) != 12) return false;
-  for (int i = 0; i < 12; ++i) {
-    if (std::strchr("0123456789ABCDEFabcdef", text[i]) == nullptr) return false;
-  }
-  return true;
 }
 
 bool SameEntry(const MultiPairEntry& a, const MultiPairEntry& b) {
