@@ -101,14 +101,6 @@ int OpenForReading(const std::string& path, const LockWait& wait, std::string* r
   return -1;
 }
 
-// Where a replacement goes: the file a symbolic link ends at, else path itself.
-std::string ReplacedPath(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  const std::string resolved = Resolved(path);
-  return resolved.empty() ? path : resolved;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -122,7 +114,8 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-bool LinkTargetAllowed(const std::string& path, std::string* reason) {
+bool LinkTargetAllowed(const std::string& path, std::string* reason, std::string* replaced) {
+  if (replaced != nullptr) *replaced = path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
   const std::string target = Resolved(path);
@@ -144,6 +137,7 @@ bool LinkTargetAllowed(const std::string& path, std::string* reason) {
     SetReason(reason, "it is a symbolic link to " + target + ", outside the home folder");
     return false;
   }
+  if (replaced != nullptr) *replaced = target;
   return true;
 }
 
@@ -171,8 +165,9 @@ FileReadResult ReadFileShared(const std::string& path, std::size_t max, const Lo
 
 bool ReplaceFile(const std::string& givenPath, std::string_view contents, const LockWait& wait,
                  std::string* reason) {
-  if (!LinkTargetAllowed(givenPath, reason)) return false;
-  const std::string path = ReplacedPath(givenPath);
+  // A link is replaced where it points: the target checked is the target replaced.
+  std::string path;
+  if (!LinkTargetAllowed(givenPath, reason, &path)) return false;
   const std::string folder = FolderOf(path);
   // The old file, locked so that no reader is in the middle of it while it is replaced.
   const int old = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

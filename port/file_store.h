@@ -42,7 +42,7 @@
 //   ReadFileShared(path, max, wait, contents, reason)   a regular file's bytes, shared lock
 //   FileReadResult                 kRead, kCannotOpen, kReadError
 //   ReplaceFile(path, contents, wait, reason)    the file replaced atomically; false on failure
-//   LinkTargetAllowed(path, reason)              whether a link at path may be written through
+//   LinkTargetAllowed(path, reason, replaced)    whether a link at path may be written through
 //   FileReplaceSteps               the steps of ReplaceFile; the base class does them for real
 //   SetFileReplaceSteps(s), ScopedFileReplaceSteps   install other steps (nullptr: the real)
 //   MakeFolders(path)              path and the folders above it created; true when a folder
@@ -81,8 +81,10 @@ bool ReplaceFile(const std::string& path, std::string_view contents, const LockW
                  std::string* reason = nullptr);
 
 // True when path is no symbolic link, or one that ends at a regular file that the running user
-// owns inside the home folder; otherwise false, with reason saying what the link is.
-bool LinkTargetAllowed(const std::string& path, std::string* reason = nullptr);
+// owns inside the home folder; otherwise false, with reason saying what the link is. replaced
+// (when given) receives where a replacement goes: the link's target, else path itself.
+bool LinkTargetAllowed(const std::string& path, std::string* reason = nullptr,
+                       std::string* replaced = nullptr);
 
 class FileReplaceSteps {
  public:
