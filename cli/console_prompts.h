@@ -6,7 +6,8 @@
 // flag is set (Ctrl-C), a prompt answers Cancel: the abort flag is set and it returns
 // LINK_ABORTED (ShowMultiPairError still returns 0). Input that is no terminal and keeps
 // sending keys that answer nothing (yes piped in) counts as ended after 64 keys, so that no
-// prompt waits for ever on a script.
+// prompt waits for ever on a script. A typed adapter name holding a control character (a tab,
+// an escape) is asked for again, with the reason on standard error: it would reach the adapter.
 #pragma once
 
 #include <cstdio>
