@@ -122,6 +122,18 @@ TEST_F(OptionParserTest, ValuesHoldingAControlCharacterAreInvalid) {
   }
   EXPECT_EQ(std::string(nameCommand).find('\r'), std::string::npos);
   EXPECT_EQ(std::string(pinCommand).find('\r'), std::string::npos);
+
+  // The console ends with the invalid-option status before it opens any port.
+  ResetAdapterSettings();
+  std::string program = "TarnwickCL";
+  std::string option = "-nab\rATZ0";
+  std::string com = "COM1";
+  std::string command = "program";
+  char* argv[] = {program.data(), option.data(), com.data(), command.data(), nullptr};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunConsole(4, argv), EXIT_STATUS_INVALID_OPTION);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Invalid Name (Must be 1-16 characters)"), std::string::npos) << printed;
 }
 
 TEST_F(OptionParserTest, DebugLevelReadsALeadingDecimalNumber) {
