@@ -4,6 +4,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "piped_answers.h"
 #include "status_codes.h"
 
@@ -30,8 +31,9 @@ void ConsolePrompts::WriteLine(const char* text) {
   std::fflush(out_);
 }
 
-ConsolePrompts::ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out)
-    : session_(session), keys_(keys), out_(out) {
+ConsolePrompts::ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out,
+                               std::FILE* err)
+    : session_(session), keys_(keys), out_(out), err_(err) {
   keys_.WatchAbort(&session_.link.abortRequested);
 }
 
@@ -71,6 +73,14 @@ std::optional<int32_t> ConsolePrompts::AnswerFromLines(PipedPrompt prompt, int v
 int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
   if (!answer || *answer == LINK_ABORTED) return Cancel();
   return *answer;
+}
+
+void ConsolePrompts::TellMultiPairProblem(const std::string& detail) {
+  std::fflush(out_);  // what came before it on standard output stays before it on a terminal
+  std::fputs("TarnwickCL: ", err_);
+  std::fputs(detail.c_str(), err_);
+  if (detail.empty() || detail.back() != '\n') std::fputc('\n', err_);
+  std::fflush(err_);
 }
 
 int32_t ConsolePrompts::ShowMultiPairError() {
@@ -122,14 +132,23 @@ int32_t ConsolePrompts::PromptMoreSlaves() {
 
 int32_t ConsolePrompts::PromptAdapterName(char* name) {
   keys_.BeginKeyMode();
-  WriteLine("Enter Adapter Name:");
   std::string line;
-  if (keys_.IsTerminal()) {
-    keys_.Drain();
-    if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
-  } else {
-    if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Cancel();
-    line = std::string(PipedLine(line).substr(0, kNameLineMax));
+  // The name goes to the adapter: one with a control character in it (a tab, an escape typed
+  // by mistake) is asked for again rather than sent; from a script, a bounded number of times.
+  for (int asked = 0;; ++asked) {
+    if (!keys_.IsTerminal() && asked >= kSkippedLinesMax) return Cancel();
+    WriteLine("Enter Adapter Name:");
+    if (keys_.IsTerminal()) {
+      keys_.Drain();
+      if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+    } else {
+      if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Cancel();
+      line = std::string(PipedLine(line).substr(0, kNameLineMax));
+    }
+    if (!HasControlCharacter(line)) break;
+    std::fprintf(err_, "TarnwickCL: a name cannot hold a control character (%s): type it again\n",
+                 VisibleText(line).c_str());
+    std::fflush(err_);
   }
   // The field holds 16 characters: a longer name keeps its first 16.
   const std::size_t n = line.size() < kNameMax ? line.size() : kNameMax;

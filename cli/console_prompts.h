@@ -10,7 +10,9 @@
 // Input that keeps sending lines that answer nothing (yes piped in) counts as ended after 64
 // of them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on
 // a script. The abort flag and the settings table are those of the session the prompts serve;
-// while the prompts live, the keys watch that abort flag.
+// while the prompts live, the keys watch that abort flag. A typed adapter name holding a
+// control character (a tab, an escape) is asked for again, with the reason on standard error:
+// it would reach the adapter.
 #pragma once
 
 #include <cstdio>
@@ -25,12 +27,15 @@ class AdapterSession;
 
 class ConsolePrompts final : public OperatorPrompts {
  public:
-  ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out = stdout);
+  ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out = stdout,
+                 std::FILE* err = stderr);
   ~ConsolePrompts() override;
   ConsolePrompts(const ConsolePrompts&) = delete;
   ConsolePrompts& operator=(const ConsolePrompts&) = delete;
 
   int32_t ShowMultiPairError() override;
+  // On standard error, after "TarnwickCL: ".
+  void TellMultiPairProblem(const std::string& detail) override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
@@ -55,4 +60,5 @@ class ConsolePrompts final : public OperatorPrompts {
   AdapterSession& session_;
   ConsoleKeys& keys_;
   std::FILE* out_;
+  std::FILE* err_;
 };

@@ -1,11 +1,13 @@
 #include "multipair_store.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "file_store.h"
 #include "multipair_codec.h"
 #include "poll_wait.h"
@@ -46,23 +48,78 @@ void TraceRecord(AdapterSession& session, const MultiPairEntry& entry) {
   TraceOut(session, "AdapterName=", entry.name, " AdapterAddress=", entry.address, 0, 0);
 }
 
-// Traces what the parse found, as the records were read, and gives the read's status.
-int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse) {
+const char* FieldName(MultiPairField field) {
+  switch (field) {
+    case MultiPairField::kName: return "the name";
+    case MultiPairField::kAddress: return "the address";
+    case MultiPairField::kBaud: return "the baud rate";
+    case MultiPairField::kParity: return "the parity";
+    case MultiPairField::kStopBits: return "the stop bits";
+  }
+  return "a line";
+}
+
+// The line of the file, counted from 1, that holds field of the record after the list's last.
+int LineOf(const AdapterSession& session, MultiPairField field) {
+  return session.multiPair.count * 5 + static_cast<int>(field) + 1;
+}
+
+// Traces what the parse found, as the records were read, and gives the read's status. What is
+// wrong with the file is told to the operator with its path (TellMultiPairProblem).
+int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse, const std::string& path,
+                    const std::string& readReason) {
   for (int i = 0; i < session.multiPair.count; ++i)
     TraceRecord(session, session.multiPair.entries[i]);
+  const std::string record = "record " + std::to_string(session.multiPair.count + 1);
   switch (parse.end) {
     case MultiPairParseEnd::kComplete: return LINK_OK;
+    case MultiPairParseEnd::kTruncated:
+      // The complete records before it stay usable; the cut one is left out.
+      session.Prompts().TellMultiPairProblem(path + ": the file ends inside " + record + " (line " +
+                                             std::to_string(LineOf(session, parse.invalidField)) +
+                                             ", " + FieldName(parse.invalidField) +
+                                             ", is missing); that record is left out");
+      return LINK_OK;
     case MultiPairParseEnd::kLimit:
       TraceRecord(session, parse.overflow);
       TraceLine(session, "Maximum number of slaves exceeded", 51, 5);
       return LINK_OK;
     case MultiPairParseEnd::kInvalidLine:
       InvalidLine(session, RowOf(parse.invalidField));
+      session.Prompts().TellMultiPairProblem(path + ": invalid " + record + ": line " +
+                                             std::to_string(LineOf(session, parse.invalidField)) +
+                                             ", " + FieldName(parse.invalidField) +
+                                             ", is not valid");
       return LINK_ABORTED;
     case MultiPairParseEnd::kReadError:
+      session.Prompts().TellMultiPairProblem("cannot read " + path + ": " + readReason);
       return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
   }
   return LINK_ABORTED;
+}
+
+// The records of the list in the file's own format, for the operator to save when the file
+// cannot be written. A record the writer refuses is shown with its control characters visible.
+std::string RecordsText(const AdapterSession& session, const MultiPairLabels& labels) {
+  std::string text;
+  if (ComposeMultiPairText(session.multiPair, labels, &text)) return text;
+  auto label = [](const std::vector<std::string>& all, int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < all.size()
+               ? all[static_cast<std::size_t>(index)]
+               : std::string("?");
+  };
+  const int count = session.multiPair.count < 0               ? 0
+                    : session.multiPair.count > MULTIPAIR_MAX ? MULTIPAIR_MAX
+                                                              : session.multiPair.count;
+  for (int i = 0; i < count; ++i) {
+    const MultiPairEntry& entry = session.multiPair.entries[i];
+    text += VisibleText({entry.name, strnlen(entry.name, sizeof entry.name)}) + "\r\n";
+    text += VisibleText({entry.address, strnlen(entry.address, sizeof entry.address)}) + "\r\n";
+    text += label(labels.baud, entry.baud) + "\r\n";
+    text += label(labels.parity, entry.parity) + "\r\n";
+    text += label(labels.stopBits, entry.stopBits) + "\r\n";
+  }
+  return text;
 }
 
 std::vector<std::string> RowLabels(int row) {
@@ -94,14 +151,18 @@ int32_t ReadMultiPairList(AdapterSession& session) {
 
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    session.Prompts().TellMultiPairProblem(std::string("cannot read ") + kMultiPairFileName +
+                                           ": the documents folder is not available");
     session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
   std::string text;
+  std::string reason;
   const tarnwick::FileReadResult read =
-      tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock(session), &text);
+      tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock(session), &text, &reason);
   if (read == tarnwick::FileReadResult::kCannotOpen) {
     if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
+    session.Prompts().TellMultiPairProblem("cannot read " + path + ": " + reason);
     session.Prompts().ShowMultiPairError();
     TraceLine(session, "Error opening MultiPair.ini", LINK_ABORTED, 5);
     return LINK_ABORTED;
@@ -110,22 +171,34 @@ int32_t ReadMultiPairList(AdapterSession& session) {
   const MultiPairParse parse =
       ParseMultiPairText(text, MultiPairLabelsOfSettings(), &session.multiPair,
                          read == tarnwick::FileReadResult::kReadError);
-  const int32_t result = ReportParse(session, parse);
+  const int32_t result = ReportParse(session, parse, path, reason);
 
   TraceLine(session, "Closing MultiPair.ini", 0, 0);
   return result;
 }
 
 int32_t WriteMultiPairList(AdapterSession& session) {
+  const MultiPairLabels labels = MultiPairLabelsOfSettings();
+  // The slaves are programmed by now: what cannot be written is handed to the operator.
+  auto lost = [&](const std::string& where, const std::string& reason) {
+    session.Prompts().TellMultiPairProblem(
+        "cannot write " + where + ": " + reason +
+        "\nThe records that were to be written follow; save them as " + kMultiPairFileName + ":\n" +
+        RecordsText(session, labels));
+  };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    lost(kMultiPairFileName, "the documents folder is not available");
     session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
   std::string contents;
-  if (!ComposeMultiPairText(session.multiPair, MultiPairLabelsOfSettings(), &contents) ||
-      !tarnwick::ReplaceFile(path, contents, WaitForLock(session))) {
-    if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
+  std::string reason = "a record holds a control character or a value with no label";
+  if (!ComposeMultiPairText(session.multiPair, labels, &contents) ||
+      !tarnwick::ReplaceFile(path, contents, WaitForLock(session), &reason)) {
+    if (session.Aborted()) reason = "ended while waiting for another program's lock";
+    lost(path, reason);
+    if (session.Aborted()) return LINK_ABORTED;
     session.Prompts().ShowMultiPairError();
     return LINK_ABORTED;
   }

@@ -7,6 +7,7 @@
 #include "adapter_settings.h"
 #include "ascii_case.h"
 #include "command_exchange.h"
+#include "control_characters.h"
 #include "link_establishment.h"
 #include "link_state.h"
 #include "operator_prompts.h"
@@ -50,8 +51,8 @@ int32_t ReadAdapterAddress(AdapterSession& session, char* target) {
   int32_t status = DeviceCommand(session, ROW_B);
   if (status != LINK_OK) return status;
   if (ExtractHexAddress(session, target) != kAddressDigits) {
-    return TraceOut(session, "Invalid: ", session.settings[ROW_B].label, session.link.reply, "",
-                    LINK_FAILED, 0);
+    return TraceOut(session, "Invalid: ", session.settings[ROW_B].label,
+                    VisibleText(session.link.reply).c_str(), "", LINK_FAILED, 0);
   }
   return LINK_OK;
 }
@@ -60,8 +61,8 @@ int32_t ReadAdapterPin(AdapterSession& session) {
   int32_t status = DeviceCommand(session, ROW_P);
   if (status != LINK_OK) return status;
   if (std::strlen(session.link.reply) > static_cast<std::size_t>(kPinReplyMax)) {
-    return TraceOut(session, "Invalid: ", session.settings[ROW_P].label, session.link.reply, "",
-                    LINK_FAILED, 0);
+    return TraceOut(session, "Invalid: ", session.settings[ROW_P].label,
+                    VisibleText(session.link.reply).c_str(), "", LINK_FAILED, 0);
   }
   ChooseSettingText(session.settings, ROW_P, session.link.reply);
   return LINK_OK;

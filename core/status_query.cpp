@@ -1,10 +1,12 @@
 #include "status_query.h"
 
 #include <cstring>
+#include <string>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
 #include "command_exchange.h"
+#include "control_characters.h"
 #include "front_end.h"
 #include "link_establishment.h"
 #include "link_state.h"
@@ -22,12 +24,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 void ReportEnumerated(AdapterSession& session, int row) {
   const AdapterSetting& setting = session.settings[row];
   const char* reply = session.link.reply;
+  // The reply as it may be printed: its control characters shown, not sent to the terminal.
+  const std::string shown = VisibleText(reply);
   const char letter[2] = {setting.letter[0], '\0'};
 
   if (!IsDigit(reply[0]) && std::strlen(reply) > 1) {
     // A text where one character was expected, such as ERROR.
     TraceLine(session, setting.label, LINK_OK, 0);
-    TraceOut(session, letter, " Command. Received=> ", reply, "", LINK_OK, 5);
+    TraceOut(session, letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
     ShowSetting(session, 0, row);
     return;
   }
@@ -39,7 +43,7 @@ void ReportEnumerated(AdapterSession& session, int row) {
     return;
   }
   TraceOut(session, setting.label, "***Invalid Argument Read", "", "", LINK_OK, 0);
-  TraceOut(session, letter, " Command. Received=> ", reply, "", LINK_OK, 5);
+  TraceOut(session, letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
   ShowSetting(session, setting.valueCount, row);
 }
 
@@ -70,7 +74,10 @@ int32_t QueryDevice(AdapterSession& session) {
       case KIND_ADDRESS:
       case KIND_TEXT:
       case KIND_PIN:
-        TraceOut(session, setting.label, session.link.reply, "", "", LINK_OK, 0);
+        // What the adapter holds is printed with its control characters shown: a name or PIN
+        // stored with an escape sequence must not drive the operator's terminal.
+        TraceOut(session, setting.label, VisibleText(session.link.reply).c_str(), "", "", LINK_OK,
+                 0);
         ShowSetting(session, 0, row);
         break;
       default: break;

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "adapter_session.h"
+#include "control_characters.h"
 #include "process_clock.h"
 #include "seralto.h"
 #include "status_codes.h"
@@ -113,7 +115,12 @@ int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32
 void PortTrafficEcho(AdapterSession& session, int count, const char* characters) {
   if (session.link.debugLevel < 5 || characters == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    char one[2] = {characters[i], '\0'};
-    TraceOut(session, characters[i] == '\r' ? "\r\n" : one, "", "", "", 0, -1);
+    const char c = characters[i];
+    // The line's own CR and LF keep the echo in lines; any other control character the
+    // adapter sends is shown, so that it cannot drive the operator's terminal.
+    const std::string one = c == '\r'   ? std::string("\r\n")
+                            : c == '\n' ? std::string("\n")
+                                        : VisibleText({&c, 1});
+    TraceOut(session, one.c_str(), "", "", "", 0, -1);
   }
 }

@@ -18,7 +18,8 @@ int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, 
 int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level);
 
 // What the port monitor of every operation does with received characters: at debug level 5
-// and above each one is traced raw, a carriage return as "\r\n".
+// and above each one is traced raw, a carriage return as "\r\n", a line feed as it is, any
+// other control character as \xNN (control_characters.h).
 void PortTrafficEcho(AdapterSession& session, int count, const char* characters);
 
 // Registers the session's port monitor: PortTrafficEcho, and with watchDisconnect the

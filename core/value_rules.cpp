@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
+
+#include "control_characters.h"
 
 namespace {
 
@@ -14,6 +17,11 @@ std::size_t BoundedLength(const char* value, std::size_t max) {
 bool LengthWithin(const char* value, std::size_t min, std::size_t max) {
   const std::size_t length = BoundedLength(value, max);
   return length >= min && length <= max;
+}
+
+// Whether value, already known to be at most max characters, holds a control character.
+bool HoldsControl(const char* value, std::size_t max) {
+  return HasControlCharacter(std::string_view(value, BoundedLength(value, max)));
 }
 
 }  // namespace
@@ -29,12 +37,13 @@ ValueRule CheckRemoteAddress(const char* value) {
 }
 
 ValueRule CheckAdapterName(const char* value) {
-  return LengthWithin(value, kAdapterNameMin, kAdapterNameMax) ? ValueRule::kKept
-                                                               : ValueRule::kNameLength;
+  if (!LengthWithin(value, kAdapterNameMin, kAdapterNameMax)) return ValueRule::kNameLength;
+  return HoldsControl(value, kAdapterNameMax) ? ValueRule::kNameControl : ValueRule::kKept;
 }
 
 ValueRule CheckPin(const char* value) {
-  return LengthWithin(value, kPinMin, kPinMax) ? ValueRule::kKept : ValueRule::kPinLength;
+  if (!LengthWithin(value, kPinMin, kPinMax)) return ValueRule::kPinLength;
+  return HoldsControl(value, kPinMax) ? ValueRule::kPinControl : ValueRule::kKept;
 }
 
 const char* RuleMessage(ValueRule rule) {
@@ -42,8 +51,10 @@ const char* RuleMessage(ValueRule rule) {
     case ValueRule::kKept: return "";
     case ValueRule::kAddressLength: return "Remote address must be 12 characters)";
     case ValueRule::kAddressNotHex: return "Remote address must be 12 hexadecimal digits)";
-    case ValueRule::kNameLength: return "Invalid Name (Must be 1-16 characters)";
-    case ValueRule::kPinLength: return "Invalid PIN (Must be 4-8 characters)";
+    case ValueRule::kNameLength:
+    case ValueRule::kNameControl: return "Invalid Name (Must be 1-16 characters)";
+    case ValueRule::kPinLength:
+    case ValueRule::kPinControl: return "Invalid PIN (Must be 4-8 characters)";
   }
   return "";
 }

@@ -3,7 +3,9 @@
 //
 // Both programs apply the same rules: the console to its -d, -n and -p options, the dialog to
 // the limits of its Remote Address, Name and PIN boxes. A check names the rule a value breaks;
-// RuleMessage is the console's text for it.
+// RuleMessage is the console's text for it. A value holding a control character breaks its
+// rule whatever its length: a carriage return would end the AT command and start another one,
+// an escape sequence would be stored in the adapter.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,9 @@ enum class ValueRule {
   kAddressLength,  // a remote address is not 12 characters long
   kAddressNotHex,  // a remote address holds something other than hexadecimal digits
   kNameLength,     // a name is shorter than 1 or longer than 16 characters
+  kNameControl,    // a name holds a control character (control_characters.h)
   kPinLength,      // a PIN is shorter than 4 or longer than 8 characters
+  kPinControl,     // a PIN holds a control character
 };
 
 ValueRule CheckRemoteAddress(const char* value);

@@ -2,6 +2,8 @@
 // owned by the main dialog, and the GetUserInput and AdapterList dialogs.
 #pragma once
 
+#include <string>
+
 #include "operator_prompts.h"
 
 class AdapterSession;
@@ -10,7 +12,10 @@ class AdapterSession;
 class DialogPrompts final : public OperatorPrompts {
  public:
   explicit DialogPrompts(AdapterSession& session) : session_(session) {}
+  // With the last problem told (TellMultiPairProblem) as the box's detail.
   int32_t ShowMultiPairError() override;
+  // Kept for the next MultiPair.ini error box, and written to standard error.
+  void TellMultiPairProblem(const std::string& detail) override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
@@ -20,4 +25,5 @@ class DialogPrompts final : public OperatorPrompts {
  private:
   int32_t Cancelled();
   AdapterSession& session_;
+  std::string problem_;
 };
