@@ -15,41 +15,6 @@
 
 namespace {
 
-// Passes every prompt on to the session's rendering before it and notes whether the
-// MultiPair.ini error was shown, for as long as it lives.
-class MultiPairErrorWatch final : public OperatorPrompts {
- public:
-  explicit MultiPairErrorWatch(AdapterSession& session)
-      : session_(session), previous_(session.prompts), inner_(session.Prompts()) {
-    session_.prompts = this;
-  }
-  ~MultiPairErrorWatch() override { session_.prompts = previous_; }
-  MultiPairErrorWatch(const MultiPairErrorWatch&) = delete;
-  MultiPairErrorWatch& operator=(const MultiPairErrorWatch&) = delete;
-
-  bool Shown() const { return shown_; }
-
-  int32_t ShowMultiPairError() override {
-    shown_ = true;
-    return inner_.ShowMultiPairError();
-  }
-  int32_t PromptOkCancel(const char* text) override { return inner_.PromptOkCancel(text); }
-  int32_t PromptMoreSlaves() override { return inner_.PromptMoreSlaves(); }
-  int32_t PromptAdapterName(char* name) override { return inner_.PromptAdapterName(name); }
-  int32_t PromptSelectValue(int row, const char* prompt) override {
-    return inner_.PromptSelectValue(row, prompt);
-  }
-  std::string Instruction(const char* text, int stars) override {
-    return inner_.Instruction(text, stars);
-  }
-
- private:
-  AdapterSession& session_;
-  OperatorPrompts* previous_;
-  OperatorPrompts& inner_;
-  bool shown_ = false;
-};
-
 // Prints the result line of a command that returned 0.
 int32_t Report(int32_t status, const char* line) {
   if (status == LINK_OK) {
@@ -76,11 +41,11 @@ void Connect(const char* argument, AdapterSession& session, OperationOutcome* ou
     const int32_t read = ReadMultiPairList(session);
     if (read != LINK_OK) {
       outcome->status = read;
-      outcome->multiPairFileFailed = true;
       return;
     }
     if (argument == nullptr) {
       ConsoleWrite("Must enter device name to connect to\n");
+      session.NoteCause(Outcome::kRejectedInput);
       outcome->status = TRACE_REJECTED_INPUT;
       outcome->connectNameRejected = true;
       return;
@@ -90,13 +55,13 @@ void Connect(const char* argument, AdapterSession& session, OperationOutcome* ou
       text += argument;
       text += '\n';
       ConsoleWrite(text.c_str());
+      session.NoteCause(Outcome::kRejectedInput);
       outcome->status = TRACE_REJECTED_INPUT;
       outcome->connectNameRejected = true;
       return;
     }
   }
   outcome->status = Report(ConnectRemote(session), "Device Connected");
-  outcome->noAdapter = outcome->status == PROGRAM_NO_ADAPTER;
 }
 
 }  // namespace
@@ -104,7 +69,6 @@ void Connect(const char* argument, AdapterSession& session, OperationOutcome* ou
 bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
                          OperationOutcome* outcome) {
   if (word == nullptr) return false;
-  MultiPairErrorWatch watch(session);
   if (tarnwick::CompareIgnoringCase(word, "pair") == 0) {
     outcome->status = Report(PairAdapters(session), "Devices Paired");
   } else if (tarnwick::CompareIgnoringCase(word, "multipair") == 0) {
@@ -116,7 +80,7 @@ bool RunPairingOperation(const char* word, const char* argument, AdapterSession&
   } else {
     return false;
   }
-  if (watch.Shown()) outcome->multiPairFileFailed = true;
+  outcome->result = session.Status(outcome->status);
   return true;
 }
 
@@ -133,6 +97,5 @@ bool RunPairingCommand(const char* word, const char* argument, AdapterSession& s
   if (!IsPairingCommand(word)) return false;
   ConsoleSession console(session);
   RunPairingOperation(word, argument, session, outcome);
-  outcome->status = ConsoleSession::Result(session, outcome->status);
   return true;
 }

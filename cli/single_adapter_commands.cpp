@@ -15,14 +15,12 @@ struct SingleAdapterCommand {
   const char* word;
   int32_t (*operation)(AdapterSession& session);
   const char* resultLine;  // printed when the operation returns 0; nullptr: none
-  int32_t noAdapter;       // the status with which the operation says it found no adapter
 };
 
-// The reset looks for the adapter itself after every "ATZ0": its failure is that none answered.
 const SingleAdapterCommand kCommands[] = {
-    {"status", QueryDevice, nullptr, LINK_NO_ADAPTER},
-    {"program", ProgramDevice, "Device Programmed", PROGRAM_NO_ADAPTER},
-    {"reset", DeviceReset, "Device Resetted", LINK_FAILED},
+    {"status", QueryDevice, nullptr},
+    {"program", ProgramDevice, "Device Programmed"},
+    {"reset", DeviceReset, "Device Resetted"},
 };
 
 }  // namespace
@@ -40,9 +38,11 @@ bool RunSingleAdapterCommand(const char* word, AdapterSession& session, Operatio
   for (const SingleAdapterCommand& command : kCommands) {
     if (tarnwick::CompareIgnoringCase(word, command.word) != 0) continue;
     int32_t status;
+    OperationStatus result;
     {
       ConsoleSession console(session);
-      status = ConsoleSession::Result(session, command.operation(session));
+      status = command.operation(session);
+      result = session.Status(status);
     }
     if (status == LINK_OK && command.resultLine != nullptr) {
       std::printf("%s\n", command.resultLine);
@@ -50,7 +50,7 @@ bool RunSingleAdapterCommand(const char* word, AdapterSession& session, Operatio
     }
     if (outcome != nullptr) {
       outcome->status = status;
-      outcome->noAdapter = status == command.noAdapter;
+      outcome->result = result;
     }
     return true;
   }

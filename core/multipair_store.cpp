@@ -57,9 +57,11 @@ int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse) {
       TraceLine(session, "Maximum number of slaves exceeded", 51, 5);
       return LINK_OK;
     case MultiPairParseEnd::kInvalidLine:
+      session.NoteCause(Outcome::kStoreInvalidFile);
       InvalidLine(session, RowOf(parse.invalidField));
       return LINK_ABORTED;
     case MultiPairParseEnd::kReadError:
+      session.NoteCause(Outcome::kStoreCannotRead);
       return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
   }
   return LINK_ABORTED;
@@ -94,6 +96,7 @@ int32_t ReadMultiPairList(AdapterSession& session) {
 
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    session.NoteCause(Outcome::kStoreNoFolder);
     session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
@@ -101,6 +104,8 @@ int32_t ReadMultiPairList(AdapterSession& session) {
   const tarnwick::FileReadResult read =
       tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock(session), &text);
   if (read == tarnwick::FileReadResult::kCannotOpen) {
+    // The list was not read, also when the operator ended the wait for the lock.
+    session.NoteCause(Outcome::kStoreCannotRead);
     if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
     session.Prompts().ShowMultiPairError();
     TraceLine(session, "Error opening MultiPair.ini", LINK_ABORTED, 5);
@@ -119,6 +124,7 @@ int32_t ReadMultiPairList(AdapterSession& session) {
 int32_t WriteMultiPairList(AdapterSession& session) {
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    session.NoteCause(Outcome::kStoreNoFolder);
     session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
@@ -126,6 +132,7 @@ int32_t WriteMultiPairList(AdapterSession& session) {
   if (!ComposeMultiPairText(session.multiPair, MultiPairLabelsOfSettings(), &contents) ||
       !tarnwick::ReplaceFile(path, contents, WaitForLock(session))) {
     if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
+    session.NoteCause(Outcome::kStoreCannotWrite);
     session.Prompts().ShowMultiPairError();
     return LINK_ABORTED;
   }
