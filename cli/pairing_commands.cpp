@@ -2,15 +2,12 @@
 
 #include <string>
 
+#include "adapter_operations.h"
 #include "adapter_settings.h"
 #include "ascii_case.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "multipair_store.h"
-#include "multipairing.h"
-#include "operator_prompts.h"
-#include "pairing.h"
-#include "remote_link.h"
 #include "status_codes.h"
 
 namespace {
@@ -36,7 +33,8 @@ bool ChooseListedAdapter(AdapterSession& session, const char* name) {
   return false;
 }
 
-void Connect(const char* argument, AdapterSession& session, OperationOutcome* outcome) {
+void Connect(const AdapterOperation& connect, const char* argument, AdapterSession& session,
+             OperationOutcome* outcome) {
   if (!IsSettingChosen(session.settings, ROW_D)) {
     const int32_t read = ReadMultiPairList(session);
     if (read != LINK_OK) {
@@ -61,36 +59,38 @@ void Connect(const char* argument, AdapterSession& session, OperationOutcome* ou
       return;
     }
   }
-  outcome->status = Report(ConnectRemote(session), "Device Connected");
+  outcome->status = Report(connect.call(session), connect.consoleDone);
+}
+
+// The operations on an adapter and the ones it links to.
+const AdapterOperation* PairingOperation(const char* word) {
+  const AdapterOperation* row = FindOperation(word);
+  if (row == nullptr) return nullptr;
+  switch (row->op) {
+    case Op::kPair:
+    case Op::kMultipair:
+    case Op::kConnect:
+    case Op::kDisconnect: return row;
+    default: return nullptr;
+  }
 }
 
 }  // namespace
 
 bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
                          OperationOutcome* outcome) {
-  if (word == nullptr) return false;
-  if (tarnwick::CompareIgnoringCase(word, "pair") == 0) {
-    outcome->status = Report(PairAdapters(session), "Devices Paired");
-  } else if (tarnwick::CompareIgnoringCase(word, "multipair") == 0) {
-    outcome->status = Report(MultipairAdapters(session), "Devices Multipaired");
-  } else if (tarnwick::CompareIgnoringCase(word, "connect") == 0) {
-    Connect(argument, session, outcome);
-  } else if (tarnwick::CompareIgnoringCase(word, "disconnect") == 0) {
-    outcome->status = Report(DisconnectRemote(session), "Device Disconnected");
+  const AdapterOperation* operation = PairingOperation(word);
+  if (operation == nullptr) return false;
+  if (operation->op == Op::kConnect) {
+    Connect(*operation, argument, session, outcome);
   } else {
-    return false;
+    outcome->status = Report(operation->call(session), operation->consoleDone);
   }
   outcome->result = session.Status(outcome->status);
   return true;
 }
 
-bool IsPairingCommand(const char* word) {
-  if (word == nullptr) return false;
-  for (const char* known : {"pair", "multipair", "connect", "disconnect"}) {
-    if (tarnwick::CompareIgnoringCase(word, known) == 0) return true;
-  }
-  return false;
-}
+bool IsPairingCommand(const char* word) { return PairingOperation(word) != nullptr; }
 
 bool RunPairingCommand(const char* word, const char* argument, AdapterSession& session,
                        OperationOutcome* outcome) {
