@@ -164,8 +164,6 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
     NameDevice(session, address);
     session.port = port;
     Dispatch(command, argument, session, &outcome);
-    outcome.deviceGone = PortDeviceGone(port);
-    outcome.cancelled = session.Aborted() && !ConsoleInterrupted();
   }
   PortClose(port);
   session.port = -1;
@@ -173,9 +171,9 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   if (command != nullptr && !known) return PrintUsage();
 
   const std::string where = tarnwick::DescribePort(address);
-  if (outcome.status != LINK_OK && outcome.deviceGone) {
+  if (outcome.result.outcome == Outcome::kDeviceGone) {
     Tell(where + ": the device has gone (unplugged, or the line hung up)");
-  } else if (outcome.status != LINK_OK && NoAdapterFound(outcome)) {
+  } else if (NoAdapterFound(outcome)) {
     Tell("no adapter found on " + where);
   }
   return OperationExitStatus(outcome);

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "status_codes.h"
-
 namespace {
 
 // Read by the signal handler: a lock-free atomic pointer, set before the handlers are
@@ -28,6 +26,7 @@ ConsoleSession::ConsoleSession(AdapterSession& session)
       prompts_(session, StandardInputKeys()),
       previousPrompts_(session.prompts) {
   session_.prompts = &prompts_;
+  session_.BeginOperation();
   StandardInputKeys().Restart();
   StandardInputKeys().BeginKeyMode();
 }
@@ -35,9 +34,4 @@ ConsoleSession::ConsoleSession(AdapterSession& session)
 ConsoleSession::~ConsoleSession() {
   StandardInputKeys().EndKeyMode();
   session_.prompts = previousPrompts_;
-}
-
-int32_t ConsoleSession::Result(const AdapterSession& session, int32_t status) {
-  if (status != LINK_OK && session.Aborted()) return LINK_ABORTED;
-  return status;
 }

@@ -42,10 +42,6 @@ class ConsoleSession {
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
-  // The operation's result as the console reports it: an operation that ends after the
-  // operator aborted (Cancel, Ctrl-C) ends with LINK_ABORTED, whatever failure it returned.
-  static int32_t Result(const AdapterSession& session, int32_t status);
-
  private:
   AdapterSession& session_;
   SessionForSignals publish_;

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+#include "operation_status.h"
+
 enum ExitStatus : int {
   EXIT_STATUS_SUCCESS = 0,
   EXIT_STATUS_USAGE = 1,
@@ -36,17 +38,11 @@ enum ExitStatus : int {
   EXIT_STATUS_CANCELLED = 9,
 };
 
-// ProgramDevice's status when it found no adapter (connect programs the adapter first too).
-inline constexpr int32_t PROGRAM_NO_ADAPTER = 1;
-
 // How an operation ended, as far as the console knows it.
 struct OperationOutcome {
-  int32_t status = 0;                // the core's status (ConsoleSession::Result)
-  bool noAdapter = false;            // the reset found no adapter (the search: LINK_NO_ADAPTER)
-  bool deviceGone = false;           // PortDeviceGone after the operation
-  bool multiPairFileFailed = false;  // MultiPair.ini could not be read or written
+  int32_t status = 0;                // what the core's operation returned (its trace value)
+  OperationStatus result;            // how it ended (AdapterSession::Status)
   bool connectNameRejected = false;  // connect without a name, or with one not in the list
-  bool cancelled = false;            // the operator cancelled at a prompt
 };
 
 // Whether the outcome means that no adapter was found.

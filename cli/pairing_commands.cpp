@@ -2,58 +2,15 @@
 
 #include <string>
 
+#include "adapter_operations.h"
 #include "adapter_settings.h"
 #include "ascii_case.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "multipair_store.h"
-#include "multipairing.h"
-#include "operator_prompts.h"
-#include "pairing.h"
-#include "remote_link.h"
 #include "status_codes.h"
 
 namespace {
-
-// Passes every prompt on to the session's rendering before it and notes whether the
-// MultiPair.ini error or a problem with the file was shown, for as long as it lives.
-class MultiPairErrorWatch final : public OperatorPrompts {
- public:
-  explicit MultiPairErrorWatch(AdapterSession& session)
-      : session_(session), previous_(session.prompts), inner_(session.Prompts()) {
-    session_.prompts = this;
-  }
-  ~MultiPairErrorWatch() override { session_.prompts = previous_; }
-  MultiPairErrorWatch(const MultiPairErrorWatch&) = delete;
-  MultiPairErrorWatch& operator=(const MultiPairErrorWatch&) = delete;
-
-  bool Shown() const { return shown_; }
-
-  int32_t ShowMultiPairError() override {
-    shown_ = true;
-    return inner_.ShowMultiPairError();
-  }
-  // A problem with the file (a record cut short, too) is the file's fault, not the name's.
-  void TellMultiPairProblem(const std::string& detail) override {
-    shown_ = true;
-    inner_.TellMultiPairProblem(detail);
-  }
-  int32_t PromptOkCancel(const char* text) override { return inner_.PromptOkCancel(text); }
-  int32_t PromptMoreSlaves() override { return inner_.PromptMoreSlaves(); }
-  int32_t PromptAdapterName(char* name) override { return inner_.PromptAdapterName(name); }
-  int32_t PromptSelectValue(int row, const char* prompt) override {
-    return inner_.PromptSelectValue(row, prompt);
-  }
-  std::string Instruction(const char* text, int stars) override {
-    return inner_.Instruction(text, stars);
-  }
-
- private:
-  AdapterSession& session_;
-  OperatorPrompts* previous_;
-  OperatorPrompts& inner_;
-  bool shown_ = false;
-};
 
 // Prints the result line of a command that returned 0.
 int32_t Report(int32_t status, const char* line) {
@@ -76,16 +33,17 @@ bool ChooseListedAdapter(AdapterSession& session, const char* name) {
   return false;
 }
 
-void Connect(const char* argument, AdapterSession& session, OperationOutcome* outcome) {
+void Connect(const AdapterOperation& connect, const char* argument, AdapterSession& session,
+             OperationOutcome* outcome) {
   if (!IsSettingChosen(session.settings, ROW_D)) {
     const int32_t read = ReadMultiPairList(session);
     if (read != LINK_OK) {
       outcome->status = read;
-      outcome->multiPairFileFailed = true;
       return;
     }
     if (argument == nullptr) {
       ConsoleWrite("Must enter device name to connect to\n");
+      session.NoteCause(Outcome::kRejectedInput);
       outcome->status = TRACE_REJECTED_INPUT;
       outcome->connectNameRejected = true;
       return;
@@ -95,49 +53,53 @@ void Connect(const char* argument, AdapterSession& session, OperationOutcome* ou
       text += argument;
       text += '\n';
       ConsoleWrite(text.c_str());
+      // A name missing from a file cut short is the file's fault: the cause the read noted
+      // stays.
+      if (!IsStoreFailure(session.Cause().outcome)) session.NoteCause(Outcome::kRejectedInput);
       outcome->status = TRACE_REJECTED_INPUT;
       outcome->connectNameRejected = true;
       return;
     }
+    // The adapter is listed: a record cut short after it does not matter.
+    session.ForgetCause(Outcome::kStoreInvalidFile);
   }
-  outcome->status = Report(ConnectRemote(session), "Device Connected");
-  outcome->noAdapter = outcome->status == PROGRAM_NO_ADAPTER;
+  outcome->status = Report(connect.call(session), connect.consoleDone);
+}
+
+// The operations on an adapter and the ones it links to.
+const AdapterOperation* PairingOperation(const char* word) {
+  const AdapterOperation* row = FindOperation(word);
+  if (row == nullptr) return nullptr;
+  switch (row->op) {
+    case Op::kPair:
+    case Op::kMultipair:
+    case Op::kConnect:
+    case Op::kDisconnect: return row;
+    default: return nullptr;
+  }
 }
 
 }  // namespace
 
 bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
                          OperationOutcome* outcome) {
-  if (word == nullptr) return false;
-  MultiPairErrorWatch watch(session);
-  if (tarnwick::CompareIgnoringCase(word, "pair") == 0) {
-    outcome->status = Report(PairAdapters(session), "Devices Paired");
-  } else if (tarnwick::CompareIgnoringCase(word, "multipair") == 0) {
-    outcome->status = Report(MultipairAdapters(session), "Devices Multipaired");
-  } else if (tarnwick::CompareIgnoringCase(word, "connect") == 0) {
-    Connect(argument, session, outcome);
-  } else if (tarnwick::CompareIgnoringCase(word, "disconnect") == 0) {
-    outcome->status = Report(DisconnectRemote(session), "Device Disconnected");
+  const AdapterOperation* operation = PairingOperation(word);
+  if (operation == nullptr) return false;
+  if (operation->op == Op::kConnect) {
+    Connect(*operation, argument, session, outcome);
   } else {
-    return false;
+    outcome->status = Report(operation->call(session), operation->consoleDone);
   }
-  if (watch.Shown()) outcome->multiPairFileFailed = true;
+  outcome->result = session.Status(outcome->status);
   return true;
 }
 
-bool IsPairingCommand(const char* word) {
-  if (word == nullptr) return false;
-  for (const char* known : {"pair", "multipair", "connect", "disconnect"}) {
-    if (tarnwick::CompareIgnoringCase(word, known) == 0) return true;
-  }
-  return false;
-}
+bool IsPairingCommand(const char* word) { return PairingOperation(word) != nullptr; }
 
 bool RunPairingCommand(const char* word, const char* argument, AdapterSession& session,
                        OperationOutcome* outcome) {
   if (!IsPairingCommand(word)) return false;
   ConsoleSession console(session);
   RunPairingOperation(word, argument, session, outcome);
-  outcome->status = ConsoleSession::Result(session, outcome->status);
   return true;
 }

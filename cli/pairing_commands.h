@@ -1,11 +1,11 @@
 // pairing_commands.h - the commands on several adapters: pair, multipair, connect, disconnect.
 //
-// Each runs its core operation on the open port and prints its result line ("Devices Paired",
-// "Devices Multipaired", "Device Connected", "Device Disconnected") when the operation
-// returns 0; otherwise the core has traced the failure and nothing more is printed. The
-// outcome tells the console's exit status (exit_status.h) besides the core's status whether
-// MultiPair.ini failed (its error was shown, it could not be read, or there is no documents
-// folder) and whether the connect name was missing or unknown.
+// Each runs its core operation (adapter_operations.h) on the open port and prints its result
+// line ("Devices Paired", "Devices Multipaired", "Device Connected", "Device Disconnected")
+// when the operation returns 0; otherwise the core has traced the failure and nothing more is
+// printed. The outcome gives the console's exit status (exit_status.h): the core's status, how
+// the operation ended as the session tells it (a MultiPair.ini failure among them), and
+// whether the connect name was missing or unknown.
 //
 // connect: with a remote address given by -d it connects at once (the name, if any, is
 // ignored and MultiPair.ini is not read). Otherwise it reads MultiPair.ini (the reader's

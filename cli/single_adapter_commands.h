@@ -6,8 +6,8 @@
 #include "exit_status.h"
 
 // Runs word (compared without regard to letter case) on the session's open port, prints its
-// result line when it succeeds and fills *outcome (status, and for reset whether it found no
-// adapter); false when word names none of the three.
+// result line when it succeeds and fills *outcome (the returned status and how the operation
+// ended); false when word names none of the three (adapter_operations.h).
 bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationOutcome* outcome);
 
 // Whether word names one of the three.

@@ -22,6 +22,7 @@
 #include "front_end.h"
 #include "link_state.h"
 #include "multipair_store.h"
+#include "operation_status.h"
 #include "operator_prompts.h"
 #include "text_matcher.h"
 
@@ -44,6 +45,20 @@ class AdapterSession {
   void ClearAbort() { link.abortRequested = 0; }
   bool Aborted() const { return link.abortRequested != 0; }
 
+  // Notes the cause of a failure the core met (operation_status.h); a later cause replaces it.
+  void NoteCause(Outcome outcome, int osError = 0) { cause_ = {outcome, osError}; }
+  // The cause noted last (kOk: none).
+  const OperationStatus& Cause() const { return cause_; }
+  // Forgets the cause noted before, when what it says no longer holds.
+  void ForgetCause(Outcome outcome) {
+    if (cause_.outcome == outcome) cause_ = {};
+  }
+  // Starts a new operation: nothing noted.
+  void BeginOperation() { cause_ = {}; }
+  // How the operation that returned status ended: success; the device has gone; a store
+  // failure; an abort; the noted cause; otherwise a failure.
+  OperationStatus Status(int32_t status) const;
+
   // The operator prompts: the installed rendering, or one that cancels every prompt.
   OperatorPrompts& Prompts();
 
@@ -62,4 +77,5 @@ class AdapterSession {
 
  private:
   CancellingPrompts noOperator_{link.abortRequested};
+  OperationStatus cause_;
 };

@@ -96,16 +96,21 @@ int32_t FindPortCharacteristics(AdapterSession& session) {
   const std::optional<Characteristics> last = RecalledCharacteristics(session.memory);
   if (last) {
     SetCurrentCharacteristics(session, *last);
-    if (TryCombination(session, &result)) return result;
+    if (TryCombination(session, &result)) {
+      if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
+      return result;
+    }
   }
   const bool found =
       ForEachCombination(session, [&]() { return TryCombination(session, &result); });
   if (found) {
+    if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
     if (result == LINK_OK && CurrentCharacteristics(session) != last) {
       RememberCharacteristics(session.memory, CurrentCharacteristics(session));
     }
     return result;
   }
+  session.NoteCause(Outcome::kNoAdapter);
   return TraceLine(session, "Could not communicate with adapter", LINK_NO_ADAPTER, 5);
 }
 
@@ -139,7 +144,11 @@ int32_t DeviceReset(AdapterSession& session) {
   });
   // A reset adapter runs at the first combination: 19200 baud, no parity, one stop bit.
   if (ended && result == LINK_OK) RememberCharacteristics(session.memory, Characteristics{});
-  if (ended) return result;
+  if (ended) {
+    if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
+    return result;
+  }
+  session.NoteCause(Outcome::kNoAdapter);
   TraceLine(session, "\r\n", LINK_OK, -1);
   return LINK_FAILED;
 }

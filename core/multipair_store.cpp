@@ -74,7 +74,9 @@ int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse, const 
   switch (parse.end) {
     case MultiPairParseEnd::kComplete: return LINK_OK;
     case MultiPairParseEnd::kTruncated:
-      // The complete records before it stay usable; the cut one is left out.
+      // The complete records before it stay usable; the cut one is left out. Should the name
+      // looked for be missing, the file is to blame (a connect forgets this once it is found).
+      session.NoteCause(Outcome::kStoreInvalidFile);
       session.Prompts().TellMultiPairProblem(path + ": the file ends inside " + record + " (line " +
                                              std::to_string(LineOf(session, parse.invalidField)) +
                                              ", " + FieldName(parse.invalidField) +
@@ -85,6 +87,7 @@ int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse, const 
       TraceLine(session, "Maximum number of slaves exceeded", 51, 5);
       return LINK_OK;
     case MultiPairParseEnd::kInvalidLine:
+      session.NoteCause(Outcome::kStoreInvalidFile);
       InvalidLine(session, RowOf(parse.invalidField));
       session.Prompts().TellMultiPairProblem(path + ": invalid " + record + ": line " +
                                              std::to_string(LineOf(session, parse.invalidField)) +
@@ -92,6 +95,7 @@ int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse, const 
                                              ", is not valid");
       return LINK_ABORTED;
     case MultiPairParseEnd::kReadError:
+      session.NoteCause(Outcome::kStoreCannotRead);
       session.Prompts().TellMultiPairProblem("cannot read " + path + ": " + readReason);
       return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
   }
@@ -151,6 +155,7 @@ int32_t ReadMultiPairList(AdapterSession& session) {
 
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    session.NoteCause(Outcome::kStoreNoFolder);
     session.Prompts().TellMultiPairProblem(std::string("cannot read ") + kMultiPairFileName +
                                            ": the documents folder is not available");
     session.Prompts().ShowMultiPairError();
@@ -161,6 +166,8 @@ int32_t ReadMultiPairList(AdapterSession& session) {
   const tarnwick::FileReadResult read =
       tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock(session), &text, &reason);
   if (read == tarnwick::FileReadResult::kCannotOpen) {
+    // The list was not read, also when the operator ended the wait for the lock.
+    session.NoteCause(Outcome::kStoreCannotRead);
     if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
     session.Prompts().TellMultiPairProblem("cannot read " + path + ": " + reason);
     session.Prompts().ShowMultiPairError();
@@ -188,6 +195,7 @@ int32_t WriteMultiPairList(AdapterSession& session) {
   };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    session.NoteCause(Outcome::kStoreNoFolder);
     lost(kMultiPairFileName, "the documents folder is not available");
     session.Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
@@ -198,7 +206,8 @@ int32_t WriteMultiPairList(AdapterSession& session) {
       !tarnwick::ReplaceFile(path, contents, WaitForLock(session), &reason)) {
     if (session.Aborted()) reason = "ended while waiting for another program's lock";
     lost(path, reason);
-    if (session.Aborted()) return LINK_ABORTED;
+    if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
+    session.NoteCause(Outcome::kStoreCannotWrite);
     session.Prompts().ShowMultiPairError();
     return LINK_ABORTED;
   }

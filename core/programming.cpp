@@ -38,6 +38,7 @@ int FollowWithPort(AdapterSession& session, int row) {
   }
   const int error = ConfigurePortFromLinkState(session);
   if (error != 0) {
+    session.NoteCause(Outcome::kFailed, error);  // the port refused: its error number
     TraceOut(session, what, setting.values[setting.current].label, ")", "", PortErrorCode(error),
              5);
   }
@@ -48,7 +49,11 @@ int FollowWithPort(AdapterSession& session, int row) {
 
 int32_t ProgramDevice(AdapterSession& session) {
   MonitorTraffic(session);
-  if (ConnectToAdapter(session) != LINK_OK) return kNoLink;
+  if (ConnectToAdapter(session) != LINK_OK) {
+    // Without a link nothing was programmed: the operation found no adapter to program.
+    session.NoteCause(Outcome::kNoAdapter);
+    return kNoLink;
+  }
   TraceLine(session, "Programming Device", LINK_OK, 0);
 
   constexpr uint32_t kSend = SETTING_CHOSEN | SETTING_WRITE;

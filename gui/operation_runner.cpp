@@ -28,8 +28,9 @@ void OperationRunner::Run(const OperationSpec& operation) {
     view_.ShowRunning(true);
 
     session_.port = port_;
+    session_.BeginOperation();
     const int32_t status = operation.call(session_);
-    const bool deviceGone = status != LINK_OK && PortDeviceGone(port_);
+    const bool deviceGone = session_.Status(status).outcome == Outcome::kDeviceGone;
     view_.EndStatusLine();
 
     switch (operation.closing) {

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "adapter_list.h"
+#include "adapter_operations.h"
 #include "adapter_settings.h"
 #include "characteristics_memory_file.h"
 #include "link_establishment.h"
@@ -22,41 +23,43 @@
 #include "tarnwick_dlg.h"
 
 namespace {
+
 constexpr int kQueueSize = 1024;
+
+// The operation of each button and the order of its closing steps.
+struct ButtonOperation {
+  int id;
+  Op op;
+  Closing closing;
+};
+
+constexpr ButtonOperation kButtons[] = {
+    {IDC_GET_INFO, Op::kStatus, Closing::kLoadThenMessage},
+    {IDC_PROGRAM, Op::kProgram, Closing::kMessageThenClearChosen},
+    {IDC_PAIR, Op::kPair, Closing::kMessageThenClearChosen},
+    {IDC_MULTIPAIR, Op::kMultipair, Closing::kMessageThenClearChosen},
+    {IDC_RESET, Op::kReset, Closing::kLoadThenMessage},
+    {IDC_CONNECT, Op::kConnect, Closing::kMessage},
+    {IDC_DISCONNECT, Op::kDisconnect, Closing::kLoadThenMessage},
+};
+
 }  // namespace
 
 void CTarnwickDlg::OnOperationButton(int id) {
-  switch (id) {
-    case IDC_GET_INFO:
-      runner_.Run({"Device query successful", "Error querying device", Closing::kLoadThenMessage,
-                   QueryDevice});
-      break;
-    case IDC_PROGRAM:
-      runner_.Run({"Device Programmed", "Error programming device",
-                   Closing::kMessageThenClearChosen, ProgramDevice});
-      break;
-    case IDC_PAIR:
-      runner_.Run({"Devices Paired", "Error programming device", Closing::kMessageThenClearChosen,
-                   PairAdapters});
-      break;
-    case IDC_MULTIPAIR:
-      runner_.Run({"Devices Multipaired", "Error programming device",
-                   Closing::kMessageThenClearChosen, MultipairAdapters});
-      break;
-    case IDC_RESET:
-      runner_.Run(
-          {"Device reset", "Error resetting adapter", Closing::kLoadThenMessage, DeviceReset});
-      break;
-    case IDC_CONNECT:
-      runner_.Run({"Device Connected", "Error connecting device", Closing::kMessage,
-                   [this](AdapterSession& session) { return ConnectSequence(session); }});
-      break;
-    case IDC_DISCONNECT:
-      runner_.Run({"Device disconnected", "Error disconnecting adapter", Closing::kLoadThenMessage,
-                   [this](AdapterSession& session) { return DisconnectSequence(session); }});
-      break;
-    default: return;
+  const ButtonOperation* button = nullptr;
+  for (const ButtonOperation& b : kButtons) {
+    if (b.id == id) button = &b;
   }
+  if (button == nullptr) return;
+  const AdapterOperation& row = OperationRow(button->op);
+  std::function<int32_t(AdapterSession & session)> call = row.call;
+  // Connect and disconnect let the operator pick the adapter from the list first.
+  if (button->op == Op::kConnect) {
+    call = [this](AdapterSession& session) { return ConnectSequence(session); };
+  } else if (button->op == Op::kDisconnect) {
+    call = [this](AdapterSession& session) { return DisconnectSequence(session); };
+  }
+  runner_.Run({row.dialogDone, row.dialogFailed, button->closing, call});
   if (terminating_) done(QDialog::Rejected);
 }
 
@@ -114,14 +117,14 @@ int32_t CTarnwickDlg::ConnectSequence(AdapterSession& session) {
   const int chosen = RunAdapterList(session, LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
   if (chosen < 0) return LINK_ABORTED;
   ApplyMultiPairEntry(chosen);
-  return ConnectRemote(session);
+  return OperationRow(Op::kConnect).call(session);
 }
 
 int32_t CTarnwickDlg::DisconnectSequence(AdapterSession& session) {
   // The list as the last Connect or Multipair of this run left it; the file is not read.
   const int chosen = RunAdapterList(session, LIST_MULTIPAIR, QStringLiteral("Select Adapter:"));
   if (chosen >= 0) ApplyMultiPairEntry(chosen);
-  return DisconnectRemote(session);
+  return OperationRow(Op::kDisconnect).call(session);
 }
 
 void CTarnwickDlg::OnTerminationSignal() {

@@ -154,34 +154,36 @@ TEST_F(OptionParserTest, TheLastOptionForARowWins) {
   EXPECT_EQ(session.settings[ROW_L].current, 0);
 }
 
-// One row for each status an operation can end with, and the order in which the causes
-// decide when several apply.
+// One row for each way an operation can end, and the connect name's place among them.
 TEST(ExitStatusTest, OneStatusForEachClassOfOutcome) {
   struct Case {
     const char* name;
     OperationOutcome outcome;
     int exitStatus;
   };
+  const auto ended = [](Outcome outcome, int32_t status, bool connectName = false) {
+    return OperationOutcome{.status = status,
+                            .result = OperationStatus{outcome, 0},
+                            .connectNameRejected = connectName};
+  };
   const Case cases[] = {
-      {"success", {.status = LINK_OK}, 0},
-      {"success after the device went", {.status = LINK_OK, .deviceGone = true}, 0},
-      {"no echo, no OK, no reply", {.status = LINK_FAILED}, 3},
-      {"a port setting refused", {.status = TRACE_PORT_ERROR + 22}, 3},
-      {"remote address missing", {.status = TRACE_REJECTED_INPUT}, 3},
-      {"search found nothing", {.status = LINK_NO_ADAPTER}, 4},
-      {"reset found nothing", {.status = LINK_FAILED, .noAdapter = true}, 4},
-      {"device gone", {.status = LINK_FAILED, .deviceGone = true}, 6},
-      {"gone beats no adapter", {.status = LINK_FAILED, .noAdapter = true, .deviceGone = true}, 6},
-      {"MultiPair.ini", {.status = LINK_ABORTED, .multiPairFileFailed = true}, 7},
-      {"no documents folder", {.status = STORE_NO_FOLDER}, 7},
-      {"file error, then end of input",
-       {.status = LINK_ABORTED, .multiPairFileFailed = true, .cancelled = true},
+      {"success", ended(Outcome::kOk, LINK_OK), 0},
+      {"no echo, no OK, no reply", ended(Outcome::kFailed, LINK_FAILED), 3},
+      {"a port setting refused", ended(Outcome::kFailed, TRACE_PORT_ERROR + 22), 3},
+      {"remote address missing", ended(Outcome::kFailed, TRACE_REJECTED_INPUT), 3},
+      {"search found nothing", ended(Outcome::kNoAdapter, LINK_NO_ADAPTER), 4},
+      {"reset found nothing", ended(Outcome::kNoAdapter, LINK_FAILED), 4},
+      {"no adapter although the number is ENOENT's", ended(Outcome::kFailed, 2), 3},
+      {"device gone", ended(Outcome::kDeviceGone, LINK_FAILED), 6},
+      {"MultiPair.ini unreadable", ended(Outcome::kStoreCannotRead, LINK_ABORTED), 7},
+      {"MultiPair.ini not written", ended(Outcome::kStoreCannotWrite, LINK_ABORTED), 7},
+      {"MultiPair.ini invalid", ended(Outcome::kStoreInvalidFile, LINK_ABORTED), 7},
+      {"no documents folder", ended(Outcome::kStoreNoFolder, STORE_NO_FOLDER), 7},
+      {"file error before the connect name", ended(Outcome::kStoreCannotRead, LINK_ABORTED, true),
        7},
-      {"connect name", {.status = TRACE_REJECTED_INPUT, .connectNameRejected = true}, 8},
-      {"cancelled", {.status = LINK_ABORTED, .cancelled = true}, 9},
-      {"cancelled the reset of a search",
-       {.status = LINK_ABORTED, .noAdapter = true, .cancelled = true},
-       9},
+      {"connect name", ended(Outcome::kRejectedInput, TRACE_REJECTED_INPUT, true), 8},
+      {"cancelled", ended(Outcome::kAborted, LINK_ABORTED), 9},
+      {"cancelled with ProgramDevice's 1", ended(Outcome::kAborted, 1), 9},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OperationExitStatus(c.outcome), c.exitStatus) << c.name;

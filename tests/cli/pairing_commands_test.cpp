@@ -79,7 +79,8 @@ class PairingCommandsTest : public ::testing::Test {
 
 TEST_F(PairingCommandsTest, OnlyTheFourWordsInAnyCase) {
   for (const char* word : {"status", "pairs", "", "program", "connectx"}) {
-    OperationOutcome outcome{.status = 77};
+    OperationOutcome outcome;
+    outcome.status = 77;
     EXPECT_FALSE(RunPairingCommand(word, nullptr, f.session, &outcome) ||
                  RunPairingOperation(word, nullptr, f.session, &outcome))
         << word;
@@ -128,7 +129,7 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
     CommandRun run = RunCommand("connect", c.argument, f.session);
     EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT) << c.printed;
     EXPECT_TRUE(run.outcome.connectNameRejected) << c.printed;
-    EXPECT_FALSE(run.outcome.multiPairFileFailed) << c.printed;
+    EXPECT_EQ(run.outcome.result.outcome, Outcome::kRejectedInput) << c.printed;
     EXPECT_EQ(run.printed, c.printed);
     EXPECT_THAT(f.output.Lines(), Contains("Opening MultiPair.ini"));  // read before the check
   }
@@ -138,7 +139,7 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
 TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus) {
   CommandRun run = RunCommand("connect", "Slave01", f.session);
   EXPECT_EQ(run.outcome.status, LINK_ABORTED);
-  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreCannotRead);
   EXPECT_EQ(run.printed, "");
   EXPECT_THAT(f.op.Texts(), Contains("Error opening MultiPair.ini"));
 
@@ -146,7 +147,7 @@ TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus)
   sandbox.WriteFile("Slave01\r\n00126F0000C1\r\n38400\r\nEVENS\r\nTwo\r\n");
   run = RunCommand("connect", "Slave01", f.session);
   EXPECT_EQ(run.outcome.status, LINK_ABORTED);
-  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreInvalidFile);
   EXPECT_FALSE(run.outcome.connectNameRejected);
   EXPECT_EQ(run.printed, "");
   EXPECT_TRUE(f.Commands().empty());
@@ -160,7 +161,7 @@ TEST_F(PairingCommandsTest, AFileCutShortIsTheFilesFault) {
                     "Slave02\r\n" + kSlave2 + "\r\n9600\r\n");
   CommandRun run = RunCommand("connect", "Slave02", f.session);
   EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT);
-  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreInvalidFile);
   EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_MULTIPAIR_FILE);
   EXPECT_EQ(run.printed, "Adapter not found: Slave02\n");
   EXPECT_TRUE(f.Commands().empty());
@@ -241,7 +242,7 @@ TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
   f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
   CommandRun run = RunCommand("multipair", nullptr, f.session);
   EXPECT_EQ(run.outcome.status, STORE_NO_FOLDER);
-  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreNoFolder);
   EXPECT_EQ(run.printed, "");
   EXPECT_EQ(OperationExitStatus(run.outcome), 7);
 }

@@ -68,7 +68,8 @@ TEST(SingleAdapterCommands, OtherWordsAreNotTheirs) {
   for (const char* word : {"prog", "pair", "statusx", "", "connect"}) {
     SCOPED_TRACE(word);
     CoreFixture f(SimAdapterConfig{});
-    OperationOutcome outcome{.status = 12345};
+    OperationOutcome outcome;
+    outcome.status = 12345;
     bool known = true;
     EXPECT_EQ(RunCommand(f, word, {}, &outcome, &known), "");
     EXPECT_FALSE(known);
@@ -119,7 +120,7 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
     OperationOutcome outcome;
     const std::string out = RunCommand(f, "reset", c.keys, &outcome);
     EXPECT_EQ(outcome.status, c.result);
-    EXPECT_FALSE(outcome.noAdapter);
+    EXPECT_NE(outcome.result.outcome, Outcome::kNoAdapter);
     EXPECT_THAT(out,
                 HasSubstr("\n" + stars + "\n* 1. Make sure you selected the correct COM port.\n"));
     EXPECT_THAT(out, HasSubstr("10 seconds.\n" + stars +
@@ -140,14 +141,14 @@ TEST(SingleAdapterCommands, NoAdapterResults) {
   struct Case {
     const char* word;
     std::vector<std::string> keys;
-    int32_t result;
+    Outcome result;
     int exitStatus;
   };
   const Case cases[] = {
-      {"program", {"\n"}, 1, 4},               // the reset did not help: ProgramDevice's 1
-      {"status", {"\n"}, LINK_NO_ADAPTER, 4},  // the first search's status
-      {"reset", {"\n"}, LINK_FAILED, 4},       // nobody answered after any ATZ0
-      {"program", {"c\n"}, LINK_ABORTED, 9},   // the operator cancelled
+      {"program", {"\n"}, Outcome::kNoAdapter, 4},  // the reset did not help either
+      {"status", {"\n"}, Outcome::kNoAdapter, 4},
+      {"reset", {"\n"}, Outcome::kNoAdapter, 4},   // nobody answered after any ATZ0
+      {"program", {"c\n"}, Outcome::kAborted, 9},  // the operator cancelled
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.keys[0]);
@@ -155,8 +156,7 @@ TEST(SingleAdapterCommands, NoAdapterResults) {
     f.world.Unplug();
     OperationOutcome outcome;
     const std::string out = RunCommand(f, c.word, c.keys, &outcome);
-    EXPECT_EQ(outcome.status, c.result);
-    outcome.cancelled = f.session.link.abortRequested != 0;  // as the console entry finds it
+    EXPECT_EQ(outcome.result.outcome, c.result);
     EXPECT_EQ(OperationExitStatus(outcome), c.exitStatus);
     EXPECT_THAT(out, Not(HasSubstr("Device Programmed")));
   }
@@ -190,7 +190,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     const UseFrontEnd use(f.session, &interrupting);
     OperationOutcome outcome;
     RunCommand(f, "status", {}, &outcome);
-    EXPECT_EQ(outcome.status, LINK_ABORTED);
+    EXPECT_EQ(outcome.result.outcome, Outcome::kAborted);
     EXPECT_TRUE(ConsoleInterrupted());
     EXPECT_TRUE(f.session.link.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.

@@ -179,6 +179,8 @@ TEST(ProgramDevice, PortThatCannotFollowReturnsTheLibraryError) {
   ChooseSettingValue(f.session.settings, ROW_L, 8);
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
   EXPECT_EQ(ProgramDevice(f.session), EINVAL);
+  EXPECT_EQ(f.session.Status(EINVAL).outcome, Outcome::kFailed);
+  EXPECT_EQ(f.session.Status(EINVAL).osError, EINVAL);
   EXPECT_THAT(Last(f.output.Lines()),
               Optional(HasSubstr("(10016) ProgramDevice(Port Characteristics==>Baud:230400)")));
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL6"));

@@ -1,0 +1,45 @@
+#include "adapter_operations.h"
+
+#include "ascii_case.h"
+#include "link_establishment.h"
+#include "multipairing.h"
+#include "pairing.h"
+#include "programming.h"
+#include "remote_link.h"
+#include "status_query.h"
+
+namespace {
+
+const AdapterOperation kOperations[] = {
+    {Op::kStatus, "status", QueryDevice, nullptr, "Device query successful",
+     "Error querying device"},
+    {Op::kProgram, "program", ProgramDevice, "Device Programmed", "Device Programmed",
+     "Error programming device"},
+    {Op::kReset, "reset", DeviceReset, "Device Resetted", "Device reset",
+     "Error resetting adapter"},
+    {Op::kPair, "pair", PairAdapters, "Devices Paired", "Devices Paired",
+     "Error programming device"},
+    {Op::kMultipair, "multipair", MultipairAdapters, "Devices Multipaired", "Devices Multipaired",
+     "Error programming device"},
+    {Op::kConnect, "connect", ConnectRemote, "Device Connected", "Device Connected",
+     "Error connecting device"},
+    {Op::kDisconnect, "disconnect", DisconnectRemote, "Device Disconnected", "Device disconnected",
+     "Error disconnecting adapter"},
+};
+
+}  // namespace
+
+const AdapterOperation& OperationRow(Op op) {
+  for (const AdapterOperation& row : kOperations) {
+    if (row.op == op) return row;
+  }
+  return kOperations[0];
+}
+
+const AdapterOperation* FindOperation(const char* word) {
+  if (word == nullptr) return nullptr;
+  for (const AdapterOperation& row : kOperations) {
+    if (tarnwick::CompareIgnoringCase(word, row.word) == 0) return &row;
+  }
+  return nullptr;
+}
