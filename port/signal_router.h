@@ -73,10 +73,8 @@ class SignalRouter {
   static bool Routes(int signalNumber);
 
  private:
-  struct Saved {
-    int signalNumber;
-    struct sigaction action;
-  };
+  // What a signal did before the router took it; each platform's own record.
+  struct Saved;
 
   SignalRoute route_;
   int readFd_ = -1;

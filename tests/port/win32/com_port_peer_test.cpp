@@ -35,12 +35,12 @@ TEST(ComPortPeer, AdapterAnswersOverTheWin32Backend) {
   EXPECT_EQ(PortConfigure(handle, 6, 0, 3, 0, 0), EINVAL);  // no baud code 6
   EXPECT_EQ(PortPurgeInput(handle), 0);
   Send(handle, "AT\r");
-  EXPECT_EQ(PortWaitFor(handle, 3 * kPortWaitTicksPerSecond, "", "OK\r\n"), 0);
+  EXPECT_EQ(PortWaitFor(handle, 3000, "OK\r\n"), 0);
   Clock& clock = ProcessClock();
   // Nothing more comes: a wait for more ends at its limit, not before.
   const int64_t quiet = clock.NowMs();
-  EXPECT_EQ(PortWaitFor(handle, 4, "", "OK\r\n"), 1);
-  EXPECT_GE(clock.NowMs() - quiet, 4 * 1000 / kPortWaitTicksPerSecond);
+  EXPECT_EQ(PortWaitFor(handle, 220, "OK\r\n"), 1);
+  EXPECT_GE(clock.NowMs() - quiet, 220);
   EXPECT_FALSE(PortDeviceGone(handle));
   EXPECT_EQ(PortClose(handle), 0);
   // Closed, the port is free again.
