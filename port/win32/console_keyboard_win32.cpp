@@ -234,10 +234,14 @@ long ConsoleKeyboard::ReadWaiting(unsigned char* buffer, std::size_t max) {
   switch (GetFileType(input)) {
     case FILE_TYPE_PIPE: {
       DWORD available = 0;
-      // A pipe whose writer has gone has ended.
-      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return -1;
-      if (available == 0) return 0;
-      if (available < want) want = available;
+      if (PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
+        if (available == 0) return 0;
+        if (available < want) want = available;
+        break;
+      }
+      // A pipe whose writer has gone has ended. A pipe that cannot be looked into (wine's
+      // pipes from the host) is read: the read waits for the next byte.
+      if (GetLastError() == ERROR_BROKEN_PIPE) return -1;
       break;
     }
     case FILE_TYPE_DISK: break;

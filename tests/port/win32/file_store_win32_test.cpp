@@ -103,7 +103,9 @@ TEST_F(FileStoreWin32, FoldersAreMadeWithTheFoldersAbove) {
   const std::string deep = (folder_ / "a" / "b").string();
   EXPECT_TRUE(MakeFolders(deep));
   EXPECT_TRUE(MakeFolders(deep));
+  ASSERT_TRUE(ReplaceFile(path_, "", nullptr));
   EXPECT_FALSE(MakeFolders(path_ + "\\below"));  // a file is in the way
+  EXPECT_FALSE(MakeFolders(path_));
 }
 
 }  // namespace
