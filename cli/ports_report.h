@@ -1,7 +1,9 @@
 // ports_report.h - what TarnwickCL --ports prints: the serial devices and the COM links.
 //
 // One line per device and per COM link (port_list.h), with what it is and whether this user
-// may open it, then one line on how to use a port: by its path, or through a COM link.
+// may open it, then one line on how to use a port: by its path, or through a COM link. Where
+// the system names its COM ports itself (Windows: ComPortsAreLinks() is false), the ports are
+// listed by those names, and a name is how to use one.
 #pragma once
 
 #include <string>
@@ -12,3 +14,6 @@
 // The report for ports, whose COM links live in comLinkFolder ("" when there is none).
 std::string PortsReport(const std::vector<tarnwick::ListedPort>& ports,
                         const std::string& comLinkFolder);
+
+// The report where COM ports are the system's own names: one line per port, then how to use one.
+std::string ComPortsReport(const std::vector<tarnwick::ListedPort>& ports);

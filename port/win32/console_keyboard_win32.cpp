@@ -28,8 +28,8 @@ constexpr DWORD kEventBatch = 64;
 constexpr DWORD kLineChunk = 256;
 
 struct KeyboardState {
-  int fd = -1;            // the descriptor the bytes below came from
-  std::string pending;    // bytes taken from the console and not handed out yet
+  int fd = -1;          // the descriptor the bytes below came from
+  std::string pending;  // bytes taken from the console and not handed out yet
   wchar_t highSurrogate = 0;
 };
 KeyboardState state;
@@ -218,8 +218,8 @@ long ConsoleKeyboard::ReadWaiting(unsigned char* buffer, std::size_t max) {
   if (keys.pending.empty() && IsConsole(input)) {
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
-    const bool taken = (mode & ENABLE_LINE_INPUT) != 0 ? TakeLine(input, &keys)
-                                                       : TakeKeyEvents(input, &keys);
+    const bool taken =
+        (mode & ENABLE_LINE_INPUT) != 0 ? TakeLine(input, &keys) : TakeKeyEvents(input, &keys);
     if (!taken && keys.pending.empty()) return -1;
   }
   if (!keys.pending.empty()) {

@@ -146,8 +146,8 @@ bool ReplaceFile(const std::string& path, std::string_view contents, const LockW
 
 bool FileReplaceSteps::Write(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const unsigned chunk = bytes.size() > kWriteChunk ? kWriteChunk
-                                                      : static_cast<unsigned>(bytes.size());
+    const unsigned chunk =
+        bytes.size() > kWriteChunk ? kWriteChunk : static_cast<unsigned>(bytes.size());
     const int written = _write(fd, bytes.data(), chunk);
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
