@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/docs" "$work/run"
 chmod 700 "$work/run"
 printf 'Slave01\r\n00126F00AB34\r\n19200\r\nNONE\r\nOne\r\n' >"$work/docs/MultiPair.ini"
-export XDG_DOCUMENTS_DIR="$work/docs" XDG_RUNTIME_DIR="$work/run"
+export XDG_DOCUMENTS_DIR="$work/docs" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
 
 # Reset last but one: it gives the master its factory settings (slave) back.
 steps=(info program connect disconnect reset abort)
@@ -52,6 +52,8 @@ command -v xvfb-run >/dev/null && platforms+=(xvfb)
 # One run: the steps' lines of dialog_stalls, prefixed with the platform.
 run_once() {
   local platform="$1"
+  # Each run searches from the start: none finds where the adapter of an earlier run answered.
+  rm -rf "$work/cache"
   local sim=("$bin/TarnwickSim" --adapter role=master,name=Master01
              --adapter name=Slave01,address=00126F00AB34 COM1 -- "$bin/dialog_stalls" "${steps[@]}")
   if [ "$platform" = xvfb ]; then

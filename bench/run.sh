@@ -46,9 +46,12 @@ trap cleanup EXIT
 mkdir -p "$work/config" "$work/run" "$work/docs"
 chmod 700 "$work/run"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DOCUMENTS_DIR="$work/docs"
+# Every run searches from the start: no run finds where the adapter of an earlier one answered.
+export XDG_CACHE_HOME="$work/cache"
 
 # Serves the given adapters on COM1 until stop_sim.
 start_sim() {
+  rm -rf "$work/cache"
   "$bin/TarnwickSim" "$@" COM1 >"$work/sim.log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 100); do
@@ -160,6 +163,8 @@ report | tee "$work/report.md"
 
 # The dialog program's window during operations: a section of its own (bench/dialog_stalls.sh).
 { echo; bench/dialog_stalls.sh; } | tee -a "$work/report.md" || missed=1
+# The repeated search with the characteristics memory (bench/characteristics_memory.sh).
+{ echo; bench/characteristics_memory.sh; } | tee -a "$work/report.md" || missed=1
 
 [ "$docs" = 1 ] && cp "$work/report.md" docs/performance.md
 exit "$missed"

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "characteristics_memory.h"
+#include "characteristics_memory_file.h"
 #include "console_output.h"
 #include "console_signals.h"
 #include "decimal_text.h"
 #include "device_map.h"
 #include "exit_status.h"
 #include "help_text.h"
+#include "json_report.h"
 #include "link_state.h"
 #include "open_failure.h"
 #include "option_parser.h"
@@ -19,6 +22,7 @@
 #include "ports_report.h"
 #include "seralto.h"
 #include "single_adapter_commands.h"
+#include "standard_output_divert.h"
 #include "standard_streams.h"
 #include "status_codes.h"
 #include "tarnwick_version.h"
@@ -109,9 +113,10 @@ std::string BannerName(const char* invokedAs) {
   return name;
 }
 
-int RunConsole(int argc, char** argv) {
-  static ConsoleOutput output;
-  const ScopedFrontEnd useOutput(&output);
+namespace {
+
+// The run from the banner to the exit status; report, when given, learns the port and command.
+int RunCommandLine(int argc, char** argv, JsonReport* report) {
   ConsoleSignalScope signals(-1);
 
   if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
@@ -121,12 +126,25 @@ int RunConsole(int argc, char** argv) {
 
   int next = 1;
   if (next >= argc) return PrintUsage();
+  LongOptions longOptions;
   for (; next < argc && argv[next][0] == '-'; ++next) {
+    if (ParseLongOption(argv[next], &longOptions)) continue;
     if (ParseOption(argv[next]) != LINK_OK) return EXIT_STATUS_INVALID_OPTION;
   }
   PortAddress address(0);
   if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
   ++next;
+  if (report != nullptr) {
+    const std::string path = tarnwick::PortDevicePath(address);
+    const std::string target = tarnwick::LinkTarget(path);
+    report->SetPort(tarnwick::PortWord(address), path, target.empty() ? path : target);
+    if (next < argc) report->SetCommand(argv[next]);
+  }
+
+  // The search tries where the adapter on this device answered last time first.
+  FileCharacteristicsMemory memory(tarnwick::CharacteristicsDeviceKey(address));
+  if (longOptions.forget) memory.Forget();
+  const ScopedCharacteristicsMemory useMemory(&memory);
 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
@@ -156,4 +174,23 @@ int RunConsole(int argc, char** argv) {
     Tell("no adapter found on " + where);
   }
   return OperationExitStatus(outcome);
+}
+
+}  // namespace
+
+int RunConsole(int argc, char** argv) {
+  static ConsoleOutput output;
+  const ScopedFrontEnd useOutput(&output);
+  if (!LeadingLongOptions(argc, argv).json) return RunCommandLine(argc, argv, nullptr);
+
+  // Everything a person reads goes to standard error; standard output gets the one object.
+  JsonReport report(output);
+  int status;
+  {
+    const tarnwick::StandardOutputDivert divert;
+    const ScopedFrontEnd useReport(&report);
+    status = RunCommandLine(argc, argv, &report);
+  }
+  if (!ConsoleInterrupted()) ConsoleWrite(report.Document(status).c_str());
+  return status;
 }

@@ -8,6 +8,10 @@
 // 5 and above, or when standard error is a terminal), that the device has gone, that no
 // adapter was found.
 //
+// With --json among the options, standard output gets one JSON object at the end of the run
+// (json_report.h) and everything else goes to standard error. --forget among the options
+// clears the characteristics remembered for the port before anything else happens.
+//
 // TarnwickCL --help, --version and --ports (as the first word) print the usage text with the
 // Linux specifics, the version line, or the serial ports of this machine, and exit with 0.
 //

@@ -4,6 +4,7 @@
 
 #include "adapter_settings.h"
 #include "link_state.h"
+#include "piped_answers.h"
 #include "status_codes.h"
 
 namespace {
@@ -13,9 +14,10 @@ constexpr int kLineFeed = 10;
 constexpr std::size_t kNameLineMax = 79;  // the longest line the name prompt reads
 constexpr std::size_t kNameMax = kAdapterNameField - 1;
 constexpr int kMoreSlavesStars = 67;
-// Keys a prompt reads from input that is no terminal before it takes that input for one that
-// will never answer (yes piped in, a file of the wrong keys) and cancels.
-constexpr int kScriptedKeysMax = 64;
+// Lines a prompt skips before it takes the input for one that will never answer it.
+constexpr int kSkippedLinesMax = 64;
+// A longer line answers no prompt; reading it ends the input.
+constexpr std::size_t kPipedLineMax = 4096;
 
 // The prompts' answers are lower-case letters: the key's code minus 32 is the capital.
 bool IsAnswer(int key, char capital) { return key - 32 == capital; }
@@ -33,15 +35,43 @@ int32_t ConsolePrompts::Cancel() {
   return LINK_ABORTED;
 }
 
-int ConsolePrompts::NextKey(int* keysRead) {
-  if (!keys_.IsTerminal() && ++*keysRead > kScriptedKeysMax) return ConsoleKeys::kNoKey;
-  return keys_.ReadKey();
+bool ConsolePrompts::ReadPipedLine(std::string* line) {
+  line->clear();
+  for (std::size_t taken = 0; taken <= kPipedLineMax; ++taken) {
+    const int c = keys_.ReadKey();
+    if (c == ConsoleKeys::kNoKey) return false;
+    if (c == '\n') return true;
+    line->push_back(static_cast<char>(c));
+  }
+  return false;
+}
+
+std::optional<int32_t> ConsolePrompts::AnswerFromLines(PipedPrompt prompt, int valueCount,
+                                                       std::string* line) {
+  for (int skipped = 0; skipped < kSkippedLinesMax; ++skipped) {
+    if (!ReadPipedLine(line)) return std::nullopt;
+    const std::optional<int32_t> answer = PipedAnswer(prompt, *line, valueCount);
+    if (answer) return answer;
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> ConsolePrompts::AnswerFromLines(PipedPrompt prompt, int valueCount) {
+  std::string line;
+  return AnswerFromLines(prompt, valueCount, &line);
+}
+
+int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
+  if (!answer || *answer == LINK_ABORTED) return Cancel();
+  return *answer;
 }
 
 int32_t ConsolePrompts::ShowMultiPairError() {
   keys_.BeginKeyMode();
   WriteLine("Error opening MultiPair.ini");
   WriteLine("\n****Hit Any Key To Continue****");
+  // A script cannot know that this message comes: none of its answers is taken for it.
+  if (!keys_.IsTerminal()) return 0;
   keys_.Drain();
   if (!keys_.WaitForKey()) {
     Cancel();
@@ -56,10 +86,10 @@ int32_t ConsolePrompts::PromptOkCancel(const char* text) {
   keys_.BeginKeyMode();
   WriteLine(text == nullptr ? "" : text);
   WriteLine("\nClick <ENTER> for OK or Click C for Cancel:");
+  if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kOkCancel, 0));
   keys_.Drain();
-  int keysRead = 0;
   for (;;) {
-    const int key = NextKey(&keysRead);
+    const int key = keys_.ReadKey();
     if (key == ConsoleKeys::kNoKey) return Cancel();
     keys_.DiscardInput();
     if (key == kEnter || key == kLineFeed) return 0;
@@ -71,10 +101,10 @@ int32_t ConsolePrompts::PromptMoreSlaves() {
   keys_.BeginKeyMode();
   WriteLine(FrameInstruction("* Anymore slave adapters?\n\n", kMoreSlavesStars).c_str());
   WriteLine("\nClick Y for Yes, N For No, C for Cancel:");
+  if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kMoreSlaves, 0));
   keys_.Drain();
-  int keysRead = 0;
   for (;;) {
-    const int key = NextKey(&keysRead);
+    const int key = keys_.ReadKey();
     if (key == ConsoleKeys::kNoKey) return Cancel();
     keys_.DiscardInput();
     if (IsAnswer(key, 'Y')) return 0;
@@ -86,9 +116,14 @@ int32_t ConsolePrompts::PromptMoreSlaves() {
 int32_t ConsolePrompts::PromptAdapterName(char* name) {
   keys_.BeginKeyMode();
   WriteLine("Enter Adapter Name:");
-  keys_.Drain();
   std::string line;
-  if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+  if (keys_.IsTerminal()) {
+    keys_.Drain();
+    if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+  } else {
+    if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Cancel();
+    line = std::string(PipedLine(line).substr(0, kNameLineMax));
+  }
   // The field holds 16 characters: a longer name keeps its first 16.
   const std::size_t n = line.size() < kNameMax ? line.size() : kNameMax;
   if (name != nullptr) {
@@ -111,12 +146,14 @@ int32_t ConsolePrompts::PromptSelectValue(int row, const char* prompt) {
     std::fprintf(out_, "%d) %s\n", i + 1, setting.values[i].label);
   }
   std::fflush(out_);
+  if (!keys_.IsTerminal()) {
+    return PipedResult(AnswerFromLines(PipedPrompt::kSelectValue, setting.valueCount));
+  }
   const int highest = setting.valueCount < 9 ? setting.valueCount : 9;
-  int keysRead = 0;
   for (;;) {
     keys_.DiscardInput();
     keys_.Drain();
-    const int key = NextKey(&keysRead);
+    const int key = keys_.ReadKey();
     if (key == ConsoleKeys::kNoKey) return Cancel();
     if (key >= '1' && key < '1' + highest) return key - '1';
   }

@@ -1,19 +1,24 @@
 // console_prompts.h - the console rendering of the operator prompts.
 //
-// Each prompt writes its text as lines on the output (flushed before it waits) and is
-// answered by single keys, or by one typed line for the adapter name. Keys typed before a
-// prompt shows are drained and do not answer it. When the input ends, or the operator abort
-// flag is set (Ctrl-C), a prompt answers Cancel: the abort flag is set and it returns
-// LINK_ABORTED (ShowMultiPairError still returns 0). Input that is no terminal and keeps
-// sending keys that answer nothing (yes piped in) counts as ended after 64 keys, so that no
-// prompt waits for ever on a script.
+// Each prompt writes its text as lines on the output (flushed before it waits). On a terminal
+// it is answered by single keys, or by one typed line for the adapter name; keys typed before
+// a prompt shows are drained and do not answer it. From input that is no terminal (a script,
+// a file) nothing is drained: each prompt takes the next line that answers it
+// (piped_answers.h), skipping the others, and the MultiPair.ini error message takes no line.
+// When the input ends, or the operator abort flag is set (Ctrl-C), a prompt answers Cancel:
+// the abort flag is set and it returns LINK_ABORTED (ShowMultiPairError still returns 0).
+// Input that keeps sending lines that answer nothing (yes piped in) counts as ended after 64
+// of them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on
+// a script.
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "console_keys.h"
 #include "operator_prompts.h"
+#include "piped_answers.h"
 
 class ConsolePrompts final : public OperatorPrompts {
  public:
@@ -32,8 +37,14 @@ class ConsolePrompts final : public OperatorPrompts {
  private:
   void WriteLine(const char* text);
   int32_t Cancel();
-  // The next key for a prompt that has read *keysRead keys so far; kNoKey when none will come.
-  int NextKey(int* keysRead);
+  // Input that is no terminal: one line without its "\n"; false when the input ended first.
+  bool ReadPipedLine(std::string* line);
+  // The answer of the next line that answers prompt (that line in *line); nullopt when the
+  // input ends, or only skipped lines come, before one does.
+  std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount, std::string* line);
+  std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount);
+  // A piped answer as the prompt returns it: no answer or Cancel cancels (abort flag set).
+  int32_t PipedResult(std::optional<int32_t> answer);
 
   ConsoleKeys& keys_;
   std::FILE* out_;

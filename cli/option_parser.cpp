@@ -68,3 +68,23 @@ int32_t ParseOption(const char* word) {
     default: return Reject("Invalid Argument");
   }
 }
+
+bool ParseLongOption(const char* word, LongOptions* options) {
+  if (word == nullptr) return false;
+  if (std::strcmp(word, "--json") == 0) {
+    options->json = true;
+  } else if (std::strcmp(word, "--forget") == 0) {
+    options->forget = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+LongOptions LeadingLongOptions(int argc, char** argv) {
+  LongOptions options;
+  for (int i = 1; i < argc && argv[i] != nullptr && argv[i][0] == '-'; ++i) {
+    ParseLongOption(argv[i], &options);
+  }
+  return options;
+}

@@ -16,15 +16,22 @@ std::string Kind(const ListedPort& port) {
 
 std::string Access(const ListedPort& port) {
   if (!port.present) return "  (missing)";
+  if (!port.inUse.empty()) return "  (in use: " + port.inUse + "; it is not opened)";
   if (port.mayOpen) return "  (you may open it)";
   return "  (you may not open it: group " + port.group + ")";
+}
+
+// A link left behind: its device is gone, or is a pseudo-terminal no TarnwickSim serves.
+std::string Stale(const ListedPort& port) {
+  if (!port.stale) return std::string();
+  return "  (stale link: remove it with \"rm " + port.path + "\")";
 }
 
 std::string Line(const ListedPort& port) {
   std::string line = "  ";
   line += port.kind == ListedPort::Kind::kComLink ? "COM" + std::to_string(port.com) : port.path;
   if (!port.target.empty()) line += " -> " + port.target;
-  return line + Kind(port) + Access(port) + "\n";
+  return line + Kind(port) + Access(port) + Stale(port) + "\n";
 }
 
 }  // namespace
@@ -38,7 +45,7 @@ std::string PortsReport(const std::vector<ListedPort>& ports, const std::string&
       links += Line(port);
     } else {
       devices += Line(port);
-      if (example.empty()) example = port.path;
+      if (example.empty() && port.inUse.empty()) example = port.path;
     }
   }
   std::string report =

@@ -1,9 +1,11 @@
 // ports_report.h - what TarnwickCL --ports prints: the serial devices and the COM links.
 //
 // One line per device and per COM link (port_list.h), with what it is and whether this user
-// may open it, then one line on how to use a port: by its path, or through a COM link. Where
-// the system names its COM ports itself (Windows: ComPortsAreLinks() is false), the ports are
-// listed by those names, and a name is how to use one.
+// may open it, then one line on how to use a port: by its path, or through a COM link. A
+// terminal in use is marked with what uses it instead of being offered, and never serves as
+// the example; a stale COM link is marked with the command that removes it. Where the system
+// names its COM ports itself (Windows: ComPortsAreLinks() is false), the ports are listed by
+// those names, and a name is how to use one.
 #pragma once
 
 #include <string>

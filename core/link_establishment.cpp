@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adapter_settings.h"
+#include "characteristics_memory.h"
 #include "command_exchange.h"
 #include "link_state.h"
 #include "operator_prompts.h"
@@ -54,27 +55,52 @@ int32_t AskForAdapter(int port, int attempts) {
   return LINK_FAILED;
 }
 
+// One combination of the search, the one LinkState names: true when the search ends here,
+// with *result LINK_OK (found), LINK_ABORTED, or LINK_FAILED (the device has gone).
+bool TryCombination(int port, int32_t* result) {
+  const char* baud = Label(ROW_L, LinkState.baudIndex);
+  const int error = ConfigurePortFromLinkState(port);
+  if (error != 0) {
+    TraceOut("Error setting port characteristics Baud==>", baud, "", "", PortErrorCode(error), 5);
+    return false;
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "Trying Baud:%s Parity:%s Stopbits:%s", baud,
+                Label(ROW_M, LinkState.parityIndex), Label(ROW_K, LinkState.stopBitsIndex));
+  TraceLine(line, LINK_OK, 5);
+  *result = AskForAdapter(port, kSearchAttempts);
+  // A device that has gone answers at no other combination either: stop the search.
+  if (*result == LINK_FAILED && PortDeviceGone(port)) return true;
+  return *result != LINK_FAILED;
+}
+
+Characteristics CurrentCharacteristics() {
+  return {LinkState.baudIndex, LinkState.parityIndex, LinkState.stopBitsIndex};
+}
+
+void SetCurrentCharacteristics(const Characteristics& c) {
+  LinkState.baudIndex = c.baudIndex;
+  LinkState.parityIndex = static_cast<uint16_t>(c.parityIndex);
+  LinkState.stopBitsIndex = static_cast<uint16_t>(c.stopBitsIndex);
+}
+
 }  // namespace
 
 int32_t FindPortCharacteristics(int port) {
   int32_t result = LINK_NO_ADAPTER;
-  const bool found = ForEachCombination([&]() {
-    const char* baud = Label(ROW_L, LinkState.baudIndex);
-    const int error = ConfigurePortFromLinkState(port);
-    if (error != 0) {
-      TraceOut("Error setting port characteristics Baud==>", baud, "", "", PortErrorCode(error), 5);
-      return false;
+  // Where the adapter on this device answered last time is tried first, once.
+  const std::optional<Characteristics> last = RecalledCharacteristics();
+  if (last) {
+    SetCurrentCharacteristics(*last);
+    if (TryCombination(port, &result)) return result;
+  }
+  const bool found = ForEachCombination([&]() { return TryCombination(port, &result); });
+  if (found) {
+    if (result == LINK_OK && CurrentCharacteristics() != last) {
+      RememberCharacteristics(CurrentCharacteristics());
     }
-    char line[96];
-    std::snprintf(line, sizeof line, "Trying Baud:%s Parity:%s Stopbits:%s", baud,
-                  Label(ROW_M, LinkState.parityIndex), Label(ROW_K, LinkState.stopBitsIndex));
-    TraceLine(line, LINK_OK, 5);
-    result = AskForAdapter(port, kSearchAttempts);
-    // A device that has gone answers at no other combination either: stop the search.
-    if (result == LINK_FAILED && PortDeviceGone(port)) return true;
-    return result != LINK_FAILED;
-  });
-  if (found) return result;
+    return result;
+  }
   return TraceLine("Could not communicate with adapter", LINK_NO_ADAPTER, 5);
 }
 
@@ -105,6 +131,8 @@ int32_t DeviceReset(int port) {
     if (result == LINK_FAILED && PortDeviceGone(port)) return true;
     return result != LINK_FAILED;
   });
+  // A reset adapter runs at the first combination: 19200 baud, no parity, one stop bit.
+  if (ended && result == LINK_OK) RememberCharacteristics(Characteristics{});
   if (ended) return result;
   TraceLine("\r\n", LINK_OK, -1);
   return LINK_FAILED;

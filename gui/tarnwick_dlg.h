@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "characteristics_memory.h"
 #include "dialog_front_end.h"
 #include "dialog_layout.h"
 #include "dialog_prompts.h"
@@ -160,6 +161,9 @@ class CTarnwickDlg : public QDialog, private OperationView {
   ScopedMainDialog asMainDialog_{static_cast<QWidget*>(this)};
   ScopedFrontEnd installFrontEnd_{&frontEnd_};
   ScopedPrompts installPrompts_{&prompts_};
+  // Where the adapter on the port of the operation answered last (OpenPort points it there).
+  FileCharacteristicsMemory memory_;
+  ScopedCharacteristicsMemory installMemory_{&memory_};
 };
 
 // The eight radio groups in the order of the dialog.

@@ -4,6 +4,7 @@
 
 #include "adapter_list.h"
 #include "adapter_settings.h"
+#include "characteristics_memory_file.h"
 #include "link_establishment.h"
 #include "link_state.h"
 #include "message_box.h"
@@ -64,6 +65,7 @@ void CTarnwickDlg::SaveControls() { ExchangeData(true); }
 int32_t CTarnwickDlg::OpenPort() {
   // A device path typed into the COM Port field opens that device; the box then names it.
   const tarnwick::PortAddress address = FieldAddress(m_devicePath, m_comIndex);
+  memory_.SetKey(tarnwick::CharacteristicsDeviceKey(address));
   const int32_t port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
     const QString text = address.IsPath()

@@ -9,6 +9,7 @@
 
 #include "device_map.h"
 #include "port_naming.h"
+#include "terminal_in_use.h"
 
 namespace tarnwick {
 namespace {
@@ -31,6 +32,25 @@ std::string PermissionAdvice(const std::string& device) {
   return std::string("; its mode ") + mode + " lets no group open it (group " + group + ")";
 }
 
+// Why a busy device is busy: a terminal in use is named with what uses it.
+std::string BusyReason(const std::string& device) {
+  const std::string user = TerminalInUseAt(device);
+  if (user.empty()) return "; another program holds the port";
+  return "; it is " + user +
+         ", and a terminal in use is never opened (it would be reconfigured and written to)";
+}
+
+// A COM link left behind by a TarnwickSim that has ended: its pseudo-terminal may meanwhile
+// be somebody's terminal.
+std::string StaleLinkAdvice(const PortAddress& address, const std::string& device) {
+  if (address.IsPath() || LinkTarget(device).empty() || !UnservedPseudoTerminal(device)) {
+    return std::string();
+  }
+  return "; the COM link is stale (no TarnwickSim serves its pseudo-terminal): remove it with "
+         "\"rm " +
+         device + "\"";
+}
+
 }  // namespace
 
 std::string OpenFailureText(const PortAddress& address, int error) {
@@ -43,7 +63,7 @@ std::string OpenFailureText(const PortAddress& address, int error) {
   switch (error) {
     case EACCES:
     case EPERM: text += PermissionAdvice(device); break;
-    case EBUSY: text += "; another program holds the port"; break;
+    case EBUSY: text += BusyReason(device); break;
     case ENOENT:
     case ENODEV: text += std::string("; ") + kListHint; break;
     case EIO:
@@ -53,7 +73,7 @@ std::string OpenFailureText(const PortAddress& address, int error) {
     case ENOTTY: text += "; it is no serial device"; break;
     default: break;
   }
-  return text;
+  return text + StaleLinkAdvice(address, device);
 }
 
 }  // namespace tarnwick

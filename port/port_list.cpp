@@ -12,6 +12,7 @@
 
 #include "device_map.h"
 #include "port_naming.h"
+#include "terminal_in_use.h"
 
 namespace tarnwick {
 namespace {
@@ -70,7 +71,7 @@ bool HasUartHardware(const std::string& sys, const std::string& name) {
   return stat((tty + "/device").c_str(), &info) == 0;
 }
 
-ListedPort Entry(ListedPort::Kind kind, const std::string& path) {
+ListedPort Entry(ListedPort::Kind kind, const std::string& path, const PortListRoots& roots) {
   ListedPort port;
   port.kind = kind;
   port.path = path;
@@ -78,6 +79,13 @@ ListedPort Entry(ListedPort::Kind kind, const std::string& path) {
   port.mayOpen = port.present && access(path.c_str(), R_OK | W_OK) == 0;
   if (port.present) port.group = DeviceGroupName(path);
   port.target = LinkTarget(path);
+  TerminalRoots terminals;
+  terminals.proc = roots.proc;
+  terminals.sys = roots.sys;
+  if (port.present) port.inUse = TerminalInUseAt(path, terminals);
+  if (kind == ListedPort::Kind::kComLink) {
+    port.stale = !port.present || UnservedPseudoTerminal(path, terminals);
+  }
   return port;
 }
 
@@ -89,16 +97,16 @@ std::vector<ListedPort> ListSerialPorts(const PortListRoots& roots) {
   std::vector<std::string> names = FolderEntries(byId);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    ports.push_back(Entry(ListedPort::Kind::kById, byId + "/" + name));
+    ports.push_back(Entry(ListedPort::Kind::kById, byId + "/" + name, roots));
   }
   for (const std::string& name : NumberedEntries(roots.dev, "ttyS")) {
     if (HasUartHardware(roots.sys, name)) {
-      ports.push_back(Entry(ListedPort::Kind::kBuiltIn, roots.dev + "/" + name));
+      ports.push_back(Entry(ListedPort::Kind::kBuiltIn, roots.dev + "/" + name, roots));
     }
   }
   for (const char* prefix : {"ttyUSB", "ttyACM"}) {
     for (const std::string& name : NumberedEntries(roots.dev, prefix)) {
-      ports.push_back(Entry(ListedPort::Kind::kUsb, roots.dev + "/" + name));
+      ports.push_back(Entry(ListedPort::Kind::kUsb, roots.dev + "/" + name, roots));
     }
   }
   if (!roots.comLinks.empty()) {
@@ -106,7 +114,7 @@ std::vector<ListedPort> ListSerialPorts(const PortListRoots& roots) {
       const long com = NumberAfter(name, "com");
       // Only com<n> with n as written by device_map.h is reached by a COM number.
       if (com < 1 || com > kMaxComNumber || name != "com" + std::to_string(com)) continue;
-      ListedPort port = Entry(ListedPort::Kind::kComLink, roots.comLinks + "/" + name);
+      ListedPort port = Entry(ListedPort::Kind::kComLink, roots.comLinks + "/" + name, roots);
       port.com = static_cast<int>(com);
       ports.push_back(port);
     }

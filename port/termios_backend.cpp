@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include "device_map.h"
 #include "process_clock.h"
 #include "system_calls.h"
+#include "terminal_in_use.h"
 
 namespace tarnwick {
 namespace {
@@ -87,10 +90,28 @@ bool BaudToSpeed(int bps, speed_t* speed) {
 }
 
 std::unique_ptr<TermiosBackend> TermiosBackend::Open(const std::string& path, int* error) {
+  // A terminal in use (the system console, somebody's shell) is refused before it is opened,
+  // so that not even the open touches it; the check is repeated on the opened descriptor in
+  // case a link was changed in between. Only after that is anything changed or written.
+  struct stat before {};
+  const bool lookedAt = stat(path.c_str(), &before) == 0;
+  if (lookedAt && S_ISCHR(before.st_mode) &&
+      !TerminalInUse(major(before.st_rdev), minor(before.st_rdev)).empty()) {
+    *error = EBUSY;
+    return nullptr;
+  }
   const int fd = RetryOnInterrupt(
       [&] { return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) {
     *error = errno;
+    return nullptr;
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) &&
+      (!lookedAt || !S_ISCHR(before.st_mode) || opened.st_rdev != before.st_rdev) &&
+      !TerminalInUse(major(opened.st_rdev), minor(opened.st_rdev)).empty()) {
+    CloseDescriptor(fd);
+    *error = EBUSY;
     return nullptr;
   }
   // Exclusive use takes two locks, because each one alone leaves a gap: the flock stops every

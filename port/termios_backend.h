@@ -1,8 +1,10 @@
 // termios_backend.h - a PortBackend over a POSIX terminal device.
 //
 // Principles of operation
-//   The device is opened read-write, without becoming the controlling terminal, non-blocking,
-//   and exclusively, then put into raw mode with 8 data bits. Every system call is retried when
+//   A terminal in use (the system console, or the controlling terminal of a running process:
+//   terminal_in_use.h) is refused with EBUSY before anything is changed on it. Any other
+//   device is opened read-write, without becoming the controlling terminal, non-blocking, and
+//   exclusively, then put into raw mode with 8 data bits. Every system call is retried when
 //   a signal interrupts it. A device that disappears (EIO, ENXIO, end of file) turns the
 //   backend dead: from then on reads and writes fail at once and WaitInput sleeps through the
 //   process clock, so no caller can spin on a hung-up descriptor. Destruction discards what is
@@ -31,7 +33,7 @@ namespace tarnwick {
 class TermiosBackend final : public PortBackend {
  public:
   // Opens and prepares the device; nullptr with *error set to a positive errno value
-  // (EBUSY when another program holds the device).
+  // (EBUSY when another program holds the device or uses it as its terminal).
   static std::unique_ptr<TermiosBackend> Open(const std::string& path, int* error);
   ~TermiosBackend() override;
   TermiosBackend(const TermiosBackend&) = delete;

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev qt6-base-dev clang libclang-rt-14-dev)
+packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev qt6-base-dev clang libclang-rt-14-dev
+          nlohmann-json3-dev)
 # The Debian packages and their checks (scripts/package.sh, scripts/check-package.sh), and the
 # renderer of the dialog program's PNG icons (gui/desktop/render-icons.sh).
 packages+=(dpkg-dev file lintian man-db desktop-file-utils appstream bash-completion librsvg2-bin)

@@ -2,6 +2,8 @@
 #include "pty_server.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr std::size_t kPendingMax = 1 << 16;  // what the program does not read is dropped
 constexpr int kIdleMs = 1000;                 // longest sleep with nothing due
+constexpr int kExclusiveLookMs = 50;          // how soon a dead client's exclusive mode goes
 
 struct SpeedRate {
   speed_t speed;
@@ -94,8 +97,25 @@ void PtyServer::ApplySettings(SimWorld& world) {
   if (!(line == world.PcLine())) world.PcConfigure(line);
 }
 
+// A client takes the port with a flock first and TIOCEXCL second, and gives both back when it
+// closes the port. A client killed with SIGKILL gives back its flock (the kernel drops it with
+// the descriptor) but leaves TIOCEXCL set on the slave, which would refuse every later client
+// without privileges as "busy". Exclusive mode without anybody holding the flock is such a
+// left-over: the server clears it through its own descriptor of the slave. Its test lock is
+// given back at once; while exclusive mode is set no other client can even open the slave,
+// so the test lock stands in nobody's way.
+void PtyServer::ReleaseAbandonedExclusive() {
+  int exclusive = 0;
+  exclusiveSet_ = slave_ >= 0 && ioctl(slave_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  if (!exclusiveSet_) return;
+  if (RetryOnInterrupt([&] { return flock(slave_, LOCK_EX | LOCK_NB); }) != 0) return;
+  if (RetryOnInterrupt([&] { return ioctl(slave_, TIOCNXCL); }) == 0) exclusiveSet_ = false;
+  RetryOnInterrupt([&] { return flock(slave_, LOCK_UN); });
+}
+
 void PtyServer::Pump(SimWorld& world) {
   if (master_ < 0) return;
+  ReleaseAbandonedExclusive();
   ApplySettings(world);
   unsigned char buffer[512];
   for (;;) {
@@ -118,11 +138,14 @@ void PtyServer::Pump(SimWorld& world) {
 }
 
 int PtyServer::TimeoutMs(const SimWorld& world) const {
+  // While a client holds the port exclusively, look often enough to notice soon that it was
+  // killed and left its exclusive mode behind.
+  const int idle = exclusiveSet_ ? kExclusiveLookMs : kIdleMs;
   const int64_t next = world.NextDueMs();
-  if (next < 0) return kIdleMs;
+  if (next < 0) return idle;
   const int64_t wait = next - ProcessClock().NowMs();
   if (wait <= 0) return 0;
-  return wait < kIdleMs ? static_cast<int>(wait) : kIdleMs;
+  return wait < idle ? static_cast<int>(wait) : idle;
 }
 
 }  // namespace tarnwick

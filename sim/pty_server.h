@@ -14,13 +14,18 @@
 //   the slave's settings would fall back to the defaults of a terminal (echo, line editing)
 //   between two programs; with it the slave stays raw at 19200 baud, 8 data bits.
 //
+//   A client killed with SIGKILL cannot clear the exclusive mode (TIOCEXCL) it set on the slave;
+//   the server clears it through its own descriptor once no client holds the port's lock any
+//   more, so the next client is not refused as busy (see the source).
+//
 //   The process clock must be the real clock. Pump() is called from the owner's poll loop when
 //   the master is readable or writable, or when TimeoutMs() has passed; it never blocks.
 //
 // Index
 //   PtyServer::Open(&error)        create the pair
 //   SlavePath(), MasterFd()        what to link and what to poll
-//   Pump(world)                    move bytes both ways, apply the slave's settings
+//   Pump(world)                    move bytes both ways, apply the slave's settings, clear an
+//                                  exclusive mode that a killed client left
 //   WantsWrite()                   bytes wait for room in the master
 //   TimeoutMs(world)               how long the poll loop may sleep
 //   LineFromTermios(t)             the LineSettings of a termios (no parity)
@@ -55,11 +60,13 @@ class PtyServer {
 
  private:
   void ApplySettings(SimWorld& world);
+  void ReleaseAbandonedExclusive();
 
   int master_ = -1;
   int slave_ = -1;
   std::string slavePath_;
-  std::string pending_;  // arrived at the PC end, not yet taken by the master
+  std::string pending_;        // arrived at the PC end, not yet taken by the master
+  bool exclusiveSet_ = false;  // the slave was in exclusive mode at the last look
 };
 
 }  // namespace tarnwick

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,9 +141,13 @@ int Session::StartChild(const std::string& configDir) {
   std::vector<char*> argv;
   for (const std::string& word : line_.command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    // The command ends with TarnwickSim, even when TarnwickSim is killed with SIGKILL: then
+    // nothing serves its port any more. SIGTERM lets it restore its terminal first.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(kOwnFailure);
     signal(SIGPIPE, SIG_DFL);  // an ignored signal would stay ignored across exec
     setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
     execvp(argv[0], argv.data());
@@ -197,6 +202,7 @@ int Session::Run() {
     if (!run_) return failure;
   } else {
     runtimeCleanup_.dir = runtimeDir;
+    CleanStaleSimFiles(runtimeDir);
     if (!control_.Open(runtimeDir, line_.com, &error)) {
       std::fprintf(stderr, "TarnwickSim: %s (plug and unplug will not work)\n", error.c_str());
     }
@@ -207,7 +213,7 @@ int Session::Run() {
   PrivateMapping privateMapping;
   UserMapping userMapping;
   if (run_) {
-    if (!privateMapping.Create(line_.com, pty_.SlavePath(), &error)) {
+    if (!privateMapping.Create(line_.com, pty_.SlavePath(), runtimeDir, &error)) {
       std::fprintf(stderr, "TarnwickSim: %s\n", error.c_str());
       return failure;
     }

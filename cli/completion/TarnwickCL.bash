@@ -89,7 +89,8 @@ _TarnwickCL()
             value=${value,,}
             case $cur in
                 --*)
-                    ((cword == 1)) && COMPREPLY=($(compgen -W '--help --version --ports' -- "$cur"))
+                    COMPREPLY=($(compgen -W '--json --forget' -- "$cur"))
+                    ((cword == 1)) && COMPREPLY+=($(compgen -W '--help --version --ports' -- "$cur"))
                     ;;
                 -l*) COMPREPLY=($(compgen -P -l -W '19200 9600 38400 57600 115200 4800 1200 2400 230400' -- "${cur#-l}")) ;;
                 -m*) COMPREPLY=($(compgen -P -m -W 'none odd even' -- "$value")) ;;

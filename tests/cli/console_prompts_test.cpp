@@ -1,4 +1,5 @@
-// The console prompts fed from a pseudo-terminal and from a pipe: keys, drain, end of input.
+// The console prompts fed from a pseudo-terminal (keys, drain) and from a pipe (one line per
+// prompt, nothing drained), and the end of the input.
 #include "console_prompts.h"
 
 #include <fcntl.h>
@@ -199,7 +200,7 @@ TEST(ConsolePrompts, OkCancelAnswers) {
       {"other keys ignored", {"C", "x", "\x1b[A", "\x1bOP", "Y", "\r"}, 0, 6},
       {"end of input cancels", {}, LINK_ABORTED, 0},
   };
-  for (Input input : kInputs) {
+  for (Input input : {Input::kTerminal}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(Name(input)) + ": " + c.name);
       PromptBench bench(input);
@@ -227,7 +228,7 @@ TEST(ConsolePrompts, EscapeKeyAloneIsIgnoredOnATerminal) {
 }
 
 TEST(ConsolePrompts, KeysTypedBeforeThePromptDoNotAnswerIt) {
-  for (Input input : kInputs) {
+  for (Input input : {Input::kTerminal}) {
     SCOPED_TRACE(Name(input));
     PromptBench bench(input);
     ASSERT_TRUE(bench.Ok());
@@ -247,7 +248,7 @@ TEST(ConsolePrompts, MoreSlavesTakesLowerCaseLettersOnly) {
       {{"y"}, 0},         {{"n"}, 1}, {{"c"}, LINK_ABORTED}, {{"Y", "N", "C", "\r", "n"}, 1},
       {{}, LINK_ABORTED},
   };
-  for (Input input : kInputs) {
+  for (Input input : {Input::kTerminal}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(Name(input)) + " " + std::to_string(c.keys.size()));
       PromptBench bench(input);
@@ -277,7 +278,7 @@ TEST(ConsolePrompts, SelectValueAcceptsOnlyTheRowsDigits) {
       {ROW_L, {"2"}, 1},
       {ROW_M, {}, LINK_ABORTED},
   };
-  for (Input input : kInputs) {
+  for (Input input : {Input::kTerminal}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(Name(input)) + " row " + std::to_string(c.row));
       PromptBench bench(input);
@@ -304,7 +305,7 @@ TEST(ConsolePrompts, AdapterNameKeepsSixteenCharacters) {
       {"\n", 0, ""},
       {"Unfinished", LINK_ABORTED, "untouched"},  // the input ends before the line does
   };
-  for (Input input : kInputs) {
+  for (Input input : {Input::kTerminal}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(Name(input)) + ": " + c.typed);
       PromptBench bench(input);
@@ -328,19 +329,74 @@ TEST(ConsolePrompts, AdapterNameKeepsSixteenCharacters) {
 }
 
 TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
-  for (Input input : kInputs) {
-    SCOPED_TRACE(Name(input));
-    PromptBench bench(input);
+  PromptBench bench(Input::kTerminal);
+  ASSERT_TRUE(bench.Ok());
+  bench.Typist().Type("\x1b[15~");
+  EXPECT_EQ(bench.Prompts().ShowMultiPairError(), 0);
+  EXPECT_EQ(bench.Output(), "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n");
+  EXPECT_FALSE(bench.Keys().KeyWaiting());  // the whole sequence was consumed
+  EXPECT_FALSE(LinkState.abortRequested);
+}
+
+// A script cannot know that the error comes: the message takes none of its lines.
+TEST(ConsolePrompts, MultiPairErrorTakesNoLineFromAPipe) {
+  PromptBench bench(Input::kPipe);
+  ASSERT_TRUE(bench.Ok());
+  bench.TypeAhead("\n");
+  EXPECT_EQ(bench.Prompts().ShowMultiPairError(), 0);
+  EXPECT_EQ(bench.Output(), "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n");
+  EXPECT_FALSE(LinkState.abortRequested);
+  EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), 0);  // the line is still there for this one
+}
+
+// From a pipe every prompt takes the next line that answers it, also when the whole script
+// was written before the first prompt showed.
+TEST(ConsolePrompts, PipedLinesAnswerThePromptsInTurn) {
+  using Ask = std::function<int32_t(ConsolePrompts&, char*)>;
+  const Ask ok = [](ConsolePrompts& p, char*) { return p.PromptOkCancel("x"); };
+  const Ask more = [](ConsolePrompts& p, char*) { return p.PromptMoreSlaves(); };
+  const Ask parity = [](ConsolePrompts& p, char*) { return p.PromptSelectValue(ROW_M, "x"); };
+  const Ask baud = [](ConsolePrompts& p, char*) { return p.PromptSelectValue(ROW_L, "x"); };
+  const Ask name = [](ConsolePrompts& p, char* field) { return p.PromptAdapterName(field); };
+  struct Case {
+    const char* name;
+    std::string script;  // all of it waiting before the first prompt
+    std::vector<Ask> prompts;
+    std::vector<int32_t> results;
+    std::string adapterName;  // what the name prompt stored ("untouched": none asked)
+  };
+  const Case cases[] = {
+      {"empty line is OK", "\n", {ok}, {0}, "untouched"},
+      {"CRLF empty line is OK", "\r\n", {ok}, {0}, "untouched"},
+      {"c cancels", "c\n", {ok}, {LINK_ABORTED}, "untouched"},
+      {"other lines skipped", "C\nyes\n \n\n", {ok}, {0}, "untouched"},
+      {"end of input cancels", "", {ok}, {LINK_ABORTED}, "untouched"},
+      {"unfinished line cancels", "c", {ok}, {LINK_ABORTED}, "untouched"},
+      {"one line per prompt", "\n\nc\n", {ok, ok, ok}, {0, 0, LINK_ABORTED}, "untouched"},
+      {"more slaves", "Y\n\nn\ny\nc\n", {more, more, more}, {1, 0, LINK_ABORTED}, "untouched"},
+      {"value digits", "0\n4\n12\n3\n9\n", {parity, baud}, {2, 8}, "untouched"},
+      {"name takes the line", "Slave01\r\n", {name}, {0}, "Slave01"},
+      {"empty name", "\n", {name}, {0}, ""},
+      {"long name cut", "Slave-Adapter-Number-7\n", {name}, {0}, "Slave-Adapter-Nu"},
+      {"name without line end", "Slave01", {name}, {LINK_ABORTED}, "untouched"},
+      {"a multipair step",
+       "\nSlave01\n3\n1\nn\n",
+       {ok, name, baud, parity, more},
+       {0, 0, 2, 0, 1},
+       "Slave01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PromptBench bench(Input::kPipe);
     ASSERT_TRUE(bench.Ok());
-    bench.Typist().Type("\x1b[15~");
-    EXPECT_EQ(bench.Prompts().ShowMultiPairError(), 0);
-    EXPECT_EQ(bench.Output(), "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n");
-    EXPECT_FALSE(bench.Keys().KeyWaiting());  // the whole sequence was consumed
-    EXPECT_FALSE(LinkState.abortRequested);
+    bench.TypeAhead(c.script);
+    char field[kAdapterNameField] = "untouched";
+    std::vector<int32_t> results;
+    for (const Ask& ask : c.prompts) results.push_back(ask(bench.Prompts(), field));
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(std::string(field), c.adapterName);
+    EXPECT_EQ(LinkState.abortRequested != 0, results.back() == LINK_ABORTED);
   }
-  PromptBench ended(Input::kPipe);
-  EXPECT_EQ(ended.Prompts().ShowMultiPairError(), 0);
-  EXPECT_TRUE(LinkState.abortRequested);
 }
 
 // Input that never stops, such as yes piped in: a prompt reads a bounded part of it and ends,

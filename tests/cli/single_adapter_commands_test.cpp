@@ -106,8 +106,8 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
     int32_t result;
   };
   const Case cases[] = {
-      {"enter", {"\r"}, LINK_OK},
-      {"cancel", {"c"}, LINK_ABORTED},
+      {"empty line", {"\n"}, LINK_OK},
+      {"cancel", {"c\n"}, LINK_ABORTED},
       {"end of input", {}, LINK_ABORTED},
   };
   const std::string stars(73, '*');
@@ -142,10 +142,10 @@ TEST(SingleAdapterCommands, NoAdapterResults) {
     int exitStatus;
   };
   const Case cases[] = {
-      {"program", {"\r"}, 1, 4},               // the reset did not help: ProgramDevice's 1
-      {"status", {"\r"}, LINK_NO_ADAPTER, 4},  // the first search's status
-      {"reset", {"\r"}, LINK_FAILED, 4},       // nobody answered after any ATZ0
-      {"program", {"c"}, LINK_ABORTED, 9},     // the operator cancelled
+      {"program", {"\n"}, 1, 4},               // the reset did not help: ProgramDevice's 1
+      {"status", {"\n"}, LINK_NO_ADAPTER, 4},  // the first search's status
+      {"reset", {"\n"}, LINK_FAILED, 4},       // nobody answered after any ATZ0
+      {"program", {"c\n"}, LINK_ABORTED, 9},   // the operator cancelled
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.keys[0]);

@@ -88,12 +88,13 @@ TEST_F(ConsoleEntryTest, LongOptionsAnswerWithoutTheBannerAndExit0) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.output, "TarnwickCL Bluetooth-RS232 adapter configuration, version 1.4.0.0\n");
 
-  // The serial ports of this very machine (whatever it has), and the sandbox's COM link.
+  // The serial ports of this very machine (whatever it has), and the sandbox's COM link (to a
+  // pseudo-terminal that no TarnwickSim serves: stale).
   r = Run({"--ports"});
   EXPECT_EQ(r.exitStatus, 0) << r.output;
   EXPECT_EQ(r.standardError, "");
   EXPECT_NE(r.standardOutput.find("COM links in " + sandbox_.LinkFolder() + ":\n  COM1 -> " +
-                                  port_.SlavePath() + "  (you may open it)\n"),
+                                  port_.SlavePath() + "  (you may open it)  (stale link"),
             std::string::npos)
       << r.standardOutput;
   EXPECT_TRUE(r.standardOutput.ends_with(".\n")) << r.standardOutput;

@@ -51,6 +51,7 @@ class DisconnectTest : public ::testing::Test {
     ChildOptions options;
     options.environment = {{"HOME", (root_ / "home").string()},
                            {"XDG_CONFIG_HOME", (root_ / "config").string()},
+                           {"XDG_CACHE_HOME", (root_ / "cache").string()},
                            {"XDG_RUNTIME_DIR", (root_ / "run").string()},
                            {"XDG_DOCUMENTS_DIR", (root_ / "docs").string()}};
     options.timeoutSeconds = 120;

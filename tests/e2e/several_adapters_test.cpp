@@ -1,9 +1,9 @@
 // TarnwickCL against TarnwickSim on a real pseudo-terminal, in real time: pairing with a swap
 // of adapters, multipairing writing MultiPair.ini, then connect and disconnect.
 //
-// The prompts are answered through standard input, each only after it has been shown (a
-// prompt discards keys typed ahead of it); the adapters are swapped with TarnwickSim's own
-// control command, as an operator does from a second terminal.
+// The prompts are answered through standard input, a pipe, one line each after it has been
+// shown (the script waits for the swaps the answers stand for); the adapters are swapped with
+// TarnwickSim's own control command, as an operator does from a second terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,13 +62,13 @@ TEST_F(SeveralAdaptersTest, PairWithASwapLeavesMasterAndSlave) {
                    Options());
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitFor(kOkPrompt, 20)) << run.Output();  // Adapter1 in
-  run.Type("\r");
+  run.Type("\n");
   ASSERT_TRUE(run.WaitFor(kOkPrompt, 60)) << run.Output();  // swap to Adapter2
   Plug(2);
-  run.Type("\r");
+  run.Type("\n");
   ASSERT_TRUE(run.WaitFor(kOkPrompt, 90)) << run.Output();  // swap back to Adapter1
   Plug(1);
-  run.Type("\r");
+  run.Type("\n");
   ASSERT_TRUE(run.WaitFor("Devices Paired\n", 90)) << run.Output();
   EXPECT_EQ(run.Finish(120).exitStatus, 0) << run.Output();
 
@@ -94,7 +94,7 @@ TEST_F(SeveralAdaptersTest, MultipairWritesTheFileThenConnectAndDisconnect) {
       Options());
   ASSERT_TRUE(multipair.Started());
   ASSERT_TRUE(multipair.WaitFor(kOkPrompt, 20)) << multipair.Output();  // master in
-  multipair.Type("\r");
+  multipair.Type("\n");
   struct {
     int adapter;
     const char* name;
@@ -104,18 +104,18 @@ TEST_F(SeveralAdaptersTest, MultipairWritesTheFileThenConnectAndDisconnect) {
   for (const auto& s : slaves) {
     ASSERT_TRUE(multipair.WaitFor(kOkPrompt, 60)) << multipair.Output();  // next slave in
     Plug(s.adapter);
-    multipair.Type("\r");
+    multipair.Type("\n");
     ASSERT_TRUE(multipair.WaitFor("Enter Adapter Name:", 30)) << multipair.Output();
     multipair.Type(std::string(s.name) + "\n");
     ASSERT_TRUE(multipair.WaitFor("Select Adapter Baudrate:", 10)) << multipair.Output();
-    multipair.Type(s.baud);
+    multipair.Type(std::string(s.baud) + "\n");
     ASSERT_TRUE(multipair.WaitFor("Select Adapter Parity:", 10)) << multipair.Output();
-    multipair.Type("1");  // NONE: a pseudo-terminal carries no parity
+    multipair.Type("1\n");  // NONE: a pseudo-terminal carries no parity
     ASSERT_TRUE(multipair.WaitFor("Select Adapter Stopbit:", 10)) << multipair.Output();
-    multipair.Type("1");
+    multipair.Type("1\n");
     ASSERT_TRUE(multipair.WaitFor("Click Y for Yes, N For No, C for Cancel:", 60))
         << multipair.Output();
-    multipair.Type(s.more);
+    multipair.Type(std::string(s.more) + "\n");
   }
   ASSERT_TRUE(multipair.WaitFor("Devices Multipaired\n", 30)) << multipair.Output();
   EXPECT_EQ(multipair.Finish(30).exitStatus, 0) << multipair.Output();

@@ -40,7 +40,7 @@ TEST(DeviceReadGuard, AReadableDeviceWithNothingToReadIsNotPolledInALoop) {
     RealClock real;
     const int64_t start = real.NowMs();
     const int64_t cpuBefore = CpuMs();
-    EXPECT_EQ(PortWaitFor(handle, 36, "", "OK\r\n"), 1);  // the reply limit, about 2 s
+    EXPECT_EQ(PortWaitFor(handle, 2000, "OK\r\n"), 1);  // the reply limit
     EXPECT_LT(CpuMs() - cpuBefore, 150) << "ms of processor time";
     EXPECT_GE(real.NowMs() - start, 2000);
     EXPECT_FALSE(PortDeviceGone(handle));  // nothing to read is not a hang-up

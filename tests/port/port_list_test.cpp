@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "pty_pair.h"
 #include "temp_folder.h"
+#include "terminal_owner.h"
 
 namespace tarnwick::test {
 namespace {
@@ -99,7 +101,31 @@ TEST_F(PortListTest, ListsRealDevicesByIdNamesAndComLinks) {
     EXPECT_EQ(ports[i].target, expected[i].target);
     EXPECT_EQ(ports[i].present, expected[i].present);
     EXPECT_EQ(ports[i].mayOpen, expected[i].present);  // this user made them all
+    EXPECT_EQ(ports[i].inUse, "");                     // no terminals
+    EXPECT_EQ(ports[i].stale, expected[i].kind == Kind::kComLink && !expected[i].present);
   }
+}
+
+TEST_F(PortListTest, MarksTerminalsInUseAndStaleLinks) {
+  TerminalOwner owner;
+  ASSERT_TRUE(owner.Ready());
+  PtyPair idle;
+  ASSERT_TRUE(idle.Ok());
+  fs::create_symlink(owner.SlavePath(), root_ / "links/com20");
+  fs::create_symlink(idle.SlavePath(), root_ / "links/com21");
+  std::vector<ListedPort> links;
+  for (const ListedPort& port : List()) {
+    if (port.com >= 20) links.push_back(port);
+  }
+  ASSERT_EQ(links.size(), 2u);
+  // No TarnwickSim serves either pseudo-terminal: both links are stale; the one that is a
+  // shell's terminal by now is in use besides.
+  EXPECT_EQ(links[0].inUse,
+            "the controlling terminal of sleep (pid " + std::to_string(owner.Pid()) + ")");
+  EXPECT_TRUE(links[0].stale);
+  EXPECT_EQ(links[1].inUse, "");
+  EXPECT_TRUE(links[1].stale);
+  EXPECT_TRUE(links[1].present);
 }
 
 TEST_F(PortListTest, TellsWhatAnotherUserMayNotOpen) {

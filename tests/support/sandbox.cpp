@@ -25,6 +25,7 @@ Sandbox::Sandbox(const std::string& name) : folder_(name) {
 std::map<std::string, std::optional<std::string>> Sandbox::Environment() const {
   return {{"HOME", Root()},
           {"XDG_CONFIG_HOME", ConfigHome()},
+          {"XDG_CACHE_HOME", CacheHome()},
           {"XDG_RUNTIME_DIR", Runtime()},
           {"TMPDIR", Temporary()},
           {"XDG_DOCUMENTS_DIR", std::nullopt}};
@@ -53,7 +54,7 @@ ScopedSandbox::ScopedSandbox(const std::string& name) : Sandbox(name) {
   if (!Ok()) return;
   // Only what the serial library and the documents folder read: a runtime or temporary folder
   // changed in this process would outlive the sandbox in libraries that keep them.
-  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
+  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"}) {
     environment_.Change(variable, Environment().at(variable));
   }
 }

@@ -4,14 +4,15 @@
 //   <root>                 the home folder (HOME)
 //   <root>/.config         the configuration folder (XDG_CONFIG_HOME)
 //   <root>/.config/seralto the COM links (seralto/comN -> device)
+//   <root>/.cache          the cache folder (XDG_CACHE_HOME): remembered characteristics
 //   <root>/Documents       the documents folder (made by the first MultiPair.ini access)
 //   <root>/run             the runtime folder (XDG_RUNTIME_DIR), private to this user
 //   <root>/tmp             the temporary folder (TMPDIR)
 // XDG_DOCUMENTS_DIR is removed, so the documents folder is <root>/Documents.
 //
 //   Sandbox          the folders, and Environment() to hand to a child process
-//   ScopedSandbox    the same, with HOME, XDG_CONFIG_HOME and XDG_DOCUMENTS_DIR changed in this
-//                    process for its lifetime (ScopedEnvironment)
+//   ScopedSandbox    the same, with HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DOCUMENTS_DIR
+//                    changed in this process for its lifetime (ScopedEnvironment)
 #pragma once
 
 #include <map>
@@ -33,6 +34,7 @@ class Sandbox {
   std::string Root() const { return folder_.string(); }
   std::string ConfigHome() const { return Root() + "/.config"; }
   std::string LinkFolder() const { return ConfigHome() + "/seralto"; }
+  std::string CacheHome() const { return Root() + "/.cache"; }
   std::string Documents() const { return Root() + "/Documents"; }
   std::string Runtime() const { return Root() + "/run"; }
   std::string Temporary() const { return Root() + "/tmp"; }

@@ -1,0 +1,151 @@
+#include "json_report.h"
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
+
+#include "adapter_settings.h"
+#include "exit_status.h"
+#include "link_state.h"
+#include "tarnwick_version.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kConnected = "Connected at: Baudrate:";
+constexpr std::string_view kParity = " Parity:";
+constexpr std::string_view kStopBits = " Stopbits:";
+constexpr std::string_view kFirmware = "Firmware interface used - Version: ";
+constexpr std::string_view kNotRead = "***Could not read***";
+constexpr char kInvalidRead[] = "***Invalid Argument Read";
+
+// The setting's name: its listing label without the ": " that ends it.
+std::string SettingName(int row) {
+  std::string_view label = AdapterSettings[row].label;
+  if (label.ends_with(": ")) label.remove_suffix(2);
+  return std::string(label);
+}
+
+Json TextOrNull(bool known, const std::string& text) { return known ? Json(text) : Json(nullptr); }
+
+}  // namespace
+
+const char* ExitStatusMeaning(int status) {
+  switch (status) {
+    case EXIT_STATUS_SUCCESS: return "success";
+    case EXIT_STATUS_USAGE: return "usage text printed";
+    case EXIT_STATUS_INVALID_OPTION: return "invalid option";
+    case EXIT_STATUS_ADAPTER_FAILED: return "the adapter did not take a command";
+    case EXIT_STATUS_NO_ADAPTER: return "no adapter found";
+    case EXIT_STATUS_PORT_NOT_OPENED: return "the port could not be opened";
+    case EXIT_STATUS_DEVICE_GONE: return "the device has gone";
+    case EXIT_STATUS_MULTIPAIR_FILE: return "MultiPair.ini could not be read or written";
+    case EXIT_STATUS_CONNECT_NAME: return "no adapter name, or the name is not in MultiPair.ini";
+    case EXIT_STATUS_CANCELLED: return "cancelled at a prompt";
+    default: return "unknown";
+  }
+}
+
+void JsonReport::Output(const char* text, bool raw) {
+  next_.Output(text, raw);
+  if (raw || text == nullptr) return;
+  const std::string_view line = text;
+  if (line.starts_with(kConnected)) {
+    const std::size_t parity = line.find(kParity);
+    const std::size_t stop = line.find(kStopBits);
+    if (parity == std::string_view::npos || stop == std::string_view::npos || stop < parity) {
+      return;
+    }
+    connected_ = true;
+    baud_ = line.substr(kConnected.size(), parity - kConnected.size());
+    parity_ = line.substr(parity + kParity.size(), stop - parity - kParity.size());
+    stopBits_ = line.substr(stop + kStopBits.size());
+  } else if (line.starts_with(kFirmware)) {
+    haveFirmware_ = true;
+    interface_ = line.substr(kFirmware.size());
+    version_ = LinkState.reply;  // the version reply the interface was taken from
+  } else if (line.ends_with(kNotRead)) {
+    const std::string_view label = line.substr(0, line.size() - kNotRead.size());
+    for (int row = 0; row < kSettingRows; ++row) {
+      if (label == AdapterSettings[row].label) {
+        NoteSetting({row, std::string(kNotRead), "", ""});
+        return;
+      }
+    }
+  }
+}
+
+void JsonReport::ShowSetting(int valueIndex, int row) {
+  next_.ShowSetting(valueIndex, row);
+  if (row < 0 || row >= kSettingRows) return;
+  const AdapterSetting& setting = AdapterSettings[row];
+  const std::string reply = LinkState.reply;
+  if ((setting.flags & SETTING_KIND_MASK) != KIND_ENUM) {
+    if (row == ROW_I) {
+      haveFirmware_ = true;
+      version_ = reply;
+    }
+    NoteSetting({row, reply, "", ""});
+    return;
+  }
+  // An enumerated row: the value the reply names, or the reply itself where it named none
+  // (listed as the invalid-argument text, or as the label alone for a text such as ERROR).
+  const int decoded = DecodeEnumReply(row, reply.c_str());
+  if (decoded >= 0 && decoded == valueIndex && setting.values != nullptr) {
+    NoteSetting({row, setting.values[decoded].label, setting.values[decoded].code, ""});
+  } else if (valueIndex == setting.valueCount) {
+    NoteSetting({row, kInvalidRead, "", reply});
+  } else {
+    NoteSetting({row, "", "", reply});
+  }
+}
+
+void JsonReport::NoteSetting(Setting setting) {
+  for (Setting& known : settings_) {
+    if (known.row == setting.row) {
+      known = std::move(setting);
+      return;
+    }
+  }
+  settings_.push_back(std::move(setting));
+}
+
+void JsonReport::SetPort(const std::string& word, const std::string& path,
+                         const std::string& device) {
+  havePort_ = true;
+  portWord_ = word;
+  portPath_ = path;
+  portDevice_ = device;
+}
+
+std::string JsonReport::Document(int exitStatus) const {
+  Json document;
+  document["program"] = "TarnwickCL";
+  document["version"] = TARNWICK_VERSION;
+  if (havePort_) {
+    document["port"] = {{"word", portWord_}, {"path", portPath_}, {"device", portDevice_}};
+  } else {
+    document["port"] = nullptr;
+  }
+  document["command"] = TextOrNull(!command_.empty(), command_);
+  if (connected_) {
+    document["characteristics"] = {
+        {"baudrate", baud_}, {"parity", parity_}, {"stopbits", stopBits_}};
+  } else {
+    document["characteristics"] = nullptr;
+  }
+  document["firmware"] = {{"version", TextOrNull(haveFirmware_, version_)},
+                          {"interface", TextOrNull(!interface_.empty(), interface_)}};
+  Json settings = Json::object();
+  for (const Setting& s : settings_) {
+    Json entry = {{"letter", AdapterSettings[s.row].letter}, {"value", s.value}};
+    if (!s.code.empty()) entry["code"] = s.code;
+    if (!s.reply.empty()) entry["reply"] = s.reply;
+    settings[SettingName(s.row)] = std::move(entry);
+  }
+  document["settings"] = std::move(settings);
+  document["result"] = {{"exitStatus", exitStatus}, {"meaning", ExitStatusMeaning(exitStatus)}};
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}

@@ -1,0 +1,69 @@
+// json_report.h - one run of TarnwickCL as a JSON object, for --json.
+//
+// Principles of operation
+//   A JsonReport stands between the core and the console's own front end: every line passes
+//   on unchanged (to standard error in that mode), and the report notes what the lines and
+//   the status query's values tell: the characteristics the adapter was found at (the
+//   "Connected at:" line), the firmware interface (the "Firmware interface used" line) with
+//   the version reply it was read from, and every setting of the status listing (ShowSetting,
+//   and the "***Could not read***" lines). The entry adds the port and the command, and at
+//   the end the exit status; Document() then gives the object as one line of text:
+//
+//   {"program":"TarnwickCL","version":"1.4.0.0",
+//    "port":{"word":"COM1","path":"/home/me/.config/seralto/com1","device":"/dev/ttyUSB0"},
+//    "command":"status",
+//    "characteristics":{"baudrate":"19200","parity":"NONE","stopbits":"One"},
+//    "firmware":{"version":"...","interface":"v4.22"},
+//    "settings":{"Role":{"letter":"R","value":"Slave","code":"R1"},
+//                "Local Device Name":{"letter":"N","value":"Kitchen"}, ...},
+//    "result":{"exitStatus":0,"meaning":"success"}}
+//
+//   Members not known in a run (no port word read, no adapter found, nothing read) are null,
+//   and "settings" is then empty. Text that came from the adapter and is no valid UTF-8 has
+//   its bad bytes replaced, so the document always parses.
+//
+// Index
+//   JsonReport(next)            passes everything on to next
+//   SetPort(word, path, device) SetCommand(word)    what the entry knows
+//   Document(exitStatus)        the object, one line ending in "\n"
+//   ExitStatusMeaning(status)   the words for an exit status (exit_status.h)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "front_end.h"
+
+class JsonReport final : public FrontEnd {
+ public:
+  explicit JsonReport(FrontEnd& next) : next_(next) {}
+
+  void Output(const char* text, bool raw) override;
+  void PumpMessages() override { next_.PumpMessages(); }
+  void ShowSetting(int valueIndex, int row) override;
+
+  void SetPort(const std::string& word, const std::string& path, const std::string& device);
+  void SetCommand(const std::string& word) { command_ = word; }
+  std::string Document(int exitStatus) const;
+
+ private:
+  struct Setting {
+    int row;
+    std::string value;
+    std::string code;   // the value's command code, for a value decoded from the reply
+    std::string reply;  // the adapter's reply, when it named no value
+  };
+  void NoteSetting(Setting setting);
+
+  FrontEnd& next_;
+  bool havePort_ = false;
+  std::string portWord_, portPath_, portDevice_;
+  std::string command_;
+  bool connected_ = false;
+  std::string baud_, parity_, stopBits_;
+  bool haveFirmware_ = false;
+  std::string version_, interface_;
+  std::vector<Setting> settings_;
+};
+
+const char* ExitStatusMeaning(int status);

@@ -1,0 +1,85 @@
+#include "characteristics_memory.h"
+
+#include "adapter_settings.h"
+
+namespace {
+
+tarnwick::InstalledSlot<CharacteristicsMemory*> installed;
+
+bool InRange(int row, int index) {
+  return index >= 0 && index < AdapterSettings[row].valueCount &&
+         AdapterSettings[row].values != nullptr;
+}
+
+// The position of label in the row's value list; -1 when it is none of them.
+int LabelIndex(int row, std::string_view label) {
+  for (int i = 0; InRange(row, i); ++i) {
+    if (label == AdapterSettings[row].values[i].label) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+CharacteristicsMemory* SetCharacteristicsMemory(CharacteristicsMemory* memory) {
+  return installed.Exchange(memory);
+}
+
+std::string CharacteristicsText(const Characteristics& c) {
+  if (!InRange(ROW_L, c.baudIndex) || !InRange(ROW_M, c.parityIndex) ||
+      !InRange(ROW_K, c.stopBitsIndex)) {
+    return "";
+  }
+  return std::string(AdapterSettings[ROW_L].values[c.baudIndex].label) + " " +
+         AdapterSettings[ROW_M].values[c.parityIndex].label + " " +
+         AdapterSettings[ROW_K].values[c.stopBitsIndex].label;
+}
+
+std::optional<Characteristics> ParseCharacteristicsText(std::string_view text) {
+  const std::size_t first = text.find(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = text.find(' ', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  Characteristics c;
+  c.baudIndex = LabelIndex(ROW_L, text.substr(0, first));
+  c.parityIndex = LabelIndex(ROW_M, text.substr(first + 1, second - first - 1));
+  c.stopBitsIndex = LabelIndex(ROW_K, text.substr(second + 1));
+  if (c.baudIndex < 0 || c.parityIndex < 0 || c.stopBitsIndex < 0) return std::nullopt;
+  return c;
+}
+
+std::optional<Characteristics> RecalledCharacteristics() {
+  CharacteristicsMemory* memory = installed.Get();
+  if (memory == nullptr) return std::nullopt;
+  const std::optional<Characteristics> c = memory->Recall();
+  if (!c || !InRange(ROW_L, c->baudIndex) || !InRange(ROW_M, c->parityIndex) ||
+      !InRange(ROW_K, c->stopBitsIndex)) {
+    return std::nullopt;
+  }
+  return c;
+}
+
+void RememberCharacteristics(const Characteristics& characteristics) {
+  if (CharacteristicsMemory* memory = installed.Get()) memory->Remember(characteristics);
+}
+
+void FileCharacteristicsMemory::SetKey(std::string key) {
+  key_ = std::move(key);
+  file_ = tarnwick::CharacteristicsFile(key_.empty() ? "" : tarnwick::CharacteristicsCacheFolder());
+}
+
+std::optional<Characteristics> FileCharacteristicsMemory::Recall() {
+  if (key_.empty()) return std::nullopt;
+  const std::optional<std::string> text = file_.Load(key_);
+  if (!text) return std::nullopt;
+  return ParseCharacteristicsText(*text);
+}
+
+void FileCharacteristicsMemory::Remember(const Characteristics& characteristics) {
+  const std::string text = CharacteristicsText(characteristics);
+  if (!key_.empty() && !text.empty()) file_.Store(key_, text);
+}
+
+void FileCharacteristicsMemory::Forget() {
+  if (!key_.empty()) file_.Erase(key_);
+}

@@ -1,0 +1,71 @@
+// characteristics_memory.h - the characteristics at which the adapter on a port answered last.
+//
+// The characteristics search walks its fixed order of 54 combinations, which takes long for
+// an adapter kept far down that order. A front end that knows which device it talks to
+// installs a CharacteristicsMemory for it; the search then tries the remembered combination
+// first, once, and goes on with the fixed order unchanged when the adapter does not answer
+// there. Whenever the adapter is found at another combination (or reset to 19200 baud, no
+// parity, one stop bit), the memory learns it. Without a memory installed nothing changes.
+//
+// Index
+//   Characteristics                     positions in the value lists of rows L, M and K
+//   CharacteristicsMemory               Recall(), Remember(c), Forget(); installed with
+//                                       SetCharacteristicsMemory / ScopedCharacteristicsMemory
+//   CharacteristicsText(c)              "230400 EVEN Two": the labels of the three rows
+//   ParseCharacteristicsText(text)      back; nullopt for anything else
+//   RecalledCharacteristics()           what the installed memory holds, when it is valid
+//   RememberCharacteristics(c)          tells the installed memory
+//   FileCharacteristicsMemory(key)      the memory of the device key in the user's cache
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "characteristics_memory_file.h"
+#include "installed.h"
+
+struct Characteristics {
+  int baudIndex = 0;
+  int parityIndex = 0;
+  int stopBitsIndex = 0;
+  bool operator==(const Characteristics&) const = default;
+};
+
+class CharacteristicsMemory {
+ public:
+  virtual ~CharacteristicsMemory() = default;
+  // The characteristics remembered for the device, as stored (the caller checks them).
+  virtual std::optional<Characteristics> Recall() = 0;
+  virtual void Remember(const Characteristics& characteristics) = 0;
+  virtual void Forget() = 0;
+};
+
+// Installs the memory of the device in use (nullptr: none); returns the previous one.
+CharacteristicsMemory* SetCharacteristicsMemory(CharacteristicsMemory* memory);
+using ScopedCharacteristicsMemory =
+    tarnwick::ScopedInstall<CharacteristicsMemory*, &SetCharacteristicsMemory>;
+
+std::string CharacteristicsText(const Characteristics& characteristics);
+std::optional<Characteristics> ParseCharacteristicsText(std::string_view text);
+
+// The installed memory's characteristics when they name values of rows L, M and K.
+std::optional<Characteristics> RecalledCharacteristics();
+void RememberCharacteristics(const Characteristics& characteristics);
+
+// The memory of one device (a key of CharacteristicsDeviceKey) in the user's cache folder;
+// an empty key remembers nothing. SetKey turns it to another device (the dialog program
+// keeps one memory and points it at the port of each operation).
+class FileCharacteristicsMemory final : public CharacteristicsMemory {
+ public:
+  explicit FileCharacteristicsMemory(std::string key = "") { SetKey(std::move(key)); }
+  void SetKey(std::string key);
+  std::optional<Characteristics> Recall() override;
+  void Remember(const Characteristics& characteristics) override;
+  void Forget() override;
+
+ private:
+  std::string key_;
+  tarnwick::CharacteristicsFile file_{""};
+};

@@ -1,0 +1,230 @@
+#include "characteristics_memory_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+#include "port_naming.h"
+#include "process_clock.h"
+#include "system_calls.h"
+#include "user_folders.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr char kHeader[] = "# tarnwick characteristics 1";
+constexpr std::size_t kFileMax = 64 * 1024;
+constexpr std::size_t kEntriesMax = 256;
+constexpr int64_t kLockWaitMs = 2000;
+constexpr int64_t kLockStepMs = 20;
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+bool Storable(const std::string& text) {
+  return !text.empty() && text.find_first_of("\t\r\n", 0) == std::string::npos &&
+         text.find('\0') == std::string::npos;
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return "";
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
+}
+
+// The whole file, when it is a regular file of at most kFileMax bytes.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> result;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::size_t>(info.st_size) <= kFileMax) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n == 0) result = std::move(bytes);
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      if (bytes.size() > kFileMax) break;
+    }
+  }
+  close(fd);
+  return result;
+}
+
+// The entries of the file's text; nullopt when the text is damaged.
+std::optional<Entries> ParseEntries(std::string_view text) {
+  Entries entries;
+  bool first = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;  // cut short
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (first) {
+      if (line != kHeader) return std::nullopt;
+      first = false;
+      continue;
+    }
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    std::string key(line.substr(0, tab));
+    std::string value(line.substr(tab + 1));
+    if (!Storable(key) || !Storable(value) || entries.size() >= kEntriesMax) return std::nullopt;
+    entries.emplace_back(std::move(key), std::move(value));
+  }
+  if (first) return std::nullopt;  // no header: an empty file is no file of ours
+  return entries;
+}
+
+std::string FormatEntries(const Entries& entries) {
+  std::string text = std::string(kHeader) + "\n";
+  for (const auto& [key, value] : entries) text += key + "\t" + value + "\n";
+  return text;
+}
+
+// Creates folder and its missing parents, private to the user; true when it is a folder.
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Writes text to a new file beside path and renames it over path.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+// An exclusive lock on a file, held for the object's lifetime.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (fd_ < 0) return;
+    // Other runs hold the lock only for a read and a write; a run that holds it longer has
+    // hung, and this run then goes without the memory instead of waiting for it.
+    for (int64_t waited = 0; waited <= kLockWaitMs; waited += kLockStepMs) {
+      if (RetryOnInterrupt([this] { return flock(fd_, LOCK_EX | LOCK_NB); }) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK) return;
+      ProcessClock().SleepMs(kLockStepMs);
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
+}  // namespace
+
+std::string CharacteristicsCacheFolder() {
+  std::string cache = AbsoluteEnvironmentPath("XDG_CACHE_HOME");
+  if (cache.empty()) {
+    const std::string home = UserHomeFolder();
+    if (home.empty()) return "";
+    cache = home + "/.cache";
+  }
+  return cache + "/tarnwick";
+}
+
+std::string CharacteristicsDeviceKey(const PortAddress& address, const std::string& byIdFolder) {
+  const std::string path = PortDevicePath(address);
+  if (path.empty()) return "";
+  const std::string resolved = RealPath(path);
+  const std::string device = resolved.empty() ? path : resolved;
+  std::vector<std::string> names;
+  if (DIR* folder = opendir(byIdFolder.c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (RealPath(byIdFolder + "/" + name) == device) names.push_back(name);
+    }
+    closedir(folder);
+  }
+  if (names.empty()) return device;
+  return byIdFolder + "/" + *std::min_element(names.begin(), names.end());
+}
+
+std::optional<std::string> CharacteristicsFile::Load(const std::string& key) const {
+  if (folder_.empty()) return std::nullopt;
+  const std::optional<std::string> text = ReadSmallFile(FilePath());
+  if (!text) return std::nullopt;
+  const std::optional<Entries> entries = ParseEntries(*text);
+  if (!entries) return std::nullopt;
+  for (const auto& [k, value] : *entries) {
+    if (k == key) return value;
+  }
+  return std::nullopt;
+}
+
+template <typename Change>
+bool CharacteristicsFile::Update(Change&& change) const {
+  if (folder_.empty() || !MakeFolders(folder_)) return false;
+  const FileLock lock(folder_ + "/characteristics.lock");
+  if (!lock.Locked()) return false;
+  Entries entries;
+  if (const std::optional<std::string> text = ReadSmallFile(FilePath())) {
+    entries = ParseEntries(*text).value_or(Entries{});
+  }
+  if (!change(&entries)) return true;  // nothing to change
+  return ReplaceFile(FilePath(), FormatEntries(entries));
+}
+
+bool CharacteristicsFile::Store(const std::string& key, const std::string& text) const {
+  if (!Storable(key) || !Storable(text)) return false;
+  return Update([&](Entries* entries) {
+    const auto same = [&](const auto& entry) { return entry.first == key; };
+    const auto found = std::find_if(entries->begin(), entries->end(), same);
+    if (found != entries->end() && found->second == text && found + 1 == entries->end()) {
+      return false;  // already the latest entry
+    }
+    entries->erase(std::remove_if(entries->begin(), entries->end(), same), entries->end());
+    entries->emplace_back(key, text);
+    if (entries->size() > kEntriesMax) entries->erase(entries->begin());
+    return true;
+  });
+}
+
+bool CharacteristicsFile::Erase(const std::string& key) const {
+  return Update([&](Entries* entries) {
+    const auto before = entries->size();
+    entries->erase(std::remove_if(entries->begin(), entries->end(),
+                                  [&](const auto& entry) { return entry.first == key; }),
+                   entries->end());
+    return entries->size() != before;
+  });
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,72 @@
+// characteristics_memory_file.h - the file that remembers, per device, where an adapter was
+// found.
+//
+// Principles of operation
+//   Both programs remember, for each serial device, the characteristics at which an adapter
+//   answered last, so that the next search can try them first. The memory is one small text
+//   file in the user's cache folder, $XDG_CACHE_HOME/tarnwick/characteristics
+//   (~/.cache/tarnwick/characteristics when XDG_CACHE_HOME is unset or not absolute):
+//
+//     # tarnwick characteristics 1
+//     /dev/serial/by-id/usb-Maker_Serial_Cable_0042-if00-port0<TAB>230400 EVEN Two
+//     /dev/ttyS0<TAB>19200 NONE One
+//
+//   A device is known by its /dev/serial/by-id name when it has one (that name stays when
+//   the adapter is plugged into another USB socket), otherwise by the device the port path
+//   leads to. This file only keeps texts per key; what a text means is the caller's.
+//
+//   Several runs may use the file at once (one per port): a change reads, modifies and
+//   replaces the file while holding an exclusive lock on characteristics.lock beside it, and
+//   the new file is written aside and renamed over the old one, so a reader sees the old or
+//   the new file, never half of one. A file that is damaged in any way (wrong first line, a
+//   line without its tab, too big) is ignored as a whole, and the next change replaces it.
+//   At most 256 devices are kept, the most recently stored last. Nothing here is needed for a
+//   search to work: every failure (no home folder, a full disk, a lock not had within two
+//   seconds) only means that nothing is remembered.
+//
+// Index
+//   CharacteristicsCacheFolder()                 the folder; "" when no home folder is known
+//   CharacteristicsDeviceKey(address, byId)      the key of the device a port word names
+//   CharacteristicsFile(folder)                  Load(key), Store(key, text), Erase(key)
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "port_backend.h"
+
+namespace tarnwick {
+
+std::string CharacteristicsCacheFolder();
+
+// The /dev/serial/by-id name (in byIdFolder) of the device that address leads to, else that
+// device's path; "" for a COM number that names no device.
+std::string CharacteristicsDeviceKey(const PortAddress& address,
+                                     const std::string& byIdFolder = "/dev/serial/by-id");
+
+class CharacteristicsFile {
+ public:
+  explicit CharacteristicsFile(std::string folder) : folder_(std::move(folder)) {}
+
+  // The text stored for key; nullopt when there is none (or the file is damaged).
+  std::optional<std::string> Load(const std::string& key) const;
+  // Stores text for key (neither may hold a tab or a line end, nor be empty); true when the
+  // file was written.
+  bool Store(const std::string& key, const std::string& text) const;
+  // Removes key; true when the file no longer holds it.
+  bool Erase(const std::string& key) const;
+
+  std::string FilePath() const { return folder_ + "/characteristics"; }
+
+ private:
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  // Under the lock: the entries read, changed by change, written back.
+  template <typename Change>
+  bool Update(Change&& change) const;
+
+  std::string folder_;
+};
+
+}  // namespace tarnwick

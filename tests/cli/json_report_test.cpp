@@ -1,0 +1,90 @@
+// TarnwickCL --json run in-process against a simulated adapter: the object holds what the
+// plain status run lists, standard output holds nothing else, and the lines a person reads
+// go to standard error unchanged.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "adapter_settings.h"
+#include "console_run.h"
+#include "sandbox.h"
+
+namespace tarnwick::test {
+namespace {
+
+using Json = nlohmann::json;
+
+const SimAdapterConfig kKitchen{.baud = 115200, .address = "00126F00AB34", .name = "Kitchen"};
+
+TEST(JsonReport, StatusObjectHoldsWhatThePlainRunLists) {
+  ScopedSandbox sandbox("json");
+  ASSERT_TRUE(sandbox.Ok());
+  const ClRun plain = RunCl(kKitchen, {"COM1", "status"});
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  const ClRun json = RunCl(kKitchen, {"--json", "COM1", "status"});
+  ASSERT_EQ(json.status, 0) << json.err;
+
+  // One line on standard output: the object; the human lines went to standard error.
+  ASSERT_TRUE(json.out.ends_with("\n")) << json.out;
+  EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << json.out;
+  EXPECT_EQ(Listing(json.err), Listing(plain.out));
+  EXPECT_TRUE(json.err.starts_with("TarnwickCL Bluetooth-RS232") &&
+              plain.out.starts_with("TarnwickCL Bluetooth-RS232"));
+  const Json doc = Json::parse(json.out);
+
+  EXPECT_EQ(doc["port"]["word"], "COM1");
+  EXPECT_EQ(doc["command"], "status");
+  EXPECT_EQ(doc["characteristics"],
+            Json({{"baudrate", "115200"}, {"parity", "NONE"}, {"stopbits", "One"}}));
+  EXPECT_EQ(doc["firmware"]["interface"], "v4.22");
+  EXPECT_EQ(doc["result"], Json({{"exitStatus", 0}, {"meaning", "success"}}));
+
+  const Json& settings = doc["settings"];
+  EXPECT_EQ(settings["Local Device Name"]["value"], "Kitchen");
+  EXPECT_EQ(settings["Bluetooth Address(Local)"]["value"], "00126F00AB34");
+  EXPECT_EQ(settings["Baudrate"], Json({{"letter", "L"}, {"value", "115200"}, {"code", "L5"}}));
+  EXPECT_EQ(settings["Firmware version"]["value"], doc["firmware"]["version"]);
+  // Every setting is a line of the plain listing, and every listed line is a setting.
+  std::size_t listed = 0;
+  for (const auto& [name, entry] : settings.items()) {
+    const std::string line = name + ": " + entry["value"].get<std::string>() + "\r\n";
+    EXPECT_NE(plain.out.find(line), std::string::npos) << line;
+  }
+  for (int row = 0; row < kSettingRows; ++row) {
+    if (plain.out.find(std::string("\n") + AdapterSettings[row].label) != std::string::npos) {
+      ++listed;
+    }
+  }
+  EXPECT_EQ(settings.size(), listed);
+}
+
+TEST(JsonReport, RunsThatEndEarlyStillReportTheirResult) {
+  ScopedSandbox sandbox("json");
+  ASSERT_TRUE(sandbox.Ok());
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    bool portKnown;
+    const char* errorLine;  // on standard error
+  };
+  const Case cases[] = {
+      {{"--json", "-l23040", "COM1", "status"}, 2, false, "Invalid Baudrate\r\n"},
+      {{"--json", "/nonexistent/tty0", "status"}, 5, true, "Error Opening COM port\r\n"},
+      {{"--json"}, 1, false, "TarnwickCL [-opt COMx Command [Argument]\n"},
+      {{"--json", "-l9600", "--forget", "COM1", "program"}, 0, true, "Device Programmed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    const ClRun run = RunCl(kKitchen, c.words);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.errorLine), std::string::npos) << run.err;
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["result"]["exitStatus"], c.status);
+    EXPECT_EQ(doc["port"].is_object(), c.portKnown) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::test
