@@ -82,8 +82,8 @@ TEST(PortsReport, NothingFound) {
 
 TEST(ComPortsReport, ThePortsByTheirNamesThenHowToUseOne) {
   const std::vector<ListedPort> ports = {
-      {Kind::kBuiltIn, "COM1", 1, "\\Device\\Serial0", true, true, ""},
-      {Kind::kUsb, "COM12", 12, "\\Device\\VCP0", true, true, ""},
+      {Kind::kBuiltIn, "COM1", 1, "\\Device\\Serial0", true, true, "", "", false},
+      {Kind::kUsb, "COM12", 12, "\\Device\\VCP0", true, true, "", "", false},
   };
   EXPECT_EQ(ComPortsReport(ports),
             "COM ports:\n"
