@@ -91,8 +91,10 @@ e2e() {
   mkdir -p "$out"
   local linux_status=0 windows_status=0 t_linux t_windows
   t_linux=$(now)
+  # The Windows program keeps no characteristics memory yet, so the Linux one goes without its
+  # own as well (a cache folder that cannot be made): both search in the same order.
   # shellcheck disable=SC2086 # the adapter options are words
-  HOME=$work/linux-home build/bin/TarnwickSim $adapters COM1 -- \
+  HOME=$work/linux-home XDG_CACHE_HOME=/dev/null build/bin/TarnwickSim $adapters COM1 -- \
     sh -c "${command//CL/$linux_cl}" >"$out/linux" 2>"$out/linux.err" </dev/null || linux_status=$?
   t_linux=$(took "$t_linux")
   t_windows=$(now)
