@@ -25,6 +25,11 @@
 //   (First), until the next router begins, so that a program can die by it after its clean-up
 //   (EndBySignal, end_by_signal.h).
 //
+//   On Windows the console's control events stand for the signals: Ctrl-C for SIGINT (and
+//   Ctrl-Break, routed with it, for SIGBREAK), the closing of the console, log-off and
+//   shut-down for SIGTERM; the action runs on the thread the system calls the handler on
+//   (signal_router_win32.cpp).
+//
 // Index
 //   SignalAction                  what the handler runs after noting a signal
 //   SignalRoute                   the signals, the action and the options of a router
