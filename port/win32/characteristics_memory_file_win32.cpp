@@ -5,7 +5,6 @@
 // Erase has nothing to remove. The search works without it (it only tries its usual order),
 // which is what the memory promises for every failure.
 #include "characteristics_memory_file.h"
-
 #include "port_naming.h"
 #include "user_folders.h"
 
