@@ -5,8 +5,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "console_interrupts_win32.h"
 #include "console_keyboard.h"
@@ -95,6 +97,27 @@ TEST(SignalRouterWin32, RoutesCtrlBreakWithCtrlCAndHandsTheEventsBackAtTheEnd) {
     EXPECT_FALSE(SignalRouter::Routes(SIGINT));
   }
   EXPECT_FALSE(SignalRouter::Routes(SIGTERM));
+}
+
+std::atomic<int> actionSignal{0};
+void NoteAction(int signalNumber) { actionSignal = signalNumber; }
+
+TEST(SignalRouterWin32, CtrlCFromTheConsoleRunsTheActionAndFillsThePipe) {
+  // The console's Ctrl-C reaches every program attached to it: this one, once it has a console.
+  if (GetConsoleWindow() == nullptr && !AllocConsole()) GTEST_SKIP() << "no console to have";
+  SignalRoute route;
+  route.routed = {SIGINT, SIGTERM};
+  route.action = NoteAction;
+  SignalRouter router(std::move(route));
+  ASSERT_TRUE(router.Ok());
+  actionSignal = 0;
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  RealClock clock;
+  EXPECT_TRUE(clock.WaitReadable(router.Fd(), 5000));
+  for (int waited = 0; waited < 5000 && actionSignal == 0; waited += 10) clock.SleepMs(10);
+  EXPECT_EQ(actionSignal, SIGINT);
+  EXPECT_EQ(SignalRouter::First(), SIGINT);
+  EXPECT_EQ(router.Take(), std::vector<int>{SIGINT | kFromTerminal});
 }
 
 }  // namespace
