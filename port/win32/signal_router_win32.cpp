@@ -110,7 +110,7 @@ SignalRouter::SignalRouter(SignalRoute route) : route_(std::move(route)) {
 }
 
 SignalRouter::~SignalRouter() {
-  if (!saved_.empty() || Ok()) {
+  if (Ok() || route_.action != nullptr) {  // as the constructor went on to install
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     if (!outer.empty()) {
       activeRouted = outer.back().routed;
