@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "link_state.h"
 #include "piped_answers.h"
 #include "status_codes.h"
@@ -66,6 +67,14 @@ int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
   return *answer;
 }
 
+void ConsolePrompts::TellMultiPairProblem(const std::string& detail) {
+  std::fflush(out_);  // what came before it on standard output stays before it on a terminal
+  std::fputs("TarnwickCL: ", err_);
+  std::fputs(detail.c_str(), err_);
+  if (detail.empty() || detail.back() != '\n') std::fputc('\n', err_);
+  std::fflush(err_);
+}
+
 int32_t ConsolePrompts::ShowMultiPairError() {
   keys_.BeginKeyMode();
   WriteLine("Error opening MultiPair.ini");
@@ -115,14 +124,23 @@ int32_t ConsolePrompts::PromptMoreSlaves() {
 
 int32_t ConsolePrompts::PromptAdapterName(char* name) {
   keys_.BeginKeyMode();
-  WriteLine("Enter Adapter Name:");
   std::string line;
-  if (keys_.IsTerminal()) {
-    keys_.Drain();
-    if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
-  } else {
-    if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Cancel();
-    line = std::string(PipedLine(line).substr(0, kNameLineMax));
+  // The name goes to the adapter: one with a control character in it (a tab, an escape typed
+  // by mistake) is asked for again rather than sent; from a script, a bounded number of times.
+  for (int asked = 0;; ++asked) {
+    if (!keys_.IsTerminal() && asked >= kSkippedLinesMax) return Cancel();
+    WriteLine("Enter Adapter Name:");
+    if (keys_.IsTerminal()) {
+      keys_.Drain();
+      if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+    } else {
+      if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Cancel();
+      line = std::string(PipedLine(line).substr(0, kNameLineMax));
+    }
+    if (!HasControlCharacter(line)) break;
+    std::fprintf(err_, "TarnwickCL: a name cannot hold a control character (%s): type it again\n",
+                 VisibleText(line).c_str());
+    std::fflush(err_);
   }
   // The field holds 16 characters: a longer name keeps its first 16.
   const std::size_t n = line.size() < kNameMax ? line.size() : kNameMax;

@@ -10,6 +10,8 @@
 // Input that keeps sending lines that answer nothing (yes piped in) counts as ended after 64
 // of them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on
 // a script.
+// A typed adapter name holding a control character (a tab, an escape) is asked for again,
+// with the reason on standard error: it would reach the adapter.
 #pragma once
 
 #include <cstdio>
@@ -22,9 +24,12 @@
 
 class ConsolePrompts final : public OperatorPrompts {
  public:
-  explicit ConsolePrompts(ConsoleKeys& keys, std::FILE* out = stdout) : keys_(keys), out_(out) {}
+  explicit ConsolePrompts(ConsoleKeys& keys, std::FILE* out = stdout, std::FILE* err = stderr)
+      : keys_(keys), out_(out), err_(err) {}
 
   int32_t ShowMultiPairError() override;
+  // On standard error, after "TarnwickCL: ".
+  void TellMultiPairProblem(const std::string& detail) override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
@@ -48,4 +53,5 @@ class ConsolePrompts final : public OperatorPrompts {
 
   ConsoleKeys& keys_;
   std::FILE* out_;
+  std::FILE* err_;
 };

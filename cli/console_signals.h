@@ -1,4 +1,8 @@
-// console_signals.h - Ctrl-C and SIGTERM while the console program runs.
+// console_signals.h - Ctrl-C, SIGTERM and SIGHUP while the console program runs.
+//
+// SIGHUP (the terminal window closed, an ssh connection dropped) is handled as SIGTERM: left
+// to its default action it would leave the port in exclusive mode and the terminal without
+// echo and line editing.
 //
 // The first signal is the console's Abort: it sets the operator abort flag and ends a running
 // wait on the open port, so the operation ends with LINK_ABORTED, the port is closed and the
@@ -11,7 +15,7 @@
 // (signal_router.h), which runs it inside the handler.
 //
 // A signal that was ignored when the scope began (a job started in the background by a
-// non-interactive shell) stays ignored.
+// non-interactive shell, or SIGHUP under nohup) stays ignored.
 //
 // Index
 //   ConsoleSignalScope(port)     installs the handlers until the scope ends; nested scopes name

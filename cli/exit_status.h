@@ -8,11 +8,13 @@
 //   4  no adapter found on the port (the link search and the reset found nothing)
 //   5  the port could not be opened ("Error Opening COM port"; standard error says why)
 //   6  the device disappeared during the operation (USB adapter pulled out, hang-up)
-//   7  MultiPair.ini could not be read or written (or the documents folder is not available)
+//   7  MultiPair.ini could not be read or written, holds an invalid record or one cut short,
+//      or the documents folder is not available (standard error names the path and reason)
 //   8  connect: no adapter name given, or the name is not in MultiPair.ini
 //   9  cancelled at a prompt (c, or the end of the input)
-//   Ctrl-C or SIGTERM: the operation is aborted cleanly (port closed, terminal restored), then
-//   the process ends by that signal (a shell sees 130 or 143; console_signals.h).
+//   Ctrl-C, SIGTERM or SIGHUP: the operation is aborted cleanly (port closed, terminal
+//   restored), then the process ends by that signal (a shell sees 130, 143 or 129;
+//   console_signals.h).
 //   --help, --version and --ports exit 0.
 //
 // When several apply, the first in this order decides: success, device gone, MultiPair.ini,

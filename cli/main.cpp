@@ -1,8 +1,12 @@
 // TarnwickCL: configures a Bluetooth-RS232 adapter from the command line.
 #include "console_entry.h"
 #include "console_signals.h"
+#include "exit_status.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard stream would be taken by the port.
+  if (!tarnwick::OpenClosedStandardStreams()) return EXIT_STATUS_PORT_NOT_OPENED;
   const int status = RunConsole(argc, argv);
   if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
   return status;

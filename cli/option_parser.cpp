@@ -5,6 +5,7 @@
 
 #include "adapter_settings.h"
 #include "ascii_case.h"
+#include "control_characters.h"
 #include "decimal_text.h"
 #include "link_state.h"
 #include "status_codes.h"
@@ -39,11 +40,13 @@ int32_t ChooseRemoteAddress(const char* value) {
   return LINK_OK;
 }
 
-// Length check of -n and -p: at least min and at most max characters.
+// Length check of -n and -p: at least min and at most max characters, none of them a control
+// character (a carriage return would end the AT command and start another one).
 int32_t ChooseText(int row, const char* value, std::size_t min, std::size_t max,
                    const char* message) {
   std::size_t length = strnlen(value, max + 1);
   if (length < min || length > max) return Reject(message);
+  if (HasControlCharacter(std::string_view(value, length))) return Reject(message);
   ChooseSettingText(row, value);
   return LINK_OK;
 }

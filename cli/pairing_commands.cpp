@@ -16,7 +16,7 @@
 namespace {
 
 // Passes every prompt on to the rendering installed before it and notes whether the
-// MultiPair.ini error was shown, for as long as it lives.
+// MultiPair.ini error or a problem with the file was shown, for as long as it lives.
 class MultiPairErrorWatch final : public OperatorPrompts {
  public:
   MultiPairErrorWatch() : inner_(Prompts()), install_(this) {}
@@ -28,6 +28,11 @@ class MultiPairErrorWatch final : public OperatorPrompts {
   int32_t ShowMultiPairError() override {
     shown_ = true;
     return inner_.ShowMultiPairError();
+  }
+  // A problem with the file (a record cut short, too) is the file's fault, not the name's.
+  void TellMultiPairProblem(const std::string& detail) override {
+    shown_ = true;
+    inner_.TellMultiPairProblem(detail);
   }
   int32_t PromptOkCancel(const char* text) override { return inner_.PromptOkCancel(text); }
   int32_t PromptMoreSlaves() override { return inner_.PromptMoreSlaves(); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ascii_case.h"
+#include "control_characters.h"
 
 namespace {
 
@@ -69,14 +70,23 @@ int FindLabel(const std::vector<std::string>& labels, const char* text) {
   return -1;
 }
 
-// A text field as written: false when it is not terminated within its field or holds a line
-// break, which would break the five-line record structure.
+// Whether an address line is a Bluetooth address: 12 hexadecimal digits. Anything else would
+// go out in the connect command as it is.
+bool IsAddress(const char* line) {
+  std::size_t n = 0;
+  for (; line[n] != '\0'; ++n) {
+    const char c = line[n];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return n == 12;
+}
+
+// A text field as written: false when it is not terminated within its field or holds a control
+// character (a line break would break the five-line record structure; no control character is
+// read back).
 bool FieldFits(const char* field, std::size_t size, std::string* out) {
   const std::size_t n = ::strnlen(field, size);
-  if (n >= size) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (field[i] == '\r' || field[i] == '\n') return false;
-  }
+  if (n >= size || HasControlCharacter(std::string_view(field, n))) return false;
   out->append(field, n);
   out->append("\r\n");
   return true;
@@ -103,7 +113,11 @@ MultiPairParse ParseMultiPairText(std::string_view text, const MultiPairLabels& 
   list->count = 0;
   auto ended = [&](LineReader::Result result, MultiPairField field) {
     switch (result) {
-      case LineReader::kEnd: parse.end = MultiPairParseEnd::kComplete; return true;
+      case LineReader::kEnd:
+        parse.end = field == MultiPairField::kName ? MultiPairParseEnd::kComplete
+                                                   : MultiPairParseEnd::kTruncated;
+        parse.invalidField = field;
+        return true;
       case LineReader::kError: parse.end = MultiPairParseEnd::kReadError; return true;
       case LineReader::kTooLong:
         parse.end = MultiPairParseEnd::kInvalidLine;
@@ -119,11 +133,20 @@ MultiPairParse ParseMultiPairText(std::string_view text, const MultiPairLabels& 
         list->count < MULTIPAIR_MAX ? &list->entries[list->count] : &parse.overflow;
     *entry = MultiPairEntry{};
 
-    if (ended(reader.ReadLine(entry->name, kMultiPairNameField - 1), MultiPairField::kName) ||
-        ended(reader.ReadLine(entry->address, kMultiPairAddressField - 1),
+    auto invalid = [&](MultiPairField field) {
+      parse.end = MultiPairParseEnd::kInvalidLine;
+      parse.invalidField = field;
+      return parse;
+    };
+    if (ended(reader.ReadLine(entry->name, kMultiPairNameField - 1), MultiPairField::kName)) {
+      return parse;
+    }
+    if (HasControlCharacter(entry->name)) return invalid(MultiPairField::kName);
+    if (ended(reader.ReadLine(entry->address, kMultiPairAddressField - 1),
               MultiPairField::kAddress)) {
       return parse;
     }
+    if (!IsAddress(entry->address)) return invalid(MultiPairField::kAddress);
     const struct {
       MultiPairField field;
       const std::vector<std::string>* labels;
@@ -135,11 +158,7 @@ MultiPairParse ParseMultiPairText(std::string_view text, const MultiPairLabels& 
       char line[kLabelLineMax + 1];
       if (ended(reader.ReadLine(line, kLabelLineMax), row.field)) return parse;
       const int found = FindLabel(*row.labels, line);
-      if (found < 0) {
-        parse.end = MultiPairParseEnd::kInvalidLine;
-        parse.invalidField = row.field;
-        return parse;
-      }
+      if (found < 0) return invalid(row.field);
       *row.index = found;
     }
 

@@ -6,11 +6,12 @@
 // and a last line without a line end is a line. Labels are read in any letter case.
 //
 // Parsing stops at the first of: the end of the text (a last record that is not complete is
-// dropped); a 51st record (the list holds 50); a line longer than its field, a line with a NUL
-// byte in it, or a label that names no value of its row; the place where reading the file
-// failed. What the parse found is handed back so that the caller can report it; the codec
-// itself reports nothing. It never looks further than kMultiPairReadMax bytes into the text
-// (a reader need not load more of a file).
+// dropped, and the parse says so); a 51st record (the list holds 50); an invalid line: longer
+// than its field, holding a NUL byte, a name holding a control character (below 0x20, or 0x7F;
+// a CR not followed by LF is one), an address that is not 12 hexadecimal digits, or a label
+// that names no value of its row; the place where reading the file failed. What the parse found is
+// handed back so that the caller can report it; the codec itself reports nothing. It never looks
+// further than kMultiPairReadMax bytes into the text (a reader need not load more of a file).
 //
 // Index
 //   MultiPairLabels                       the value labels of baud rate, parity and stop bits
@@ -37,9 +38,11 @@ struct MultiPairLabels {
 enum class MultiPairField { kName, kAddress, kBaud, kParity, kStopBits };
 
 enum class MultiPairParseEnd {
-  kComplete,     // the text has ended
+  kComplete,     // the text has ended after a whole record (or was empty)
+  kTruncated,    // the text has ended inside a record: before the line of invalidField
   kLimit,        // a record beyond the 50th was found (in overflow) and not kept
-  kInvalidLine,  // the line of invalidField was too long, held a NUL or named no value
+  kInvalidLine,  // the line of invalidField is invalid (too long, a NUL, a control character
+                 // in the name, no address, no value of its row)
   kReadError,    // the text ended where reading the file failed
 };
 
@@ -58,7 +61,7 @@ MultiPairParse ParseMultiPairText(std::string_view text, const MultiPairLabels& 
                                   MultiPairListRecord* list, bool readFailed = false);
 
 // The file's text for list; false (text unchanged) when the count is out of range or an entry
-// cannot be written as a record: a field not terminated within its size or holding a line
-// break, an index that names no label.
+// cannot be written as a record: a field not terminated within its size or holding a control
+// character, an index that names no label.
 bool ComposeMultiPairText(const MultiPairListRecord& list, const MultiPairLabels& labels,
                           std::string* text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "file_store.h"
 #include "link_state.h"
 #include "multipair_codec.h"
@@ -47,22 +48,74 @@ void TraceRecord(const MultiPairEntry& entry) {
   TraceOut("AdapterName=", entry.name, " AdapterAddress=", entry.address, 0, 0);
 }
 
-// Traces what the parse found, as the records were read, and gives the read's status.
-int32_t ReportParse(const MultiPairParse& parse) {
+const char* FieldName(MultiPairField field) {
+  switch (field) {
+    case MultiPairField::kName: return "the name";
+    case MultiPairField::kAddress: return "the address";
+    case MultiPairField::kBaud: return "the baud rate";
+    case MultiPairField::kParity: return "the parity";
+    case MultiPairField::kStopBits: return "the stop bits";
+  }
+  return "a line";
+}
+
+// The line of the file, counted from 1, that holds field of the record after the list's last.
+int LineOf(MultiPairField field) { return MultiPairList.count * 5 + static_cast<int>(field) + 1; }
+
+// Traces what the parse found, as the records were read, and gives the read's status. What is
+// wrong with the file is told to the operator with its path (TellMultiPairProblem).
+int32_t ReportParse(const MultiPairParse& parse, const std::string& path,
+                    const std::string& readReason) {
   for (int i = 0; i < MultiPairList.count; ++i) TraceRecord(MultiPairList.entries[i]);
+  const std::string record = "record " + std::to_string(MultiPairList.count + 1);
   switch (parse.end) {
     case MultiPairParseEnd::kComplete: return LINK_OK;
+    case MultiPairParseEnd::kTruncated:
+      // The complete records before it stay usable; the cut one is left out.
+      Prompts().TellMultiPairProblem(path + ": the file ends inside " + record + " (line " +
+                                     std::to_string(LineOf(parse.invalidField)) + ", " +
+                                     FieldName(parse.invalidField) +
+                                     ", is missing); that record is left out");
+      return LINK_OK;
     case MultiPairParseEnd::kLimit:
       TraceRecord(parse.overflow);
       TraceLine("Maximum number of slaves exceeded", 51, 5);
       return LINK_OK;
     case MultiPairParseEnd::kInvalidLine:
       InvalidLine(RowOf(parse.invalidField));
+      Prompts().TellMultiPairProblem(path + ": invalid " + record + ": line " +
+                                     std::to_string(LineOf(parse.invalidField)) + ", " +
+                                     FieldName(parse.invalidField) + ", is not valid");
       return LINK_ABORTED;
     case MultiPairParseEnd::kReadError:
+      Prompts().TellMultiPairProblem("cannot read " + path + ": " + readReason);
       return TraceLine("Error reading MultiPair.ini", LINK_ABORTED, 5);
   }
   return LINK_ABORTED;
+}
+
+// The records of the list in the file's own format, for the operator to save when the file
+// cannot be written. A record the writer refuses is shown with its control characters visible.
+std::string RecordsText(const MultiPairLabels& labels) {
+  std::string text;
+  if (ComposeMultiPairText(MultiPairList, labels, &text)) return text;
+  auto label = [](const std::vector<std::string>& all, int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < all.size()
+               ? all[static_cast<std::size_t>(index)]
+               : std::string("?");
+  };
+  const int count = MultiPairList.count < 0               ? 0
+                    : MultiPairList.count > MULTIPAIR_MAX ? MULTIPAIR_MAX
+                                                          : MultiPairList.count;
+  for (int i = 0; i < count; ++i) {
+    const MultiPairEntry& entry = MultiPairList.entries[i];
+    text += VisibleText({entry.name, ::strnlen(entry.name, sizeof entry.name)}) + "\r\n";
+    text += VisibleText({entry.address, ::strnlen(entry.address, sizeof entry.address)}) + "\r\n";
+    text += label(labels.baud, entry.baud) + "\r\n";
+    text += label(labels.parity, entry.parity) + "\r\n";
+    text += label(labels.stopBits, entry.stopBits) + "\r\n";
+  }
+  return text;
 }
 
 std::vector<std::string> RowLabels(int row) {
@@ -96,14 +149,18 @@ int32_t ReadMultiPairList() {
 
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    Prompts().TellMultiPairProblem(std::string("cannot read ") + kMultiPairFileName +
+                                   ": the documents folder is not available");
     Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
   std::string text;
+  std::string reason;
   const tarnwick::FileReadResult read =
-      tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock, &text);
+      tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock, &text, &reason);
   if (read == tarnwick::FileReadResult::kCannotOpen) {
     if (LinkState.abortRequested) return LINK_ABORTED;  // ended while waiting for the lock
+    Prompts().TellMultiPairProblem("cannot read " + path + ": " + reason);
     Prompts().ShowMultiPairError();
     TraceLine("Error opening MultiPair.ini", LINK_ABORTED, 5);
     return LINK_ABORTED;
@@ -111,22 +168,33 @@ int32_t ReadMultiPairList() {
 
   const MultiPairParse parse = ParseMultiPairText(text, MultiPairLabelsOfSettings(), &MultiPairList,
                                                   read == tarnwick::FileReadResult::kReadError);
-  const int32_t result = ReportParse(parse);
+  const int32_t result = ReportParse(parse, path, reason);
 
   TraceLine("Closing MultiPair.ini", 0, 0);
   return result;
 }
 
 int32_t WriteMultiPairList() {
+  const MultiPairLabels labels = MultiPairLabelsOfSettings();
+  // The slaves are programmed by now: what cannot be written is handed to the operator.
+  auto lost = [&](const std::string& where, const std::string& reason) {
+    Prompts().TellMultiPairProblem("cannot write " + where + ": " + reason +
+                                   "\nThe records that were to be written follow; save them as " +
+                                   kMultiPairFileName + ":\n" + RecordsText(labels));
+  };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
+    lost(kMultiPairFileName, "the documents folder is not available");
     Prompts().ShowMultiPairError();
     return STORE_NO_FOLDER;
   }
   std::string contents;
-  if (!ComposeMultiPairText(MultiPairList, MultiPairLabelsOfSettings(), &contents) ||
-      !tarnwick::ReplaceFile(path, contents, WaitForLock)) {
-    if (LinkState.abortRequested) return LINK_ABORTED;  // ended while waiting for the lock
+  std::string reason = "a record holds a control character or a value with no label";
+  if (!ComposeMultiPairText(MultiPairList, labels, &contents) ||
+      !tarnwick::ReplaceFile(path, contents, WaitForLock, &reason)) {
+    if (LinkState.abortRequested) reason = "ended while waiting for another program's lock";
+    lost(path, reason);
+    if (LinkState.abortRequested) return LINK_ABORTED;
     Prompts().ShowMultiPairError();
     return LINK_ABORTED;
   }

@@ -44,14 +44,19 @@ void ResetMultiPairList();
 
 // Replaces the list with the records of MultiPair.ini. LINK_OK when the file was read to its
 // end (an incomplete last record is dropped) or to the 50th record; STORE_NO_FOLDER when the
-// documents folder is not available; LINK_ABORTED when the file cannot be opened, a label
-// line names no value of its row, or a line is longer than its field. The operator is told
-// (ShowMultiPairError) when the folder or the file cannot be used.
+// documents folder is not available; LINK_ABORTED when the file cannot be opened or a record
+// is invalid (a label line names no value of its row, a line is longer than its field, a name
+// holds a control character, an address is not 12 hexadecimal digits). The operator is told
+// (ShowMultiPairError) when the folder or the file cannot be used, and the path and the reason
+// of every failure, an invalid record and a record cut short (TellMultiPairProblem).
 int32_t ReadMultiPairList();
 
 // Writes the list to MultiPair.ini. LINK_OK; STORE_NO_FOLDER when the documents folder is
-// not available; LINK_ABORTED when the file cannot be written (the old file stays as it was).
-// The operator is told (ShowMultiPairError) on either failure; nothing is traced.
+// not available; LINK_ABORTED when the file cannot be written (the old file stays as it was;
+// a MultiPair.ini that is a symbolic link to anything but the user's own regular file inside
+// the home folder is not written: file_store.h). The operator is told (ShowMultiPairError) on
+// either failure, and the path, the reason and the records that were to be written, in the
+// file's own format (TellMultiPairProblem); nothing is traced.
 int32_t WriteMultiPairList();
 
 // Chooses the entry's adapter for a connect: its address into row D's command buffer, its

@@ -22,6 +22,12 @@ class OperatorPrompts {
   virtual ~OperatorPrompts() = default;
   // Tells the operator "Error opening MultiPair.ini"; always 0 once acknowledged.
   virtual int32_t ShowMultiPairError() = 0;
+  // What went wrong with MultiPair.ini, told before ShowMultiPairError or on its own (a record
+  // that is invalid or cut short): the path and the reason and, when a write failed, the
+  // records that were to be written, in the file's own format, so that the operator can save
+  // them. The console prints it on standard error, the dialog shows it as the detail of its
+  // next MultiPair.ini error box. Nothing by default.
+  virtual void TellMultiPairProblem(const std::string& detail) { (void)detail; }
   // An instruction, answered OK (0) or Cancel (LINK_ABORTED, abort flag set).
   virtual int32_t PromptOkCancel(const char* text) = 0;
   // "Anymore slave adapters?": Yes 0, No 1, Cancel LINK_ABORTED (abort flag set).

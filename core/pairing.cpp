@@ -6,6 +6,7 @@
 #include "adapter_settings.h"
 #include "ascii_case.h"
 #include "command_exchange.h"
+#include "control_characters.h"
 #include "link_establishment.h"
 #include "link_state.h"
 #include "operator_prompts.h"
@@ -49,7 +50,8 @@ int32_t ReadAdapterAddress(int port, char* target) {
   int32_t status = DeviceCommand(port, ROW_B);
   if (status != LINK_OK) return status;
   if (ExtractHexAddress(target) != kAddressDigits) {
-    return TraceOut("Invalid: ", AdapterSettings[ROW_B].label, LinkState.reply, "", LINK_FAILED, 0);
+    return TraceOut("Invalid: ", AdapterSettings[ROW_B].label, VisibleText(LinkState.reply).c_str(),
+                    "", LINK_FAILED, 0);
   }
   return LINK_OK;
 }
@@ -58,7 +60,8 @@ int32_t ReadAdapterPin(int port) {
   int32_t status = DeviceCommand(port, ROW_P);
   if (status != LINK_OK) return status;
   if (std::strlen(LinkState.reply) > static_cast<std::size_t>(kPinReplyMax)) {
-    return TraceOut("Invalid: ", AdapterSettings[ROW_P].label, LinkState.reply, "", LINK_FAILED, 0);
+    return TraceOut("Invalid: ", AdapterSettings[ROW_P].label, VisibleText(LinkState.reply).c_str(),
+                    "", LINK_FAILED, 0);
   }
   ChooseSettingText(ROW_P, LinkState.reply);
   return LINK_OK;

@@ -1,9 +1,11 @@
 #include "status_query.h"
 
 #include <cstring>
+#include <string>
 
 #include "adapter_settings.h"
 #include "command_exchange.h"
+#include "control_characters.h"
 #include "front_end.h"
 #include "link_establishment.h"
 #include "link_state.h"
@@ -25,12 +27,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 void ReportEnumerated(int row) {
   const AdapterSetting& setting = AdapterSettings[row];
   const char* reply = LinkState.reply;
+  // The reply as it may be printed: its control characters shown, not sent to the terminal.
+  const std::string shown = VisibleText(reply);
   const char letter[2] = {setting.letter[0], '\0'};
 
   if (!IsDigit(reply[0]) && std::strlen(reply) > 1) {
     // A text where one character was expected, such as ERROR.
     TraceLine(setting.label, LINK_OK, 0);
-    TraceOut(letter, " Command. Received=> ", reply, "", LINK_OK, 5);
+    TraceOut(letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
     ShowSetting(0, row);
     return;
   }
@@ -42,7 +46,7 @@ void ReportEnumerated(int row) {
     return;
   }
   TraceOut(setting.label, "***Invalid Argument Read", "", "", LINK_OK, 0);
-  TraceOut(letter, " Command. Received=> ", reply, "", LINK_OK, 5);
+  TraceOut(letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
   ShowSetting(setting.valueCount, row);
 }
 
@@ -72,7 +76,9 @@ int32_t QueryDevice(int port) {
       case KIND_ADDRESS:
       case KIND_TEXT:
       case KIND_PIN:
-        TraceOut(setting.label, LinkState.reply, "", "", LINK_OK, 0);
+        // What the adapter holds is printed with its control characters shown: a name or PIN
+        // stored with an escape sequence must not drive the operator's terminal.
+        TraceOut(setting.label, VisibleText(LinkState.reply).c_str(), "", "", LINK_OK, 0);
         ShowSetting(0, row);
         break;
       default: break;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
+#include "control_characters.h"
 #include "front_end.h"
 #include "link_state.h"
 #include "process_clock.h"
@@ -55,7 +57,12 @@ int32_t TraceLine(const char* text, int32_t code, int32_t level) {
 void PortTrafficEcho(int /*ignored*/, int count, const char* characters) {
   if (LinkState.debugLevel < 5 || characters == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    char one[2] = {characters[i], '\0'};
-    TraceOut(characters[i] == '\r' ? "\r\n" : one, "", "", "", 0, -1);
+    const char c = characters[i];
+    // The line's own CR and LF keep the echo in lines; any other control character the
+    // adapter sends is shown, so that it cannot drive the operator's terminal.
+    const std::string one = c == '\r'   ? std::string("\r\n")
+                            : c == '\n' ? std::string("\n")
+                                        : VisibleText({&c, 1});
+    TraceOut(one.c_str(), "", "", "", 0, -1);
   }
 }

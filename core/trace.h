@@ -16,5 +16,6 @@ int32_t TraceOut(const char* text1, const char* text2, const char* text3, const 
 int32_t TraceLine(const char* text, int32_t code, int32_t level);
 
 // The port monitor every operation registers: at debug level 5 and above each received
-// character is traced raw, a carriage return as "\r\n".
+// character is traced raw, a carriage return as "\r\n", a line feed as it is, any other
+// control character as \xNN (control_characters.h).
 void PortTrafficEcho(int ignored, int count, const char* characters);

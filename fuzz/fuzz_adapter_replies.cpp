@@ -13,7 +13,8 @@
 //   bits 4-6  the operation: status query, programming, pairing, multipairing, connect,
 //          disconnect
 // Checked: no crash, no sanitizer report, the reply buffer terminated within its 80
-// characters, the link state's indices valid.
+// characters, the link state's indices valid, and no control character of the adapter's on
+// the operator's screen: the text the core hands its front end holds none but CR and LF.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <string>
 
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "front_end.h"
 #include "link_establishment.h"
 #include "link_state.h"
@@ -50,6 +52,9 @@ using tarnwick::SimFaults;
 class FuzzFrontEnd final : public FrontEnd {
  public:
   void Output(const char* text, bool raw) override {
+    for (const char* c = text; *c != '\0'; ++c) {
+      if (*c != '\r' && *c != '\n' && IsControlCharacter(*c)) std::abort();
+    }
     if (!show) return;
     std::fputs(text, stderr);
     if (!raw) std::fputs("\n", stderr);

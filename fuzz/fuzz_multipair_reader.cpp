@@ -3,9 +3,10 @@
 // The input is parsed as the text of MultiPair.ini with the labels of the settings table,
 // once as a whole file and once as a file whose read failed after these bytes. Checked: no
 // crash, a count within 0..50, every stored field terminated within its size and every stored
-// index valid for its row. Then the parsed list is composed and parsed again, which must give
-// the same list, complete. Composing may refuse a list only for a field that holds a CR: the
-// parser keeps a CR that no LF follows, the writer writes no CR inside a line.
+// index valid for its row, no stored name holding a control character and every stored address
+// 12 hexadecimal digits (nothing else may reach an adapter). Then the parsed list is composed
+// and parsed again, which must give the same list, complete: a list the parser stored is one
+// the writer can write.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "multipair_codec.h"
 #include "multipair_store.h"
 
@@ -24,27 +26,26 @@ bool ValidIndex(const std::vector<std::string>& labels, int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < labels.size();
 }
 
+bool IsAddress(const char* text) {
+  if (std::strlen(text) != 12) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (std::strchr("0123456789ABCDEFabcdef", text[i]) == nullptr) return false;
+  }
+  return true;
+}
+
 void CheckList(const MultiPairListRecord& list, const MultiPairLabels& labels) {
   if (list.count < 0 || list.count > MULTIPAIR_MAX) std::abort();
   for (int i = 0; i < list.count; ++i) {
     const MultiPairEntry& entry = list.entries[i];
     if (strnlen(entry.name, sizeof entry.name) >= sizeof entry.name) std::abort();
     if (strnlen(entry.address, sizeof entry.address) >= sizeof entry.address) std::abort();
+    if (HasControlCharacter(entry.name) || !IsAddress(entry.address)) std::abort();
     if (!ValidIndex(labels.baud, entry.baud) || !ValidIndex(labels.parity, entry.parity) ||
         !ValidIndex(labels.stopBits, entry.stopBits)) {
       std::abort();
     }
   }
-}
-
-bool HoldsCr(const MultiPairListRecord& list) {
-  for (int i = 0; i < list.count; ++i) {
-    if (std::strchr(list.entries[i].name, '\r') != nullptr ||
-        std::strchr(list.entries[i].address, '\r') != nullptr) {
-      return true;
-    }
-  }
-  return false;
 }
 
 bool SameEntry(const MultiPairEntry& a, const MultiPairEntry& b) {
@@ -71,10 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parse.end == MultiPairParseEnd::kReadError && !readFailed) std::abort();
 
     std::string composed;
-    if (!ComposeMultiPairText(list, labels, &composed)) {
-      if (!HoldsCr(list)) std::abort();
-      continue;
-    }
+    if (!ComposeMultiPairText(list, labels, &composed)) std::abort();
     if (ParseMultiPairText(composed, labels, &back).end != MultiPairParseEnd::kComplete) {
       std::abort();
     }

@@ -5,7 +5,8 @@
 // list runs through RunConsole as its command line, with a port opener that refuses every COM
 // number, so the entry reads the options, the port word and the command without any device.
 // Checked: no crash, the statuses are the documented ones, the command buffers stay
-// terminated within their size.
+// terminated within their size and never take a control character (it would split the AT
+// command or be stored in the adapter).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,10 +17,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter_settings.h"
 #include "console_entry.h"
+#include "control_characters.h"
 #include "front_end.h"
 #include "link_state.h"
 #include "option_parser.h"
@@ -35,7 +38,9 @@ class SilentFrontEnd final : public FrontEnd {
 };
 
 void CheckTerminated(const char* buffer, std::size_t size) {
-  if (strnlen(buffer, size) >= size) std::abort();
+  const std::size_t length = strnlen(buffer, size);
+  if (length >= size) std::abort();
+  if (HasControlCharacter(std::string_view(buffer, length))) std::abort();
 }
 
 void CheckTable() {

@@ -1,5 +1,6 @@
 #include "dialog_prompts.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "adapter_list.h"
@@ -18,8 +19,16 @@ int32_t Cancelled() {
 
 }  // namespace
 
+void DialogPrompts::TellMultiPairProblem(const std::string& detail) {
+  problem_ = detail;
+  std::fprintf(stderr, "Tarnwick: %s\n", detail.c_str());
+  std::fflush(stderr);
+}
+
 int32_t DialogPrompts::ShowMultiPairError() {
-  ShowMessage(QStringLiteral("Error opening MultiPair.ini"));
+  const QString detail = QString::fromLocal8Bit(problem_);
+  problem_.clear();
+  ShowMessage(QStringLiteral("Error opening MultiPair.ini"), detail);
   return 0;
 }
 

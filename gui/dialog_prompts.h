@@ -2,14 +2,22 @@
 // owned by the main dialog, and the GetUserInput and AdapterList dialogs.
 #pragma once
 
+#include <string>
+
 #include "operator_prompts.h"
 
 class DialogPrompts final : public OperatorPrompts {
  public:
+  // With the last problem told (TellMultiPairProblem) as the box's detail.
   int32_t ShowMultiPairError() override;
+  // Kept for the next MultiPair.ini error box, and written to standard error.
+  void TellMultiPairProblem(const std::string& detail) override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
   int32_t PromptSelectValue(int row, const char* prompt) override;
   // Instructions are shown as they are, without the console's frame (the default).
+
+ private:
+  std::string problem_;
 };

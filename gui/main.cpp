@@ -1,8 +1,13 @@
 // Tarnwick: configures a Bluetooth-RS232 adapter from a dialog window.
+#include "info_options.h"
+#include "standard_streams.h"
 #include "tarnwick_app.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard stream would be taken by the port.
+  if (!tarnwick::OpenClosedStandardStreams()) return 1;
+  if (AnswerInfoOption(argc, argv)) return 0;
   {
     CTarnwickApp app(argc, argv);
     app.InitInstance();

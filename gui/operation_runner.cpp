@@ -14,7 +14,10 @@ const char* ResultText(int32_t status, const OperationSpec& operation) {
 void OperationRunner::Run(const OperationSpec& operation) {
   if (busy_) return;
   busy_ = 1;
-  view_.SaveControls();
+  if (!view_.SaveControls()) {
+    busy_ = 0;
+    return;
+  }
 
   port_ = view_.OpenPort();
   if (port_ < 0) {

@@ -54,8 +54,10 @@ const char* ResultText(int32_t status, const OperationSpec& operation);
 class OperationView {
  public:
   virtual ~OperationView() = default;
-  // Reads the controls into the members (a validation message does not stop the operation).
-  virtual void SaveControls() = 0;
+  // Reads the controls into the members (a validation message does not stop the operation);
+  // false when a box holds what must not reach an adapter (a control character): the operation
+  // does not start.
+  virtual bool SaveControls() = 0;
   // Opens the chosen port: its handle, or a negative value after telling the operator why not.
   virtual int32_t OpenPort() = 0;
   // Shows button 2 as "Abort" (true) or "Exit" (false).

@@ -16,6 +16,7 @@
 #include "about_dlg.h"
 #include "adapter_settings.h"
 #include "box_limit.h"
+#include "control_characters.h"
 #include "group_frame.h"
 #include "link_state.h"
 #include "message_box.h"
@@ -336,6 +337,21 @@ bool CTarnwickDlg::ExchangeData(bool save) {
     if (index >= 0) comPort_->setCurrentIndex(index);
   }
   m_comIndex = index;
+  // First a control character in any box: that text must not reach the adapter at all.
+  controlCharacterRefused_ = false;
+  for (const EditBox& box : kEditBoxes) {
+    auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
+    const std::string narrow = ToNarrow(edit->text());
+    if (!HasControlCharacter(narrow)) continue;
+    controlCharacterRefused_ = true;
+    ShowMessage(QStringLiteral("Please enter no more than %1 characters.").arg(box.limit),
+                QStringLiteral("The text holds a control character, shown here as \\xNN: %1. "
+                               "It cannot be sent to the adapter.")
+                    .arg(QString::fromLocal8Bit(VisibleText(narrow))));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+  }
   for (const EditBox& box : kEditBoxes) {
     auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
     const QString text = edit->text();

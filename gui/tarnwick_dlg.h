@@ -82,7 +82,9 @@ class CTarnwickDlg : public QDialog, private OperationView {
 
   // Moves data between the controls and the members: save true reads the controls. A text
   // longer than its box limit stops a save with "Please enter no more than %1 characters."
-  // and returns false, leaving the later members unchanged.
+  // and returns false, leaving the later members unchanged. So does a text holding a control
+  // character (a reply or a paste), with a detail that says so: a carriage return in it would
+  // end the AT command and start another.
   bool ExchangeData(bool save);
 
   // A value the status query has read (valueIndex into the row's values, or 0 for a text
@@ -137,7 +139,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   void ApplyMultiPairEntry(int index);
 
   // The window's part in an operation (operation_runner.h).
-  void SaveControls() override;
+  bool SaveControls() override;
   int32_t OpenPort() override;
   void ShowRunning(bool running) override;
   void EndStatusLine() override;
@@ -148,6 +150,7 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // dialog font.
   DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
   bool terminating_ = false;
+  bool controlCharacterRefused_ = false;  // the last save found a box with a control character
   QComboBox* comPort_ = nullptr;
   QLabel* version_ = nullptr;
   QCheckBox* debug_ = nullptr;

@@ -60,7 +60,10 @@ void CTarnwickDlg::OnOperationButton(int id) {
   if (terminating_) done(QDialog::Rejected);
 }
 
-void CTarnwickDlg::SaveControls() { ExchangeData(true); }
+bool CTarnwickDlg::SaveControls() {
+  ExchangeData(true);
+  return !controlCharacterRefused_;
+}
 
 int32_t CTarnwickDlg::OpenPort() {
   // A device path typed into the COM Port field opens that device; the box then names it.

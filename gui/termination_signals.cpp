@@ -16,6 +16,9 @@ TerminationSignals::TerminationSignals() {
   emitted = false;
   tarnwick::SignalRoute route;
   route.routed = {SIGINT, SIGTERM, SIGHUP};
+  // Started with a signal ignored (SIGHUP under nohup, SIGINT in a background job), the
+  // program stays deaf to it, as its starter meant.
+  route.keepIgnored = true;
   router_ = std::make_unique<tarnwick::SignalRouter>(std::move(route));
   if (!router_->Ok()) return;  // the signals keep their default action
   notifier_ = new QSocketNotifier(router_->Fd(), QSocketNotifier::Read, this);

@@ -10,6 +10,8 @@
 //   prompts, closing and releasing the port. When the dialog has closed, the program dies by the
 //   signal it got: ReraiseIfReceived ends it by that signal (EndBySignal, end_by_signal.h).
 //
+//   A signal that was ignored when the program started (nohup Tarnwick) stays ignored.
+//
 //   A second signal of the same kind while the first is being handled kills the program at
 //   once (the default action is back by then), for a program that no longer reacts.
 //

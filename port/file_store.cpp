@@ -10,14 +10,34 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "system_calls.h"
+#include "user_folders.h"
 
 namespace tarnwick {
 namespace {
 
 FileReplaceSteps realSteps;
 FileReplaceSteps* installedSteps = &realSteps;
+
+void SetReason(std::string* reason, const std::string& text) {
+  if (reason != nullptr) *reason = text;
+}
+
+// The system's message for the error of the last failed call.
+void SetErrno(std::string* reason, int error) {
+  if (reason != nullptr) *reason = std::strerror(error);
+}
+
+// path resolved through every link; "" when some part of it does not exist.
+std::string Resolved(const std::string& path) {
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return {};
+  std::string resolved = target;
+  std::free(target);
+  return resolved;
+}
 
 int RetryOpen(const char* path, int flags, mode_t mode = 0) {
   return RetryOnInterrupt([&] { return ::open(path, flags, mode); });
@@ -29,25 +49,44 @@ void CloseFd(int fd) {
 
 // Takes the lock (LOCK_SH or LOCK_EX), waiting through wait while another program holds a
 // conflicting one; false when it stays held, flock fails otherwise, or the wait gives up.
-bool Lock(int fd, int operation, const LockWait& wait) {
+bool Lock(int fd, int operation, const LockWait& wait, std::string* reason) {
   bool failed = false;
+  int error = 0;
   auto taken = [&] {
     if (RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
-    failed = errno != EWOULDBLOCK;
+    error = errno;
+    failed = error != EWOULDBLOCK;
     return failed;
   };
-  if (taken()) return !failed;
-  return wait && wait(taken) && !failed;
+  if (taken() || (wait && wait(taken))) {
+    if (failed) SetErrno(reason, error);
+    return !failed;
+  }
+  SetReason(reason, "another program holds it locked");
+  return false;
 }
 
 // Opens path for reading with a shared lock; -1 when it cannot be used. When a writer
 // replaced the file between the open and the lock, the new file is opened instead.
-int OpenForReading(const std::string& path, const LockWait& wait) {
+int OpenForReading(const std::string& path, const LockWait& wait, std::string* reason) {
   for (int round = 0; round < 3; ++round) {
     const int fd = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+      SetErrno(reason, errno);
+      return -1;
+    }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !Lock(fd, LOCK_SH, wait)) {
+    if (::fstat(fd, &opened) != 0) {
+      SetErrno(reason, errno);
+      CloseFd(fd);
+      return -1;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+      SetReason(reason, "not a regular file");
+      CloseFd(fd);
+      return -1;
+    }
+    if (!Lock(fd, LOCK_SH, wait, reason)) {
       CloseFd(fd);
       return -1;
     }
@@ -58,18 +97,8 @@ int OpenForReading(const std::string& path, const LockWait& wait) {
     }
     CloseFd(fd);
   }
+  SetReason(reason, "it keeps being replaced while it is opened");
   return -1;
-}
-
-// Where a replacement goes: the file a symbolic link ends at, else path itself.
-std::string ReplacedPath(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* target = ::realpath(path.c_str(), nullptr);
-  if (target == nullptr) return path;
-  std::string resolved = target;
-  std::free(target);
-  return resolved;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -85,10 +114,37 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
+bool LinkTargetAllowed(const std::string& path, std::string* reason, std::string* replaced) {
+  if (replaced != nullptr) *replaced = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+  const std::string target = Resolved(path);
+  if (target.empty()) {
+    SetReason(reason, "it is a symbolic link to a file that does not exist");
+    return false;
+  }
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    SetReason(reason, "it is a symbolic link to " + target + ", which is not a regular file");
+    return false;
+  }
+  if (info.st_uid != ::geteuid()) {
+    SetReason(reason, "it is a symbolic link to " + target + ", which another user owns");
+    return false;
+  }
+  const std::string home = Resolved(UserHomeFolder());
+  if (home.empty() || home == "/" || target.rfind(home + "/", 0) != 0) {
+    SetReason(reason, "it is a symbolic link to " + target + ", outside the home folder");
+    return false;
+  }
+  if (replaced != nullptr) *replaced = target;
+  return true;
+}
+
 FileReadResult ReadFileShared(const std::string& path, std::size_t max, const LockWait& wait,
-                              std::string* contents) {
+                              std::string* contents, std::string* reason) {
   contents->clear();
-  const int fd = OpenForReading(path, wait);
+  const int fd = OpenForReading(path, wait, reason);
   if (fd < 0) return FileReadResult::kCannotOpen;
   FileReadResult result = FileReadResult::kRead;
   char buffer[4096];
@@ -96,6 +152,7 @@ FileReadResult ReadFileShared(const std::string& path, std::size_t max, const Lo
     const std::size_t want = std::min(sizeof buffer, max - contents->size());
     const ssize_t n = ReadSome(fd, buffer, want);
     if (n < 0) {
+      SetErrno(reason, errno);
       result = FileReadResult::kReadError;
       break;
     }
@@ -106,18 +163,27 @@ FileReadResult ReadFileShared(const std::string& path, std::size_t max, const Lo
   return result;
 }
 
-bool ReplaceFile(const std::string& givenPath, std::string_view contents, const LockWait& wait) {
-  const std::string path = ReplacedPath(givenPath);
+bool ReplaceFile(const std::string& givenPath, std::string_view contents, const LockWait& wait,
+                 std::string* reason) {
+  // A link is replaced where it points: the target checked is the target replaced.
+  std::string path;
+  if (!LinkTargetAllowed(givenPath, reason, &path)) return false;
   const std::string folder = FolderOf(path);
   // The old file, locked so that no reader is in the middle of it while it is replaced.
   const int old = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat oldInfo {};
   if (old >= 0) {
-    if (::fstat(old, &oldInfo) != 0 || !S_ISREG(oldInfo.st_mode) || !Lock(old, LOCK_EX, wait)) {
+    if (::fstat(old, &oldInfo) != 0 || !S_ISREG(oldInfo.st_mode)) {
+      SetReason(reason, "not a regular file");
+      CloseFd(old);
+      return false;
+    }
+    if (!Lock(old, LOCK_EX, wait, reason)) {
       CloseFd(old);
       return false;
     }
   } else if (errno != ENOENT) {
+    SetErrno(reason, errno);
     return false;
   }
 
@@ -131,15 +197,26 @@ bool ReplaceFile(const std::string& givenPath, std::string_view contents, const 
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
+    SetErrno(reason, errno);
     CloseFd(old);
     return false;
   }
 
   FileReplaceSteps& steps = *installedSteps;
-  bool ok = Lock(fd, LOCK_EX, wait);
-  if (ok && old >= 0) ok = ::fchmod(fd, oldInfo.st_mode & 07777) == 0;
-  ok = ok && steps.Write(fd, contents) && steps.FlushFile(fd);
-  ok = ok && steps.Rename(temporary, path);
+  // Each step that fails names itself; errno, where the step left one, says why.
+  auto failed = [&](const char* step) {
+    const int error = errno;
+    SetReason(reason, std::string(step) +
+                          (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    return false;
+  };
+  errno = 0;
+  bool ok = Lock(fd, LOCK_EX, wait, reason);
+  if (ok && old >= 0 && ::fchmod(fd, oldInfo.st_mode & 07777) != 0)
+    ok = failed("setting the permissions");
+  if (ok && (errno = 0, !steps.Write(fd, contents))) ok = failed("writing the new file");
+  if (ok && (errno = 0, !steps.FlushFile(fd))) ok = failed("flushing the new file");
+  if (ok && (errno = 0, !steps.Rename(temporary, path))) ok = failed("renaming the new file");
   if (!ok) {
     ::unlink(temporary.c_str());
   } else {

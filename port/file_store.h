@@ -10,9 +10,17 @@
 //   A writer never loses the old file: ReplaceFile writes a temporary file in the same folder,
 //   flushes it to disk, renames it over the file and flushes the folder, so that after a crash
 //   the folder holds either the old file or the new one, whole. Any failure before the rename
-//   leaves the old file untouched and removes the temporary file. A file that is a symbolic
-//   link is replaced where the link points, so the link stays. The new file keeps the old one's
-//   permission bits.
+//   leaves the old file untouched and removes the temporary file. The new file keeps the old
+//   one's permission bits.
+//
+//   A file that is a symbolic link is replaced where the link points, so the link stays; but
+//   only when the link ends at a regular file that the running user owns inside the user's
+//   home folder (user_folders.h). Any other link (to a system file, to another user's file, to
+//   a missing file, to a device) is refused and nothing is changed: a program run as root, or
+//   a link planted by someone else, must not replace a file outside the user's own folders.
+//
+//   Every failure can say why (reason: the system's message, or what made the file unusable),
+//   so that the caller can name the path and the reason to the operator.
 //
 //   The seam. The four steps that order the replacement (write the temporary file, flush it,
 //   rename it over the file, flush the folder) are the virtual functions of FileReplaceSteps.
@@ -31,9 +39,10 @@
 //
 // Index
 //   LockWait                       how a caller waits for a lock held by another program
-//   ReadFileShared(path, max, wait, contents)   a regular file's bytes under a shared lock
+//   ReadFileShared(path, max, wait, contents, reason)   a regular file's bytes, shared lock
 //   FileReadResult                 kRead, kCannotOpen, kReadError
-//   ReplaceFile(path, contents, wait)           the file replaced atomically; false on failure
+//   ReplaceFile(path, contents, wait, reason)    the file replaced atomically; false on failure
+//   LinkTargetAllowed(path, reason, replaced)    whether a link at path may be written through
 //   FileReplaceSteps               the steps of ReplaceFile; the base class does them for real
 //   SetFileReplaceSteps(s), ScopedFileReplaceSteps   install other steps (nullptr: the real)
 //   MakeFolders(path)              path and the folders above it created; true when a folder
@@ -63,14 +72,22 @@ enum class FileReadResult {
 };
 
 // Reads at most max bytes of the regular file at path under a shared lock. When a writer
-// replaced the file between the open and the lock, the new file is read instead.
+// replaced the file between the open and the lock, the new file is read instead. reason (when
+// given) says why the result is not kRead.
 FileReadResult ReadFileShared(const std::string& path, std::size_t max, const LockWait& wait,
-                              std::string* contents);
+                              std::string* contents, std::string* reason = nullptr);
 
 // Replaces the file at path with contents, holding an exclusive lock on the old file (when
 // there is one) and on the new one while it is written; false on any failure before the new
-// file took the old one's place.
-bool ReplaceFile(const std::string& path, std::string_view contents, const LockWait& wait);
+// file took the old one's place, with reason (when given) saying why.
+bool ReplaceFile(const std::string& path, std::string_view contents, const LockWait& wait,
+                 std::string* reason = nullptr);
+
+// True when path is no symbolic link, or one that ends at a regular file that the running user
+// owns inside the home folder; otherwise false, with reason saying what the link is. replaced
+// (when given) receives where a replacement goes: the link's target, else path itself.
+bool LinkTargetAllowed(const std::string& path, std::string* reason = nullptr,
+                       std::string* replaced = nullptr);
 
 class FileReplaceSteps {
  public:

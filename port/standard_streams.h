@@ -11,6 +11,8 @@
 //   StandardStreamFd(stream)          its descriptor number
 //   IsTerminal(fd)                    whether fd is open on a terminal
 //   StandardStreamIsTerminal(stream)  the same for a standard stream
+//   OpenClosedStandardStreams()       the null device on each closed standard stream; false
+//                                     when one stays closed
 #pragma once
 
 namespace tarnwick {
@@ -20,5 +22,6 @@ enum class StandardStream { kInput, kOutput, kError };
 int StandardStreamFd(StandardStream stream);
 bool IsTerminal(int fd);
 bool StandardStreamIsTerminal(StandardStream stream);
+bool OpenClosedStandardStreams();
 
 }  // namespace tarnwick

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (scripts/package.sh) and checks them as a user would meet them:
-# lintian finds no error and no warning that is not overridden with a reason; the packages are
-# unpacked into a temporary root, where TarnwickCL queries an adapter simulated by TarnwickSim,
-# every manual page renders without a warning, the desktop entry, the AppStream file and the
-# icons are valid, and bash completion loads the way bash-completion finds it. Then
-# `cmake --install` into a temporary prefix must install exactly packaging/installed-files.txt.
+# Builds the Debian packages from debian/ (scripts/package.sh) and checks them as a user would
+# meet them: lintian (pedantic) finds no error and no warning on the .changes that is not
+# overridden with a reason; the versions agree; the packages are unpacked into a temporary root,
+# where TarnwickCL queries an adapter simulated by TarnwickSim and connects a master to a slave
+# of the sample MultiPair.ini, Tarnwick answers --version without a display, every manual page
+# renders without a warning, the documents are compressed and carry the licence, the desktop
+# entry, the AppStream file and the icons are valid, and the bash completion of TarnwickCL and
+# TarnwickSim loads the way bash-completion finds it. Then `cmake --install` into a temporary
+# prefix must install exactly packaging/installed-files.txt.
 #
 # Usage: scripts/check-package.sh      (PACKAGE_BUILD as for scripts/package.sh)
 set -euo pipefail
@@ -23,15 +26,28 @@ pass() { echo "ok: $*"; }
 PACKAGE_BUILD="$build" scripts/package.sh
 console_deb="$(ls dist/tarnwick_*.deb)"
 gui_deb="$(ls dist/tarnwick-gui_*.deb)"
+changes="$(ls dist/tarnwick_*.changes)"
 version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 
-# lintian: errors fail, and so do warnings that the packages' override files do not list.
-if report="$(lintian --fail-on error,warning "$console_deb" "$gui_deb" 2>&1)"; then
-  pass "lintian"
+# lintian on the whole upload: errors fail, and so do warnings that the packages' override
+# files do not list, and overrides that no longer match anything; the pedantic remarks and the
+# overridden tags with their reasons are shown.
+if report="$(lintian --display-info --pedantic --show-overrides --fail-on error,warning "$changes" 2>&1)"; then
+  pass "lintian --pedantic"
 else
   fail "lintian reports errors or warnings (below)"
 fi
 grep -v '^running with root' <<<"$report" || true
+if grep -q unused-override <<<"$report"; then fail "lintian overrides that match nothing (above)"; fi
+
+# One version: the project's, the Debian changelog's and the packages'.
+changelog_version="$(dpkg-parsechangelog -S Version)"
+for deb in "$console_deb" "$gui_deb"; do
+  deb_version="$(dpkg-deb -f "$deb" Version)"
+  if [[ $deb_version != "$version" || $changelog_version != "$version" ]]; then
+    fail "$(basename "$deb"): version $deb_version, debian/changelog $changelog_version, project $version"
+  fi
+done
 
 # The control data: dependencies from the binaries, no Qt for the console package, no
 # maintainer scripts.
@@ -70,11 +86,55 @@ else
   fail "unpacked TarnwickCL COM1 status against the unpacked TarnwickSim:"
   echo "$output" >&2
 fi
+# The programs are stripped (no .comment, no debug sections) and bound at load time.
+for program in "$bin"/*; do
+  sections="$(readelf -S -W "$program")"
+  dynamic="$(readelf -d "$program")"
+  if grep -q '\.comment\|\.debug' <<<"$sections" || ! grep -q 'BIND_NOW' <<<"$dynamic"; then
+    fail "$(basename "$program") is not stripped or not linked with -z now"
+  fi
+done
 if missing="$(ldd "$bin/Tarnwick" | grep 'not found')"; then
   fail "Tarnwick misses libraries: $missing"
 else
   pass "Tarnwick finds its libraries"
 fi
+if output="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/Tarnwick" --version 2>&1)" &&
+    [[ $output == "Tarnwick "*"version $version" ]]; then
+  pass "unpacked Tarnwick --version without a display"
+else
+  fail "unpacked Tarnwick --version without a display: $output"
+fi
+
+# The sample MultiPair.ini is one the programs read: a master connects to its second slave.
+examples="$share/doc/tarnwick/examples"
+if output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    XDG_DOCUMENTS_DIR="$examples" "$bin/TarnwickSim" --adapter role=master \
+    --adapter address=00126F00AB35,baud=9600,stopbits=two COM1 -- \
+    "$bin/TarnwickCL" COM1 connect Slave02 </dev/null 2>&1)" &&
+    grep -q "Device Connected" <<<"$output"; then
+  pass "TarnwickCL COM1 connect Slave02 with the sample MultiPair.ini"
+else
+  fail "TarnwickCL COM1 connect Slave02 with the sample MultiPair.ini:"
+  echo "$output" >&2
+fi
+
+# The documents: the user guide and the rest compressed as Debian does, the licence in both
+# packages, and the same licence in the AppStream file; no trace of another licence.
+for file in tarnwick/user-guide.md.gz tarnwick/simulator.md.gz tarnwick/NEWS.gz \
+    tarnwick/changelog.gz tarnwick-gui/user-guide.md.gz tarnwick-gui/changelog.gz; do
+  gzip -t "$share/doc/$file" 2>/dev/null || fail "no compressed /usr/share/doc/$file"
+done
+for package in tarnwick tarnwick-gui; do
+  grep -q '^License: Expat$' "$share/doc/$package/copyright" ||
+    fail "/usr/share/doc/$package/copyright does not give the Expat (MIT) licence"
+done
+grep -q '<project_license>MIT</project_license>' "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml" ||
+  fail "the AppStream file does not give the MIT licence"
+if grep -rqiE 'propr[i]etary|all rights reserved|LicenseRef-' "$root" debian LICENSE; then
+  fail "the packages or debian/ name a licence other than MIT"
+fi
+pass "documents and licence"
 
 # Manual pages: one per program, rendered without a warning, with the project's version.
 for program in TarnwickCL TarnwickSim Tarnwick; do
@@ -114,50 +174,63 @@ done
 [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
 pass "icons of $icon"
 
-# Bash completion, loaded on demand by bash-completion from the unpacked tree. Each case:
-# the words typed (the last one is being completed) and one completion that must be offered.
+# Bash completion, loaded on demand by bash-completion from the unpacked tree. Each case: the
+# program, the words typed (the last one is being completed) and one completion that must be
+# offered. The words are split at "=" as bash splits them.
 mkdir -p "$work/documents"
 printf 'Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n' >"$work/documents/MultiPair.ini"
 completion_cases=(
-  "-l23|-l230400"
-  "-mE|-meven"
-  "--v|--version"
-  "-x|-xdisabled"
-  "co|COM1"
-  "/dev/nul|/dev/null"
-  "-l38400 COM1 pro|program"
-  "/dev/ttyUSB0 STA|status"
-  "COM1 connect sl|Slave01"
+  "TarnwickCL -l23|-l230400"
+  "TarnwickCL -mE|-meven"
+  "TarnwickCL --v|--version"
+  "TarnwickCL -x|-xdisabled"
+  "TarnwickCL co|COM1"
+  "TarnwickCL /dev/nul|/dev/null"
+  "TarnwickCL -l38400 COM1 pro|program"
+  "TarnwickCL /dev/ttyUSB0 STA|status"
+  "TarnwickCL COM1 connect sl|Slave01"
+  "TarnwickSim --ad|--adapter"
+  "TarnwickSim --adapter ro|role="
+  "TarnwickSim --adapter role=ma|master"
+  "TarnwickSim --adapter role=master,baud=11|115200"
+  "TarnwickSim -v co|COM1"
+  "TarnwickSim pl|plug"
+  "TarnwickSim unplug co|COM1"
+  "TarnwickSim COM1 -|--"
+  "TarnwickSim COM1 -- TarnwickC|TarnwickCL"
 )
 completion_output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_DOCUMENTS_DIR="$work/documents" XDG_DATA_DIRS="$share" \
+    XDG_DOCUMENTS_DIR="$work/documents" XDG_DATA_DIRS="$share" PATH="$bin:$PATH" \
     bash --norc --noprofile -c '
   source /usr/share/bash-completion/bash_completion
-  __load_completion TarnwickCL || { echo "not loaded"; exit 1; }
+  for program in TarnwickCL TarnwickSim; do
+    __load_completion $program || echo "$program not loaded"
+  done
   for case in "$@"; do
-    words="${case%%|*}"
-    read -r -a typed <<<"$words"
-    COMP_WORDS=(TarnwickCL "${typed[@]}")
-    COMP_CWORD=${#typed[@]}
-    COMP_LINE="TarnwickCL $words"
+    line="${case%%|*}"
+    split="${line//=/ = }"
+    read -r -a COMP_WORDS <<<"$split"
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="$line"
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
-    _TarnwickCL
-    printf "%s => %s\n" "$words" "${COMPREPLY[*]}"
+    "_${COMP_WORDS[0]}" 2>/dev/null
+    printf "%s => %s\n" "$line" "${COMPREPLY[*]}"
   done' completion "${completion_cases[@]}" 2>&1)" || true
 completion_failures=$failures
+grep "not loaded" <<<"$completion_output" && fail "bash completion not loaded"
 for case in "${completion_cases[@]}"; do
   words="${case%%|*}"
   expected="${case#*|}"
   line="$(grep -F -- "$words => " <<<"$completion_output" | head -1)"
   if [[ " ${line#* => } " != *" $expected "* ]]; then
-    fail "completion of \"TarnwickCL $words\" offers \"${line#* => }\", not $expected"
+    fail "completion of \"$words\" offers \"${line#* => }\", not $expected"
   fi
 done
 ((failures > completion_failures)) || pass "bash completion (${#completion_cases[@]} cases)"
 
-# cmake --install: exactly the committed list of files.
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# cmake --install of the package build: exactly the committed list of files.
+cmake --install "$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed.txt"
 if diff -u packaging/installed-files.txt "$work/installed.txt"; then
   pass "cmake --install installs the $(wc -l <"$work/installed.txt") listed files"

@@ -1,34 +1,54 @@
 #!/usr/bin/env bash
-# Builds the Debian packages into dist/: tarnwick (TarnwickCL, TarnwickSim) and tarnwick-gui
-# (Tarnwick); and the Windows console program, dist/tarnwick-<version>-windows-x86_64.zip
-# (TarnwickCL.exe, the user guide, the licence when there is one).
+# Builds the Debian packages from the source package in debian/ and collects them in dist/:
+# tarnwick (TarnwickCL, TarnwickSim), tarnwick-gui (Tarnwick) and their debug symbols, with the
+# .changes and .buildinfo files, so that lintian can check the upload as a whole; and the
+# Windows console program, dist/tarnwick-<version>-windows-x86_64.zip (TarnwickCL.exe, the user
+# guide, the licence).
 #
 # Usage: scripts/package.sh
 #   PACKAGE_BUILD  environment: the build folder (default: build-package)
 #   PACKAGE_WINDOWS_BUILD  environment: the Windows build folder (default: build-windows, the
 #                  "windows" preset's, which the Windows tests share; only TarnwickCL is built)
 #
-# A Release build without tests, compiled with Debian's hardening flags (dpkg-buildflags);
-# CPack strips the programs and computes the dependencies with dpkg-shlibdeps. Needs the
-# packages of scripts/setup.sh (Qt 6 for the dialog package, dpkg-dev, file).
+# dpkg-buildpackage runs on a clean copy of the sources in $PACKAGE_BUILD/source (the files git
+# knows and the new ones it does not ignore, as they are in the work tree), so neither build
+# output nor debian/ leftovers reach the work tree. Needs the packages of scripts/setup.sh
+# (debhelper, the Build-Depends of debian/control).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${PACKAGE_BUILD:-build-package}"
-for tool in cmake ninja dpkg-buildflags dpkg-shlibdeps file zip x86_64-w64-mingw32-strip; do
+for tool in dpkg-buildpackage dh dpkg-checkbuilddeps cmake zip x86_64-w64-mingw32-strip; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh as root" >&2; exit 1; }
 done
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF -DTARNWICK_GUI=ON \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# The copy has a fixed path, so that a compiler cache finds its earlier work.
+source_dir="$PWD/$build/source"
+rm -rf "$build" dist
+mkdir -p "$source_dir" dist
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$source_dir"
+else
+  tar --exclude='./build*' --exclude=./dist -cf - . | tar -xf - -C "$source_dir"
+fi
 
-rm -rf "$build/cpack" dist
-mkdir -p dist
-(cd "$build" && cpack -B "$PWD/cpack" >/dev/null)
-mv "$build"/cpack/*.deb dist/
+# The tests need not run here: the test command (scripts/test.sh) has run every one of them on
+# the same sources already, and the package build stays quick. A build without nocheck runs them.
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS-nocheck} parallel=$(nproc)"
+profiles=()
+[[ " $DEB_BUILD_OPTIONS " == *" nocheck "* ]] && profiles=(--build-profiles=nocheck)
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$source_dir"
+fi
+(cd "$source_dir" && dpkg-buildpackage -us -uc -b "${profiles[@]}" >"$PWD/../dpkg-buildpackage.log" 2>&1) || {
+  tail -n 40 "$build/dpkg-buildpackage.log" >&2
+  echo "dpkg-buildpackage failed: see $build/dpkg-buildpackage.log" >&2
+  exit 1
+}
+
+mv "$build"/*.deb "$build"/*.changes "$build"/*.buildinfo dist/
 ls -1 dist/*.deb
 
 # The Windows zip: one .exe that runs alone (the C and C++ runtimes are linked in), stripped.

@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev qt6-base-
           nlohmann-json3-dev)
 # The Debian packages and their checks (scripts/package.sh, scripts/check-package.sh), and the
 # renderer of the dialog program's PNG icons (gui/desktop/render-icons.sh).
-packages+=(dpkg-dev file lintian man-db desktop-file-utils appstream bash-completion librsvg2-bin)
+packages+=(dpkg-dev debhelper file lintian man-db desktop-file-utils appstream bash-completion
+  librsvg2-bin)
 # The Windows cross build and the wine runs of its tests (scripts/windows-test.sh).
 packages+=(g++-mingw-w64-x86-64 wine64)
 scripts/install-packages.sh "${packages[@]}"

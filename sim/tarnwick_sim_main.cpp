@@ -5,8 +5,8 @@
 //   TarnwickSim plug N [COMn] | unplug [COMn] | list [COMn]
 //
 // Exit status: in run mode the command's (128 + signal when a signal ended it, 125 when
-// TarnwickSim could not set up, 126/127 when the command could not be started); otherwise 0,
-// 1 for a failure, 2 for a bad command line.
+// TarnwickSim could not set up (a standard stream that stays closed included), 126/127 when the
+// command could not be started); otherwise 0, 1 for a failure, 2 for a bad command line.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "sim_mapping.h"
 #include "sim_options.h"
 #include "sim_session.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ int Control(const tarnwick::SimCommandLine& line) {
 
 int main(int argc, char** argv) {
   using Action = tarnwick::SimCommandLine::Action;
+  // Before anything opens a file: a closed standard stream would be taken by the
+  // pseudo-terminal or by the command's.
+  if (!tarnwick::OpenClosedStandardStreams()) return 125;
   const std::vector<std::string> args(argv + 1, argv + argc);
   tarnwick::SimCommandLine line;
   std::string error;

@@ -328,6 +328,41 @@ TEST(ConsolePrompts, AdapterNameKeepsSixteenCharacters) {
   }
 }
 
+// The name goes to the adapter: a line with a control character in it is asked for again.
+TEST(ConsolePrompts, AdapterNameWithAControlCharacterIsAskedForAgain) {
+  for (Input input : kInputs) {
+    SCOPED_TRACE(Name(input));
+    PromptBench bench(input);
+    ASSERT_TRUE(bench.Ok());
+    bench.Typist().Type("ab\x1b[1m\tc\n").Type("Slave01\n");
+    char name[kAdapterNameField] = "untouched";
+    EXPECT_EQ(bench.Prompts().PromptAdapterName(name), 0);
+    EXPECT_EQ(std::string(name), "Slave01");
+    EXPECT_EQ(bench.Output(), "Enter Adapter Name:\nEnter Adapter Name:\n");
+  }
+}
+
+// What went wrong with MultiPair.ini goes to standard error, whole, records and all; standard
+// output keeps only the prompt's own line.
+TEST(ConsolePrompts, AMultiPairProblemGoesToStandardErrorWhole) {
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  ConsoleKeys keys(-1);
+  ConsolePrompts prompts(keys, stdout, err);
+  const std::string detail =
+      "cannot write /home/u/Documents/MultiPair.ini: No space left on device\n"
+      "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n";
+  ::testing::internal::CaptureStdout();
+  prompts.TellMultiPairProblem(detail);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  std::rewind(err);
+  std::string written;
+  for (int c = std::fgetc(err); c != EOF; c = std::fgetc(err))
+    written.push_back(static_cast<char>(c));
+  std::fclose(err);
+  EXPECT_EQ(written, "TarnwickCL: " + detail);
+}
+
 TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
   PromptBench bench(Input::kTerminal);
   ASSERT_TRUE(bench.Ok());

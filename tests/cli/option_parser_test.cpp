@@ -86,6 +86,56 @@ TEST_F(OptionParserTest, InvalidOptionsReportTheirMessage) {
   }
 }
 
+// A control character in a value would split the AT command (a CR ends it and starts another)
+// or be stored in the adapter: the value is invalid, with the option's own message, and the
+// row keeps what it had.
+TEST_F(OptionParserTest, ValuesHoldingAControlCharacterAreInvalid) {
+  constexpr char kName[] = "Invalid Name (Must be 1-16 characters)";
+  constexpr char kPin[] = "Invalid PIN (Must be 4-8 characters)";
+  struct Case {
+    std::string word;
+    const char* message;
+    int row;
+  };
+  const Case cases[] = {
+      {"-nab\rATZ0", kName, ROW_N},
+      {"-nab\nATR1", kName, ROW_N},
+      {"-n\x1b[31mred", kName, ROW_N},
+      {"-nSlave\t01", kName, ROW_N},
+      {"-nSlave\x7f", kName, ROW_N},
+      {"-n\r", kName, ROW_N},
+      {"-p12\rATZ0", kPin, ROW_P},
+      {"-p1234\n", kPin, ROW_P},
+      {"-p\x1b"
+       "1234",
+       kPin, ROW_P},
+      {"-d00126F\r0AB34", "Remote address must be 12 hexadecimal digits)", ROW_D},
+      {"-mnone\r", "Invalid Parity", ROW_M},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    ResetAdapterSettings();
+    output.Clear();
+    EXPECT_EQ(ParseOption(c.word.c_str()), TRACE_REJECTED_INPUT);
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(IsSettingChosen(c.row));
+  }
+  EXPECT_EQ(std::string(nameCommand).find('\r'), std::string::npos);
+  EXPECT_EQ(std::string(pinCommand).find('\r'), std::string::npos);
+
+  // The console ends with the invalid-option status before it opens any port.
+  ResetAdapterSettings();
+  std::string program = "TarnwickCL";
+  std::string option = "-nab\rATZ0";
+  std::string com = "COM1";
+  std::string command = "program";
+  char* argv[] = {program.data(), option.data(), com.data(), command.data(), nullptr};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunConsole(4, argv), EXIT_STATUS_INVALID_OPTION);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Invalid Name (Must be 1-16 characters)"), std::string::npos) << printed;
+}
+
 TEST_F(OptionParserTest, DebugLevelReadsALeadingDecimalNumber) {
   struct Case {
     const char* word;

@@ -166,6 +166,25 @@ TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus)
   EXPECT_TRUE(f.Commands().empty());
 }
 
+// A file that ends inside a record is the file's fault: a name that is not among the complete
+// records ends as a MultiPair.ini failure (exit 7), not as an unknown name (exit 8); a name
+// that is among them still connects.
+TEST_F(PairingCommandsTest, AFileCutShortIsTheFilesFault) {
+  sandbox.WriteFile(std::string("Slave01\r\n") + kSlave1 + "\r\n38400\r\nEVEN\r\nTwo\r\n" +
+                    "Slave02\r\n" + kSlave2 + "\r\n9600\r\n");
+  CommandRun run = RunCommand("connect", "Slave02", f.port);
+  EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT);
+  EXPECT_TRUE(run.outcome.multiPairFileFailed);
+  EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_MULTIPAIR_FILE);
+  EXPECT_EQ(run.printed, "Adapter not found: Slave02\n");
+  EXPECT_TRUE(f.Commands().empty());
+
+  run = RunCommand("connect", "Slave01", f.port);
+  EXPECT_EQ(run.outcome.status, LINK_OK);
+  EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_SUCCESS);
+  EXPECT_EQ(run.printed, "Device Connected\n");
+}
+
 struct DisconnectCase {
   const char* title;
   std::vector<const char*> options;

@@ -25,6 +25,7 @@
 #include "operator_prompts.h"
 #include "process_clock.h"
 #include "status_codes.h"
+#include "temp_folder.h"
 
 // While set, rename() fails with EXDEV, as when the folder lies across two file systems. The
 // test program's own rename() stands in for the C library's; the store's call reaches it.
@@ -77,7 +78,9 @@ class CountingPrompts final : public OperatorPrompts {
   int32_t PromptMoreSlaves() override { return LINK_ABORTED; }
   int32_t PromptAdapterName(char*) override { return LINK_ABORTED; }
   int32_t PromptSelectValue(int, const char*) override { return LINK_ABORTED; }
+  void TellMultiPairProblem(const std::string& detail) override { problems.push_back(detail); }
   int errors = 0;
+  std::vector<std::string> problems;
 };
 
 class MultiPairStoreTest : public ::testing::Test {
@@ -188,32 +191,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "AdapterName=Slave02 AdapterAddress=00126F00AB35"},
         ReaderCase{"LF only", "Slave01\n00126F00AB34\n115200\nNONE\nOne\n", LINK_OK, 1,
                    "AdapterName=Slave01 AdapterAddress=00126F00AB34"},
-        ReaderCase{"last line without line end", kRec1 + "Slave02\r\nA\r\n9600\r\nEVEN\r\nTwo",
-                   LINK_OK, 2, "AdapterName=Slave02 AdapterAddress=A"},
-        ReaderCase{"labels in any case", "S\r\nA\r\n115200\r\neven\r\nTWO\r\n", LINK_OK, 1,
-                   nullptr},
+        ReaderCase{"last line without line end",
+                   kRec1 + "Slave02\r\n00126F00AB35\r\n9600\r\nEVEN\r\nTwo", LINK_OK, 2,
+                   "AdapterName=Slave02 AdapterAddress=00126F00AB35"},
+        ReaderCase{"labels in any case", "S\r\n00126F00AB34\r\n115200\r\neven\r\nTWO\r\n", LINK_OK,
+                   1, nullptr},
         ReaderCase{"truncated last record", kRec1 + "Slave02\r\n00126F00AB35\r\n9600\r\nEVEN\r\n",
                    LINK_OK, 1, nullptr},
         ReaderCase{"record ends after its name", kRec1 + "Slave02\r\n", LINK_OK, 1, nullptr},
         ReaderCase{"parity with a trailing blank",
                    kRec1 + "Slave02\r\n00126F00AB35\r\n9600\r\nEVEN \r\nTwo\r\n" + kRec1,
                    LINK_ABORTED, 1, "Invalid: Parity: "},
-        ReaderCase{"unknown baud", "S\r\nA\r\n115201\r\nNONE\r\nOne\r\n", LINK_ABORTED, 0,
-                   "Invalid: Baudrate: "},
-        ReaderCase{"unknown stop bits", "S\r\nA\r\n115200\r\nNONE\r\nThree\r\n", LINK_ABORTED, 0,
-                   "Invalid: Stopbits: "},
+        ReaderCase{"unknown baud", "S\r\n00126F00AB34\r\n115201\r\nNONE\r\nOne\r\n", LINK_ABORTED,
+                   0, "Invalid: Baudrate: "},
+        ReaderCase{"unknown stop bits", "S\r\n00126F00AB34\r\n115200\r\nNONE\r\nThree\r\n",
+                   LINK_ABORTED, 0, "Invalid: Stopbits: "},
         // A line longer than its field is rejected whole, never split into the next line.
         ReaderCase{"17-character name", kRec1 + "ABCDEFGHIJKLMNOPQ\r\n" + kRec2, LINK_ABORTED, 1,
                    "Invalid: Local Device Name: "},
         ReaderCase{"16-character address", "S\r\n00126F00AB341234\r\n115200\r\nNONE\r\nOne\r\n",
                    LINK_ABORTED, 0, "Invalid: Bluetooth Address(Remote): "},
-        ReaderCase{"over-long label line", "S\r\nA\r\n11520000000000000000\r\nNONE\r\nOne\r\n",
-                   LINK_ABORTED, 0, "Invalid: Baudrate: "},
-        ReaderCase{"NUL inside a name", std::string("Sla\0ve\r\nA\r\n9600\r\nNONE\r\nOne\r\n", 28),
+        ReaderCase{"over-long label line",
+                   "S\r\n00126F00AB34\r\n11520000000000000000\r\nNONE\r\nOne\r\n", LINK_ABORTED, 0,
+                   "Invalid: Baudrate: "},
+        ReaderCase{"NUL inside a name",
+                   std::string("Sla\0ve\r\n00126F00AB34\r\n9600\r\nNONE\r\nOne\r\n", 39),
                    LINK_ABORTED, 0, "Invalid: Local Device Name: "},
-        ReaderCase{"16-character name and 15-character address",
-                   "ABCDEFGHIJKLMNOP\r\n00126F00AB34123\r\n230400\r\nodd\r\none\r\n", LINK_OK, 1,
-                   "AdapterName=ABCDEFGHIJKLMNOP AdapterAddress=00126F00AB34123"}),
+        ReaderCase{"16-character name",
+                   "ABCDEFGHIJKLMNOP\r\n00126F00AB34\r\n230400\r\nodd\r\none\r\n", LINK_OK, 1,
+                   "AdapterName=ABCDEFGHIJKLMNOP AdapterAddress=00126F00AB34"},
+        // Hostile records: nothing of them may reach an adapter or the operator's terminal.
+        ReaderCase{"a command hidden in the address",
+                   kRec1 + "Slave02\r\n1\rATZ0\r\n9600\r\nEVEN\r\nTwo\r\n", LINK_ABORTED, 1,
+                   "Invalid: Bluetooth Address(Remote): "},
+        ReaderCase{"15-digit address", "S\r\n00126F00AB34123\r\n230400\r\nodd\r\none\r\n",
+                   LINK_ABORTED, 0, "Invalid: Bluetooth Address(Remote): "},
+        ReaderCase{"escape sequence in a name",
+                   kRec1 + "\x1b]0;x\x07\r\n00126F00AB35\r\n9600\r\nEVEN\r\nTwo\r\n", LINK_ABORTED,
+                   1, "Invalid: Local Device Name: "}),
     [](const ::testing::TestParamInfo<ReaderCase>& param) {
       std::string name;
       for (const char* p = param.param.title; *p != '\0'; ++p) {
@@ -225,7 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MultiPairStoreTest, FiftyRecordsFillTheListAndAFiftyFirstIsDropped) {
   LinkState.debugLevel = 5;
   std::string fifty;
-  for (int i = 0; i < 50; ++i) fifty += Record("S" + std::to_string(i), "A" + std::to_string(i));
+  auto address = [](int i) {
+    char digits[13];
+    std::snprintf(digits, sizeof digits, "00126F%06d", i);
+    return std::string(digits);
+  };
+  for (int i = 0; i < 50; ++i) fifty += Record("S" + std::to_string(i), address(i));
 
   sandbox.WriteFile(fifty);
   EXPECT_EQ(ReadMultiPairList(), LINK_OK);
@@ -233,12 +253,12 @@ TEST_F(MultiPairStoreTest, FiftyRecordsFillTheListAndAFiftyFirstIsDropped) {
   EXPECT_FALSE(output.HasEnding("Maximum number of slaves exceeded"));
 
   output.lines.clear();
-  sandbox.WriteFile(fifty + Record("S50", "A50") + Record("S51", "A51"));
+  sandbox.WriteFile(fifty + Record("S50", address(50)) + Record("S51", address(51)));
   EXPECT_EQ(ReadMultiPairList(), LINK_OK);
   EXPECT_EQ(MultiPairList.count, 50);
   EXPECT_STREQ(MultiPairList.entries[49].name, "S49");
   EXPECT_TRUE(output.HasEnding("] (33) Maximum number of slaves exceeded"));
-  EXPECT_FALSE(output.Has("AdapterName=S51 AdapterAddress=A51"));
+  EXPECT_FALSE(output.Has("AdapterName=S51 AdapterAddress=" + address(51)));
 }
 
 TEST_F(MultiPairStoreTest, MissingFileTellsTheOperatorAndAborts) {
@@ -367,6 +387,106 @@ TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
     names.push_back(item.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"MultiPair.ini"});
+}
+
+// Whatever cannot be written is handed to the operator with the path and the reason, in the
+// file's own format; every read failure names the path and the reason too.
+TEST_F(MultiPairStoreTest, FailuresNameThePathAndTheReasonAndAFailedWriteLosesNoRecord) {
+  SetEntry(0, "Slave01", "00126F00AB34", 4, 0, 0);
+  SetEntry(1, "Slave02", "00126F00AB35", 1, 2, 1);
+  MultiPairList.count = 2;
+  renameFails = true;
+  EXPECT_EQ(WriteMultiPairList(), LINK_ABORTED);
+  renameFails = false;
+  ASSERT_EQ(prompts.problems.size(), 1u);
+  const std::string& written = prompts.problems[0];
+  EXPECT_NE(written.find("cannot write " + sandbox.FilePath() +
+                         ": renaming the new file: " + std::strerror(EXDEV)),
+            std::string::npos)
+      << written;
+  EXPECT_TRUE(
+      written.ends_with("\nSlave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n"
+                        "Slave02\r\n00126F00AB35\r\n9600\r\nEVEN\r\nTwo\r\n"))
+      << written;
+  EXPECT_EQ(prompts.errors, 1);
+
+  // A record the writer refuses is still shown, its control characters visible.
+  prompts.problems.clear();
+  MultiPairList.entries[1].name[0] = '\x1b';
+  EXPECT_EQ(WriteMultiPairList(), LINK_ABORTED);
+  ASSERT_EQ(prompts.problems.size(), 1u);
+  EXPECT_NE(prompts.problems[0].find("\\x1Blave02\r\n"), std::string::npos) << prompts.problems[0];
+
+  struct ReadCase {
+    const char* title;
+    std::string bytes;  // "" with missing: no file
+    bool missing;
+    int32_t result;
+    std::string told;  // what the problem says after the path
+  } const reads[] = {
+      {"missing file", "", true, LINK_ABORTED, std::strerror(ENOENT)},
+      {"record cut short", kRec1 + "Slave02\r\n00126F00AB35\r\n9600\r\n", false, LINK_OK,
+       ": the file ends inside record 2 (line 9, the parity, is missing)"},
+      {"invalid address", kRec1 + "Slave02\r\n00126F00AB3\r\n9600\r\nEVEN\r\nTwo\r\n", false,
+       LINK_ABORTED, ": invalid record 2: line 7, the address, is not valid"},
+  };
+  for (const ReadCase& c : reads) {
+    SCOPED_TRACE(c.title);
+    prompts.problems.clear();
+    std::filesystem::remove(sandbox.FilePath());
+    if (!c.missing) sandbox.WriteFile(c.bytes);
+    EXPECT_EQ(ReadMultiPairList(), c.result);
+    ASSERT_EQ(prompts.problems.size(), 1u);
+    EXPECT_NE(prompts.problems[0].find(sandbox.FilePath()), std::string::npos)
+        << prompts.problems[0];
+    EXPECT_TRUE(prompts.problems[0].find(c.told) != std::string::npos) << prompts.problems[0];
+  }
+}
+
+// A MultiPair.ini that is a symbolic link is written through only to the user's own regular
+// file inside the home folder; anything else is refused and left as it was.
+TEST_F(MultiPairStoreTest, ALinkOutOfTheUsersOwnFilesIsRefused) {
+  TempFolder outside("outside-home");
+  ASSERT_FALSE(outside.Path().empty());
+  const std::string system = (outside / "passwd").string();
+  std::ofstream(system) << "root:x:0:0\n";
+  const std::string owned = sandbox.Root() + "/owned-by-another.ini";
+  std::ofstream(owned) << "old";
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(owned.c_str(), 65534, 65534), 0);
+  }
+
+  struct Case {
+    const char* title;
+    std::string target;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"a file outside the home folder", system, "outside the home folder"},
+      {"a folder", sandbox.Root(), "not a regular file"},
+      {"a missing file", sandbox.Root() + "/none.ini", "does not exist"},
+      {"a device", "/dev/null", "not a regular file"},
+  };
+  if (root) cases.push_back({"another user's file", owned, "another user owns"});
+  std::filesystem::create_directories(sandbox.Documents());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    prompts.problems.clear();
+    std::filesystem::remove(sandbox.FilePath());
+    std::filesystem::create_symlink(c.target, sandbox.FilePath());
+    SetEntry(0, "Slave01", "00126F00AB34", 0, 0, 0);
+    MultiPairList.count = 1;
+    EXPECT_EQ(WriteMultiPairList(), LINK_ABORTED);
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox.FilePath()));
+    ASSERT_EQ(prompts.problems.size(), 1u);
+    EXPECT_NE(prompts.problems[0].find(c.reason), std::string::npos) << prompts.problems[0];
+  }
+  std::ifstream in(system);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root:x:0:0\n");
+  EXPECT_FALSE(std::filesystem::exists(sandbox.Root() + "/none.ini"));
+  std::ifstream other(owned);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "old");
 }
 
 // A front end that counts its PumpMessages calls and aborts at the n-th.

@@ -166,6 +166,14 @@ TEST(QueryDevice, DecodesOddReplies) {
       {'L', "?", "Baudrate: ***Invalid Argument Read", "L Command. Received=> ?", {9, ROW_L}},
       {'L', "55", "Baudrate: 115200", "", {4, ROW_L}},  // starts with a digit: normal match
       {'N', "  two  words ", "Local Device Name:   two  words ", "", {0, ROW_N}},
+      // An adapter cannot drive the operator's terminal: its control characters are shown.
+      {'N',
+       "ab\x1b[2J\x1b]0;owned\x07",
+       "Local Device Name: ab\\x1B[2J\\x1B]0;owned\\x07",
+       "",
+       {0, ROW_N}},
+      {'P', "12\b\b34", "PIN: 12\\x08\\x0834", "", {0, ROW_P}},
+      {'R', "E\x1b[0mR", "Role: ", "R Command. Received=> E\\x1B[0mR", {0, ROW_R}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -184,6 +192,10 @@ TEST(QueryDevice, DecodesOddReplies) {
     }
     EXPECT_THAT(f.output.Shown(), Contains(c.shown));
     EXPECT_EQ(lastRole, 1);  // a slave, or a role that did not decode
+    // Neither the lines nor the echo of the traffic pass an escape on.
+    for (const auto& entry : f.output.Entries()) {
+      EXPECT_EQ(entry.text.find('\x1b'), std::string::npos) << entry.text;
+    }
   }
 }
 

@@ -27,7 +27,10 @@ bool PortIsOpen(int port) { return PortInputCount(port) >= 0; }
 class RecordingView final : public OperationView {
  public:
   explicit RecordingView(const int32_t& port) : port_(port) {}
-  void SaveControls() override { events.push_back("save"); }
+  bool SaveControls() override {
+    events.push_back("save");
+    return saveResult;
+  }
   int32_t OpenPort() override {
     events.push_back("open");
     return openResult != 0 ? openResult : PortOpen(1, 1024, 1024);
@@ -41,6 +44,7 @@ class RecordingView final : public OperationView {
 
   std::vector<std::string> events;
   int32_t openResult = 0;  // non-zero: what OpenPort returns instead of opening COM1
+  bool saveResult = true;  // false: a box holds a control character
 
  private:
   std::string PortState() const { return PortIsOpen(port_) ? " (port open)" : " (port closed)"; }

@@ -1,0 +1,142 @@
+# bash completion for TarnwickSim                                  -*- shell-script -*-
+#
+# TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn [-- COMMAND [ARGS...]]
+# TarnwickSim plug N [COMn] | unplug [COMn] | list [COMn] | --help
+# The pairs of --adapter are completed after the last comma; after -- the command is completed
+# as a command line of its own.
+
+# The adapter keys, and the values of those that take a fixed set.
+_TarnwickSim_values()
+{
+    case $1 in
+        firmware) echo 'SPP_02 SPP_03 SPP_03[New] v4.12 v4.22' ;;
+        baud) echo '1200 2400 4800 9600 19200 38400 57600 115200 230400' ;;
+        parity) echo 'none odd even' ;;
+        stopbits) echo 'one two' ;;
+        role) echo 'master slave' ;;
+        autoconnect | escape | flowcontrol) echo 'enabled disabled' ;;
+        discovery) echo 'discoverable non-discoverable' ;;
+        echo | resultcodes) echo 'on off' ;;
+    esac
+}
+
+# The pairs of one --adapter word: a key with its "=", or a value of the key being written.
+_TarnwickSim_pairs()
+{
+    local cur=$1 done= pair key
+    if [[ $cur == *,* ]]; then
+        done=${cur%,*},
+        pair=${cur##*,}
+    else
+        pair=$cur
+    fi
+    compopt -o nospace 2>/dev/null
+    if [[ $pair == *=* ]]; then
+        key=${pair%%=*}
+        COMPREPLY=($(compgen -P "$done$key=" -W "$(_TarnwickSim_values "${key,,}")" -- "${pair#*=}"))
+    else
+        COMPREPLY=($(compgen -P "$done" -S = -W 'firmware baud parity stopbits role address name
+            pin remote autoconnect discovery escape flowcontrol echo resultcodes
+            disconnectdelay' -- "$pair"))
+    fi
+}
+
+# Bash splits a word at "=" and ":" (COMP_WORDBREAKS) and replaces only the part after the
+# last of them: the offers lose what comes before it.
+_TarnwickSim_trim_wordbreaks()
+{
+    local cur=$1 i
+    for ((i = ${#cur} - 1; i >= 0; i--)); do
+        if [[ $COMP_WORDBREAKS == *"${cur:i:1}"* ]]; then
+            local head=${cur:0:i+1}
+            COMPREPLY=("${COMPREPLY[@]#"$head"}")
+            return
+        fi
+    done
+}
+
+# COM ports worth offering: the comN links that are set, and COM1 to COM4.
+_TarnwickSim_com_ports()
+{
+    local config=${XDG_CONFIG_HOME-} link
+    [[ $config == /* ]] || config=${HOME-}/.config
+    printf '%s\n' COM1 COM2 COM3 COM4
+    for link in "$config"/seralto/com[0-9]*; do
+        [[ -L $link || -e $link ]] && printf 'COM%s\n' "${link##*/com}"
+    done
+}
+
+_TarnwickSim()
+{
+    local cur words cword
+    if declare -F _get_comp_words_by_ref >/dev/null; then
+        _get_comp_words_by_ref -n =:, cur words cword
+    else
+        cur=${COMP_WORDS[COMP_CWORD]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    fi
+    COMPREPLY=()
+
+    # Walk the words before the one being completed: a control command, the options, the port
+    # and the command line after "--".
+    local i state=start
+    for ((i = 1; i < cword; i++)); do
+        case $state in
+            start | options)
+                case ${words[i]} in
+                    plug) [[ $state == start ]] && state=plug ;;
+                    unplug | list) [[ $state == start ]] && state=control-port ;;
+                    --help | -h) state=done ;;
+                    --adapter) state=pairs ;;
+                    -*) state=options ;;
+                    *) state=served ;;
+                esac
+                ;;
+            pairs) state=options ;;
+            plug) state=control-port ;;
+            control-port) state=done ;;
+            served) [[ ${words[i]} == -- ]] && { state=command; break; } || state=done ;;
+        esac
+    done
+
+    case $state in
+        start | options)
+            case $cur in
+                --adapter=*) _TarnwickSim_pairs "${cur#--adapter=}"
+                    local j
+                    for j in "${!COMPREPLY[@]}"; do COMPREPLY[j]=--adapter=${COMPREPLY[j]}; done
+                    ;;
+                -*)
+                    COMPREPLY=($(compgen -W '--adapter -v --verbose' -- "$cur"))
+                    [[ $state == start ]] && COMPREPLY+=($(compgen -W '--help -h' -- "$cur"))
+                    ;;
+                *)
+                    COMPREPLY=($(compgen -W "$(_TarnwickSim_com_ports | sort -u)" -- "${cur^^}"))
+                    [[ $state == start ]] && COMPREPLY+=($(compgen -W 'plug unplug list' -- "$cur"))
+                    ;;
+            esac
+            _TarnwickSim_trim_wordbreaks "$cur"
+            ;;
+        pairs)
+            _TarnwickSim_pairs "$cur"
+            _TarnwickSim_trim_wordbreaks "$cur"
+            ;;
+        plug) COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur")) ;;
+        control-port)
+            COMPREPLY=($(compgen -W "$(_TarnwickSim_com_ports | sort -u)" -- "${cur^^}"))
+            ;;
+        served) COMPREPLY=($(compgen -W '--' -- "$cur")) ;;
+        command)
+            # Complete the command after "--" the way bash completes any command line.
+            if declare -F _command_offset >/dev/null; then
+                _command_offset $((i + 1))
+            else
+                COMPREPLY=($(compgen -c -- "$cur"))
+            fi
+            ;;
+    esac
+} &&
+    complete -F _TarnwickSim TarnwickSim
+
+# ex: filetype=sh
