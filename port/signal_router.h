@@ -46,6 +46,12 @@
 #include <csignal>
 #include <vector>
 
+// Windows has no hang-up signal (the closing of the console arrives as SIGTERM): a route may
+// name SIGHUP on every system, and on Windows no event stands for it.
+#ifndef SIGHUP
+#define SIGHUP 1
+#endif
+
 namespace tarnwick {
 
 inline constexpr int kFromTerminal = 0x80;

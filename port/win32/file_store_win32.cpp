@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -33,17 +34,26 @@ constexpr unsigned kWriteChunk = 65536;
 FileReplaceSteps realSteps;
 FileReplaceSteps* installedSteps = &realSteps;
 
+void SetReason(std::string* reason, const std::string& text) {
+  if (reason != nullptr) *reason = text;
+}
+
+void SetErrno(std::string* reason, int error) {
+  if (reason != nullptr) *reason = std::strerror(error);
+}
+
 // Takes the lock, waiting through wait while another handle holds a conflicting one; false
 // when it stays held, locking fails otherwise, or the wait gives up.
-bool Lock(StoreFile* file, bool exclusive, const LockWait& wait) {
+bool Lock(StoreFile* file, bool exclusive, const LockWait& wait, std::string* reason) {
   bool failed = false;
   auto taken = [&] {
     const StoreFile::Lock result = file->TryLock(exclusive);
     failed = result == StoreFile::Lock::kFailed;
     return result != StoreFile::Lock::kHeld;
   };
-  if (taken()) return !failed;
-  return wait && wait(taken) && !failed;
+  if ((taken() || (wait && wait(taken))) && !failed) return true;
+  SetReason(reason, failed ? "the file cannot be locked" : "another program holds it locked");
+  return false;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -94,47 +104,77 @@ int CreateTemporary(const std::string& path, std::string* temporary) {
 }  // namespace
 
 FileReadResult ReadFileShared(const std::string& path, std::size_t max, const LockWait& wait,
-                              std::string* contents) {
+                              std::string* contents, std::string* reason) {
   contents->clear();
   int error = 0;
   std::unique_ptr<StoreFile> file = StoreFile::OpenForReading(path, &error);
-  if (!file || !Lock(file.get(), false, wait)) return FileReadResult::kCannotOpen;
+  if (!file) {
+    SetReason(reason, error == EISDIR ? "not a regular file" : std::strerror(error));
+    return FileReadResult::kCannotOpen;
+  }
+  if (!Lock(file.get(), false, wait, reason)) return FileReadResult::kCannotOpen;
   char buffer[4096];
   while (contents->size() < max) {
     const std::size_t want = std::min(sizeof buffer, max - contents->size());
     const long n = file->Read(buffer, want);
-    if (n < 0) return FileReadResult::kReadError;
+    if (n < 0) {
+      SetErrno(reason, EIO);
+      return FileReadResult::kReadError;
+    }
     if (n == 0) break;
     contents->append(buffer, static_cast<std::size_t>(n));
   }
   return FileReadResult::kRead;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view contents, const LockWait& wait) {
+// Windows has no symbolic links that a user makes in passing: every path is its own file.
+bool LinkTargetAllowed(const std::string& path, std::string* /*reason*/, std::string* replaced) {
+  if (replaced != nullptr) *replaced = path;
+  return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view contents, const LockWait& wait,
+                 std::string* reason) {
   // The old file, locked so that no reader is in the middle of it while the new one is made.
   int error = 0;
   std::unique_ptr<StoreFile> old = StoreFile::OpenForReading(path, &error);
   if (old) {
-    if (!Lock(old.get(), true, wait)) return false;
+    if (!Lock(old.get(), true, wait, reason)) return false;
   } else if (error != ENOENT) {
+    SetReason(reason, error == EISDIR ? "not a regular file" : std::strerror(error));
     return false;
   }
 
   std::string temporary;
   const int fd = CreateTemporary(path, &temporary);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    SetReason(reason, "the new file cannot be made in its folder");
+    return false;
+  }
   FileReplaceSteps& steps = *installedSteps;
-  bool ok = steps.Write(fd, contents) && steps.FlushFile(fd);
+  // Each step that fails names itself; errno, where the step left one, says why.
+  auto failedStep = [&](const char* step) {
+    const int stepError = errno;
+    SetReason(reason,
+              std::string(step) +
+                  (stepError != 0 ? std::string(": ") + std::strerror(stepError) : std::string()));
+    return false;
+  };
+  errno = 0;
+  bool ok = steps.Write(fd, contents) || failedStep("writing the new file");
+  if (ok && (errno = 0, !steps.FlushFile(fd))) ok = failedStep("flushing the new file");
   _close(fd);
   if (old) old->Close();  // Windows moves nothing over a file that is open
   if (ok) {
     bool failed = false;
     auto moved = [&] {
+      errno = 0;
       if (steps.Rename(temporary, path)) return true;
       failed = errno != EBUSY;
       return failed;
     };
     ok = (moved() || (wait && wait(moved))) && !failed;
+    if (!ok) failedStep("renaming the new file");
   }
   if (!ok) {
     RemoveFile(temporary);
