@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "adapter_session.h"
 #include "characteristics_memory.h"
@@ -70,7 +71,9 @@ bool RunLongOption(const char* word) {
     const std::string folder = tarnwick::ComLinkFolder();
     tarnwick::PortListRoots roots;
     roots.comLinks = folder;
-    ConsoleWrite(PortsReport(tarnwick::ListSerialPorts(roots), folder).c_str());
+    const std::vector<tarnwick::ListedPort> ports = tarnwick::ListSerialPorts(roots);
+    ConsoleWrite((tarnwick::ComPortsAreLinks() ? PortsReport(ports, folder) : ComPortsReport(ports))
+                     .c_str());
   } else {
     return false;
   }

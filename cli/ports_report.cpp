@@ -62,3 +62,15 @@ std::string PortsReport(const std::vector<ListedPort>& ports, const std::string&
             " " + folder + "/com3).\n";
   return report;
 }
+
+std::string ComPortsReport(const std::vector<ListedPort>& ports) {
+  std::string lines;
+  std::string example;
+  for (const ListedPort& port : ports) {
+    lines += Line(port);
+    if (example.empty()) example = port.path;
+  }
+  std::string report = lines.empty() ? "No COM ports found.\n" : "COM ports:\n" + lines;
+  if (example.empty()) example = "COM3";
+  return report + "To use a port, give its name (TarnwickCL " + example + " status).\n";
+}

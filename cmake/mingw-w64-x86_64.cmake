@@ -26,3 +26,6 @@ find_program(TARNWICK_WINE NAMES wine64 wine)
 if(TARNWICK_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TARNWICK_WINE})
 endif()
+
+# Header-only libraries from Debian serve the cross build as they are: nlohmann-json3-dev.
+set(nlohmann_json_DIR /usr/share/cmake/nlohmann_json CACHE PATH "nlohmann_json's CMake files")

@@ -60,7 +60,9 @@ std::string ParseUserDirsDocuments(const std::string& text, const std::string& h
 
 int32_t DocumentsFolder(std::string* path) {
   const std::string home = tarnwick::UserHomeFolder();
-  std::string folder = tarnwick::AbsoluteEnvironmentPath("XDG_DOCUMENTS_DIR");
+  // A system that keeps a Documents folder of its own names it; else the XDG rules apply.
+  std::string folder = tarnwick::SystemDocumentsFolder();
+  if (folder.empty()) folder = tarnwick::AbsoluteEnvironmentPath("XDG_DOCUMENTS_DIR");
 
   if (folder.empty()) {
     const std::string config = tarnwick::UserConfigFolder();

@@ -13,6 +13,9 @@
 //   for input is the process clock's (process_clock.h: WaitReadable), so that a test's virtual
 //   clock covers it too. The settings saved are those of one terminal for the whole process.
 //
+//   On Windows the terminal is a console, whose key presses become these bytes (a function
+//   key as ESC [ ~); see console_keyboard_win32.cpp.
+//
 // Index
 //   ConsoleKeyboard(fd)          the keyboard behind descriptor fd (not owned)
 //     IsTerminal()               whether fd is a terminal (asked anew each time)

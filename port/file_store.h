@@ -56,6 +56,9 @@
 
 #include "installed.h"
 
+// The Windows headers define ReplaceFile as a macro for a system function of their own.
+#undef ReplaceFile
+
 namespace tarnwick {
 
 // Calls attempt until it returns true (the lock is taken, or taking it failed for good) and

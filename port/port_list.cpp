@@ -122,4 +122,7 @@ std::vector<ListedPort> ListSerialPorts(const PortListRoots& roots) {
   return ports;
 }
 
+// COMn reaches a device through a comN link in the COM link folder (device_map.h).
+bool ComPortsAreLinks() { return true; }
+
 }  // namespace tarnwick

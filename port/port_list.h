@@ -20,6 +20,8 @@
 //   PortListRoots                 where /dev, /sys and the COM link folder are
 //   ListedPort                    one entry of the list
 //   ListSerialPorts(roots)        the list
+//   ComPortsAreLinks()            whether COMn is a link the user makes (Linux), not a name
+//                                 the system gives the port itself (Windows)
 #pragma once
 
 #include <string>
@@ -48,5 +50,7 @@ struct ListedPort {
 };
 
 std::vector<ListedPort> ListSerialPorts(const PortListRoots& roots);
+
+bool ComPortsAreLinks();
 
 }  // namespace tarnwick

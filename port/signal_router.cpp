@@ -10,6 +10,12 @@
 #include "system_calls.h"
 
 namespace tarnwick {
+
+struct SignalRouter::Saved {
+  int signalNumber;
+  struct sigaction action;
+};
+
 namespace {
 
 // Read by the handler: the pipe's write end and the action of the active router.

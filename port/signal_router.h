@@ -25,6 +25,11 @@
 //   (First), until the next router begins, so that a program can die by it after its clean-up
 //   (EndBySignal, end_by_signal.h).
 //
+//   On Windows the console's control events stand for the signals: Ctrl-C for SIGINT (and
+//   Ctrl-Break, routed with it, for SIGBREAK), the closing of the console, log-off and
+//   shut-down for SIGTERM; the action runs on the thread the system calls the handler on
+//   (signal_router_win32.cpp).
+//
 // Index
 //   SignalAction                  what the handler runs after noting a signal
 //   SignalRoute                   the signals, the action and the options of a router
@@ -40,6 +45,12 @@
 
 #include <csignal>
 #include <vector>
+
+// Windows has no hang-up signal (the closing of the console arrives as SIGTERM): a route may
+// name SIGHUP on every system, and on Windows no event stands for it.
+#ifndef SIGHUP
+#define SIGHUP 1
+#endif
 
 namespace tarnwick {
 
@@ -73,10 +84,8 @@ class SignalRouter {
   static bool Routes(int signalNumber);
 
  private:
-  struct Saved {
-    int signalNumber;
-    struct sigaction action;
-  };
+  // What a signal did before the router took it; each platform's own record.
+  struct Saved;
 
   SignalRoute route_;
   int readFd_ = -1;

@@ -2,7 +2,9 @@
 //
 // The console program reads keys from its standard input and tells a watching operator more
 // on standard error; both depend on whether the stream is a terminal. The descriptor numbers
-// are those of the process's standard streams.
+// are those of the process's standard streams. On Windows a terminal is a console, and the
+// standard output and error are in binary mode from the start, so that the programs print the
+// same bytes as on Linux (lines end in LF).
 //
 // Index
 //   StandardStream                    kInput, kOutput, kError

@@ -46,4 +46,7 @@ std::string UserConfigFolder() {
   return (home.back() == '/' ? home : home + "/") + ".config";
 }
 
+// Linux keeps no Documents folder of its own: the XDG user-dirs rules name it.
+std::string SystemDocumentsFolder() { return std::string(); }
+
 }  // namespace tarnwick

@@ -9,11 +9,14 @@
 //   - configuration: $XDG_CONFIG_HOME when it is an absolute path (a relative one is ignored, as
 //     the base-directory convention asks), else <home>/.config.
 //   Nothing is created here.
+//   - documents: where the system keeps a Documents folder of its own (the known folder of
+//     Windows), that one; on Linux "", and the caller follows the XDG user-dirs rules.
 //
 // Index
 //   AbsoluteEnvironmentPath(name)   the variable's value when it is an absolute path, else ""
 //   UserHomeFolder()                the home folder; "" when neither source names one
 //   UserConfigFolder()              the configuration folder; "" without a home folder
+//   SystemDocumentsFolder()         the system's own Documents folder; "" where it has none
 #pragma once
 
 #include <string>
@@ -23,5 +26,6 @@ namespace tarnwick {
 std::string AbsoluteEnvironmentPath(const char* name);
 std::string UserHomeFolder();
 std::string UserConfigFolder();
+std::string SystemDocumentsFolder();
 
 }  // namespace tarnwick

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from the source package in debian/ and collects them in dist/:
 # tarnwick (TarnwickCL, TarnwickSim), tarnwick-gui (Tarnwick) and their debug symbols, with the
-# .changes and .buildinfo files, so that lintian can check the upload as a whole.
+# .changes and .buildinfo files, so that lintian can check the upload as a whole; and the
+# Windows console program, dist/tarnwick-<version>-windows-x86_64.zip (TarnwickCL.exe, the user
+# guide, the licence).
 #
 # Usage: scripts/package.sh
 #   PACKAGE_BUILD  environment: the build folder (default: build-package)
+#   PACKAGE_WINDOWS_BUILD  environment: the Windows build folder (default: build-windows, the
+#                  "windows" preset's, which the Windows tests share; only TarnwickCL is built)
 #
 # dpkg-buildpackage runs on a clean copy of the sources in $PACKAGE_BUILD/source (the files git
 # knows and the new ones it does not ignore, as they are in the work tree), so neither build
@@ -14,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${PACKAGE_BUILD:-build-package}"
-for tool in dpkg-buildpackage dh dpkg-checkbuilddeps; do
+for tool in dpkg-buildpackage dh dpkg-checkbuilddeps cmake zip x86_64-w64-mingw32-strip; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh as root" >&2; exit 1; }
 done
 
@@ -46,3 +50,17 @@ fi
 
 mv "$build"/*.deb "$build"/*.changes "$build"/*.buildinfo dist/
 ls -1 dist/*.deb
+
+# The Windows zip: one .exe that runs alone (the C and C++ runtimes are linked in), stripped.
+version=$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+windows_build="${PACKAGE_WINDOWS_BUILD:-build-windows}"
+cmake --preset windows -B "$windows_build" >/dev/null
+cmake --build "$windows_build" --target TarnwickCL -j"$(nproc)"
+stage=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-zip.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+x86_64-w64-mingw32-strip -o "$stage/TarnwickCL.exe" "$windows_build/bin/TarnwickCL.exe"
+if [ -f docs/user-guide.md ]; then cp docs/user-guide.md "$stage/"; else cp README.md "$stage/"; fi
+if [ -f LICENSE ]; then cp LICENSE "$stage/"; fi
+zip="$PWD/dist/tarnwick-$version-windows-x86_64.zip"
+(cd "$stage" && zip -q -X "$zip" ./*)
+ls -1 "$zip"

@@ -2,7 +2,8 @@
 # Sets up, builds (warnings are errors), checks the formatting and runs every test; builds the
 # Debian packages and checks them and the install rules (scripts/check-package.sh); then the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the
-# run), and each fuzz target for a few seconds.
+# run), and each fuzz target for a few seconds; last, the Windows console program cross-built
+# and tested under wine against the Linux simulator (scripts/windows-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DTARNWICK_WERROR=ON
@@ -17,3 +18,4 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-sanitize -j2 --output-on-failure --timeout 300
 FUZZ_BUILD=build-sanitize scripts/fuzz.sh 5
+scripts/windows-test.sh

@@ -19,10 +19,9 @@ for program in TarnwickSim TarnwickCL; do
   [ -x "build/bin/$program" ] || { echo "build/bin/$program is missing: run scripts/setup.sh" >&2; exit 1; }
 done
 
-# The test programs that build for Windows today. TarnwickCL and the core, console and
-# simulator suites join them as their platform interfaces gain Win32 backends.
-targets=(port_tests)
-unit_tests=(port_tests)
+# Only what the Windows tests need: the console program and the unit test programs.
+targets=(TarnwickCL port_tests core_tests cli_tests sim_tests)
+unit_tests=(port_tests core_tests cli_tests sim_tests)
 
 now() { date +%s.%N; }
 took() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
@@ -82,29 +81,35 @@ fi
 timings+=("COM port against TarnwickSim: $(took "$t")")
 
 # End to end: NAME, TarnwickSim's adapter options, the command line with CL for the program.
-# The Windows program ends its lines with CR LF, the Windows way; lines are compared.
+# Both programs print the same bytes (the Windows one writes its standard streams in binary
+# mode), so the outputs are compared byte for byte.
 e2e() {
   local name=$1 adapters=$2 command=$3
   local linux_cl="$root/build/bin/TarnwickCL"
   local windows_cl="wine $root/build-windows/bin/TarnwickCL.exe"
   local out=$work/e2e/$name
   mkdir -p "$out"
-  local linux_status=0 windows_status=0
+  local linux_status=0 windows_status=0 t_linux t_windows
+  t_linux=$(now)
+  # The Windows program keeps no characteristics memory yet, so the Linux one goes without its
+  # own as well (a cache folder that cannot be made): both search in the same order.
   # shellcheck disable=SC2086 # the adapter options are words
-  HOME=$work/linux-home build/bin/TarnwickSim $adapters COM1 -- \
+  HOME=$work/linux-home XDG_CACHE_HOME=/dev/null build/bin/TarnwickSim $adapters COM1 -- \
     sh -c "${command//CL/$linux_cl}" >"$out/linux" 2>"$out/linux.err" </dev/null || linux_status=$?
+  t_linux=$(took "$t_linux")
+  t_windows=$(now)
   # shellcheck disable=SC2086
   build/bin/TarnwickSim $adapters COM1 -- \
     sh -c "$(link_com 1) && ${command//CL/$windows_cl}" >"$out/windows" 2>"$out/windows.err" \
     </dev/null || windows_status=$?
-  tr -d '\r' <"$out/windows" >"$out/windows.lines"
-  if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$out/linux" "$out/windows.lines"; then
+  t_windows=$(took "$t_windows")
+  if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$out/linux" "$out/windows"; then
     echo "FAILED end to end: $name (status Linux $linux_status, Windows $windows_status)" >&2
-    diff "$out/linux" "$out/windows.lines" >&2 || true
+    diff "$out/linux" "$out/windows" >&2 || true
     cat "$out/windows.err" >&2
     failed=1
   else
-    echo "end to end: $name: same output, status $linux_status"
+    echo "end to end: $name: same output, status $linux_status (Linux $t_linux, Windows $t_windows)"
   fi
 }
 

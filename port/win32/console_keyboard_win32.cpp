@@ -1,31 +1,157 @@
 // console_keyboard_win32.cpp - console input events and piped bytes as the operator's keys.
+//
+// A console gives its keys as input events: in key mode they become bytes here (unechoed, one
+// key at a time, Enter as 13, a character outside ASCII as its UTF-8 bytes, a function, arrow
+// or editing key as ESC [ ~). Events that are no key press (mouse, focus, window size, key
+// releases, modifiers on their own) are dropped. Key mode turns off the console's line editing
+// and echo and keeps its Ctrl-C processing, so that Ctrl-C reaches the control handler
+// (signal_router_win32.cpp) instead of arriving as a key, as ISIG does on Linux. Out of key
+// mode (SuspendKeyMode) a line is read with the console's own editing and echo, its CR LF
+// given as LF.
+//
+// From a pipe or a file every byte is a key, and the end of the input ends the keys. The
+// bytes of the one console keyboard of the process are kept here between calls.
 #include "console_keyboard_win32.h"
 
-#include <fcntl.h>
 #include <io.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "console_keyboard.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr DWORD kEventBatch = 64;
+constexpr DWORD kLineChunk = 256;
 
-void AddUtf8(std::deque<int>* keys, unsigned long code) {
+struct KeyboardState {
+  int fd = -1;          // the descriptor the bytes below came from
+  std::string pending;  // bytes taken from the console and not handed out yet
+  wchar_t highSurrogate = 0;
+};
+KeyboardState state;
+
+// The console mode to put back, readable from the control handler's thread.
+std::atomic<HANDLE> savedConsole{nullptr};
+std::atomic<DWORD> savedMode{0};
+bool atexitInstalled = false;
+
+HANDLE HandleOf(int fd) {
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+KeyboardState& StateOf(int fd) {
+  if (state.fd != fd) {
+    state = KeyboardState{};
+    state.fd = fd;
+  }
+  return state;
+}
+
+void AddUtf8(std::string* bytes, unsigned long code) {
+  auto add = [bytes](unsigned long byte) { bytes->push_back(static_cast<char>(byte)); };
   if (code < 0x80) {
-    keys->push_back(static_cast<int>(code));
+    add(code);
   } else if (code < 0x800) {
-    keys->push_back(static_cast<int>(0xc0 | (code >> 6)));
-    keys->push_back(static_cast<int>(0x80 | (code & 0x3f)));
+    add(0xc0 | (code >> 6));
+    add(0x80 | (code & 0x3f));
   } else if (code < 0x10000) {
-    keys->push_back(static_cast<int>(0xe0 | (code >> 12)));
-    keys->push_back(static_cast<int>(0x80 | ((code >> 6) & 0x3f)));
-    keys->push_back(static_cast<int>(0x80 | (code & 0x3f)));
+    add(0xe0 | (code >> 12));
+    add(0x80 | ((code >> 6) & 0x3f));
+    add(0x80 | (code & 0x3f));
   } else {
-    keys->push_back(static_cast<int>(0xf0 | (code >> 18)));
-    keys->push_back(static_cast<int>(0x80 | ((code >> 12) & 0x3f)));
-    keys->push_back(static_cast<int>(0x80 | ((code >> 6) & 0x3f)));
-    keys->push_back(static_cast<int>(0x80 | (code & 0x3f)));
+    add(0xf0 | (code >> 18));
+    add(0x80 | ((code >> 12) & 0x3f));
+    add(0x80 | ((code >> 6) & 0x3f));
+    add(0x80 | (code & 0x3f));
   }
 }
+
+// Adds the UTF-8 bytes of a UTF-16 unit (pairs of surrogates are joined first).
+void AddCharacter(KeyboardState* keys, wchar_t unit) {
+  if (unit >= 0xd800 && unit <= 0xdbff) {
+    keys->highSurrogate = unit;
+    return;
+  }
+  if (unit >= 0xdc00 && unit <= 0xdfff) {
+    if (keys->highSurrogate != 0) {
+      const unsigned long code =
+          0x10000 + ((static_cast<unsigned long>(keys->highSurrogate) - 0xd800) << 10) +
+          (static_cast<unsigned long>(unit) - 0xdc00);
+      AddUtf8(&keys->pending, code);
+    }
+    keys->highSurrogate = 0;
+    return;
+  }
+  keys->highSurrogate = 0;
+  AddUtf8(&keys->pending, unit);
+}
+
+// Key mode: the key presses waiting in the console as bytes; false when the console failed.
+bool TakeKeyEvents(HANDLE console, KeyboardState* keys) {
+  for (;;) {
+    DWORD available = 0;
+    if (!GetNumberOfConsoleInputEvents(console, &available)) return false;
+    if (available == 0) return true;
+    INPUT_RECORD events[kEventBatch];
+    DWORD count = 0;
+    if (!ReadConsoleInputW(console, events, kEventBatch, &count)) return false;
+    for (DWORD i = 0; i < count; ++i) {
+      if (events[i].EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& key = events[i].Event.KeyEvent;
+      if (!key.bKeyDown) continue;
+      for (WORD repeat = 0; repeat < (key.wRepeatCount > 0 ? key.wRepeatCount : 1); ++repeat) {
+        if (key.uChar.UnicodeChar != 0) {
+          AddCharacter(keys, key.uChar.UnicodeChar);
+        } else if (IsFunctionKey(key.wVirtualKeyCode)) {
+          keys->pending += "\x1b[~";
+        }
+      }
+    }
+  }
+}
+
+// Line mode: one line as the console edits and echoes it, once a key press waits; false when
+// the console failed or the read was broken off (Ctrl-C).
+bool TakeLine(HANDLE console, KeyboardState* keys) {
+  DWORD available = 0;
+  if (!GetNumberOfConsoleInputEvents(console, &available)) return false;
+  if (available == 0) return true;
+  // Events that are no key press would make the line read wait for a key: drop them first.
+  INPUT_RECORD event;
+  DWORD count = 0;
+  while (PeekConsoleInputW(console, &event, 1, &count) && count == 1 &&
+         !(event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown)) {
+    ReadConsoleInputW(console, &event, 1, &count);
+  }
+  if (count == 0) return true;
+  wchar_t line[kLineChunk];
+  DWORD got = 0;
+  if (!ReadConsoleW(console, line, kLineChunk, &got, nullptr)) return false;
+  for (DWORD i = 0; i < got; ++i) {
+    if (line[i] == L'\r' && i + 1 < got && line[i + 1] == L'\n') continue;
+    AddCharacter(keys, line[i]);
+  }
+  return true;
+}
+
+bool SetMode(HANDLE console, DWORD mode) { return SetConsoleMode(console, mode) != 0; }
+
+DWORD KeyModeOf(DWORD original) {
+  DWORD keys = original & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  return keys | ENABLE_PROCESSED_INPUT;  // Ctrl-C goes to the control handler
+}
+
+void RestoreAtExit() { RestoreTerminalFromSignal(); }
 
 }  // namespace
 
@@ -51,135 +177,88 @@ bool IsFunctionKey(WORD virtualKey) {
   }
 }
 
-ConsoleKeyboard::ConsoleKeyboard(HANDLE input) : input_(input) {
-  DWORD mode = 0;
-  console_ = input_ != nullptr && input_ != INVALID_HANDLE_VALUE && GetConsoleMode(input_, &mode);
-  if (input_ == nullptr || input_ == INVALID_HANDLE_VALUE) ended_ = true;
+void RestoreTerminalFromSignal() {
+  const HANDLE console = savedConsole.load();
+  if (console != nullptr) SetMode(console, savedMode.load());
 }
 
-ConsoleKeyboard::~ConsoleKeyboard() {
-  EndKeyMode();
-  if (descriptor_ >= 0) _close(descriptor_);  // it owns a duplicate of the handle only
-}
+bool ConsoleKeyboard::IsTerminal() const { return IsConsole(HandleOf(fd_)); }
 
-void ConsoleKeyboard::BeginKeyMode() {
-  if (!console_ || keyMode_) return;
-  if (!GetConsoleMode(input_, &savedMode_)) return;
-  DWORD keys = savedMode_;
-  keys &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-  keys |= ENABLE_PROCESSED_INPUT;  // Ctrl-C goes to the control handler, not into the keys
-  if (SetConsoleMode(input_, keys)) keyMode_ = true;
-}
-
-void ConsoleKeyboard::EndKeyMode() {
-  if (!keyMode_) return;
-  SetConsoleMode(input_, savedMode_);
-  keyMode_ = false;
-}
-
-void ConsoleKeyboard::AddCharacter(wchar_t unit) {
-  if (unit >= 0xd800 && unit <= 0xdbff) {
-    highSurrogate_ = unit;
-    return;
+bool ConsoleKeyboard::EnterKeyMode() {
+  const HANDLE console = HandleOf(fd_);
+  DWORD current = 0;
+  if (!IsConsole(console) || !GetConsoleMode(console, &current)) return false;
+  savedMode = current;
+  savedConsole = console;
+  if (!atexitInstalled) {
+    std::atexit(RestoreAtExit);
+    atexitInstalled = true;
   }
-  if (unit >= 0xdc00 && unit <= 0xdfff) {
-    if (highSurrogate_ != 0) {
-      const unsigned long code = 0x10000 +
-                                 ((static_cast<unsigned long>(highSurrogate_) - 0xd800) << 10) +
-                                 (static_cast<unsigned long>(unit) - 0xdc00);
-      AddUtf8(&pending_, code);
-    }
-    highSurrogate_ = 0;
-    return;
-  }
-  highSurrogate_ = 0;
-  AddUtf8(&pending_, unit);
+  return SetMode(console, KeyModeOf(current));
 }
 
-bool ConsoleKeyboard::TakeConsoleEvents(bool wait) {
-  while (pending_.empty()) {
-    DWORD available = 0;
-    if (!GetNumberOfConsoleInputEvents(input_, &available)) {
-      ended_ = true;
-      return false;
-    }
-    if (available == 0 && !wait) return false;
-    INPUT_RECORD events[kEventBatch];
-    DWORD count = 0;
-    // Blocks only when waiting was asked for; otherwise events are known to be there.
-    if (!ReadConsoleInputW(input_, events, kEventBatch, &count)) {
-      ended_ = true;
-      return false;
-    }
-    for (DWORD i = 0; i < count; ++i) {
-      if (events[i].EventType != KEY_EVENT) continue;
-      const KEY_EVENT_RECORD& key = events[i].Event.KeyEvent;
-      if (!key.bKeyDown) continue;
-      for (WORD repeat = 0; repeat < (key.wRepeatCount > 0 ? key.wRepeatCount : 1); ++repeat) {
-        if (key.uChar.UnicodeChar != 0) {
-          AddCharacter(key.uChar.UnicodeChar);
-        } else if (IsFunctionKey(key.wVirtualKeyCode)) {
-          pending_.push_back(kFunctionKey);
-        }
-      }
-    }
-  }
-  return true;
+void ConsoleKeyboard::LeaveKeyMode() {
+  const HANDLE console = savedConsole.exchange(nullptr);
+  if (console != nullptr) SetMode(console, savedMode.load());
 }
 
-bool ConsoleKeyboard::KeyWaiting() {
-  if (!pending_.empty()) return true;
-  if (ended_) return false;
-  if (console_) return TakeConsoleEvents(false);
-  switch (GetFileType(input_)) {
+void ConsoleKeyboard::SuspendKeyMode() {
+  const HANDLE console = savedConsole.load();
+  if (console != nullptr) SetMode(console, savedMode.load());
+}
+
+void ConsoleKeyboard::ResumeKeyMode() {
+  const HANDLE console = savedConsole.load();
+  if (console != nullptr) SetMode(console, KeyModeOf(savedMode.load()));
+}
+
+long ConsoleKeyboard::ReadWaiting(unsigned char* buffer, std::size_t max) {
+  KeyboardState& keys = StateOf(fd_);
+  const HANDLE input = HandleOf(fd_);
+  if (keys.pending.empty() && IsConsole(input)) {
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    const bool taken =
+        (mode & ENABLE_LINE_INPUT) != 0 ? TakeLine(input, &keys) : TakeKeyEvents(input, &keys);
+    if (!taken && keys.pending.empty()) return -1;
+  }
+  if (!keys.pending.empty()) {
+    const std::size_t n = keys.pending.size() < max ? keys.pending.size() : max;
+    keys.pending.copy(reinterpret_cast<char*>(buffer), n);
+    keys.pending.erase(0, n);
+    return static_cast<long>(n);
+  }
+  if (IsConsole(input)) return 0;
+  if (input == INVALID_HANDLE_VALUE) return -1;
+  DWORD want = max > kLineChunk ? kLineChunk : static_cast<DWORD>(max);
+  switch (GetFileType(input)) {
     case FILE_TYPE_PIPE: {
       DWORD available = 0;
-      // A pipe that has been closed counts as waiting: the read finds its end.
-      if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr)) return true;
-      return available > 0;
-    }
-    case FILE_TYPE_DISK: return true;
-    default: return false;
-  }
-}
-
-int ConsoleKeyboard::ReadKey() {
-  if (pending_.empty()) {
-    if (ended_) return kNoKey;
-    if (console_) {
-      if (!TakeConsoleEvents(true)) return kNoKey;
-    } else {
-      unsigned char byte = 0;
-      DWORD got = 0;
-      if (!ReadFile(input_, &byte, 1, &got, nullptr) || got == 0) {
-        ended_ = true;
-        return kNoKey;
+      if (PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
+        if (available == 0) return 0;
+        if (available < want) want = available;
+        break;
       }
-      return byte;
+      // A pipe whose writer has gone has ended. A pipe that cannot be looked into (wine's
+      // pipes from the host) is read: the read waits for the next byte.
+      if (GetLastError() == ERROR_BROKEN_PIPE) return -1;
+      break;
     }
+    case FILE_TYPE_DISK: break;
+    default: return -1;  // the NUL device, or nothing that can be read
   }
-  const int key = pending_.front();
-  pending_.pop_front();
-  return key;
+  DWORD got = 0;
+  if (want == 0) return 0;
+  if (!ReadFile(input, buffer, want, &got, nullptr) || got == 0) return -1;
+  return static_cast<long>(got);
 }
 
-void ConsoleKeyboard::DiscardInput() {
-  pending_.clear();
-  highSurrogate_ = 0;
-  if (console_) FlushConsoleInputBuffer(input_);
-}
-
-int ConsoleKeyboard::Descriptor() {
-  if (descriptor_ >= 0 || ended_) return descriptor_;
-  // A duplicate of the handle, so that closing the descriptor leaves the input itself open.
-  HANDLE duplicate = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), input_, GetCurrentProcess(), &duplicate, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
-    return -1;
-  }
-  descriptor_ = _open_osfhandle(reinterpret_cast<intptr_t>(duplicate), _O_RDONLY);
-  if (descriptor_ < 0) CloseHandle(duplicate);
-  return descriptor_;
+void ConsoleKeyboard::DiscardTyped() {
+  KeyboardState& keys = StateOf(fd_);
+  keys.pending.clear();
+  keys.highSurrogate = 0;
+  const HANDLE input = HandleOf(fd_);
+  if (IsConsole(input)) FlushConsoleInputBuffer(input);
 }
 
 }  // namespace tarnwick

@@ -78,4 +78,7 @@ std::vector<ListedPort> ListSerialPorts(const PortListRoots& /*roots*/) {
   return ports;
 }
 
+// COMn is the name Windows gives the port itself.
+bool ComPortsAreLinks() { return false; }
+
 }  // namespace tarnwick

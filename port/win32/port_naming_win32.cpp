@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "ascii_case.h"
 #include "device_map.h"
 #include "port_naming.h"
 #include "wide_text.h"
@@ -33,6 +34,17 @@ std::string DosDeviceTarget(const std::wstring& name) {
 }
 
 }  // namespace
+
+// The same rule as on Linux, where the operator types COMn; a word that starts like a path
+// (/dev/ttyS0, \\.\COM3) is taken as a device path and opened as given.
+PortWordKind KindOfPortWord(std::string_view word) {
+  if (!word.empty() && (word[0] == '/' || word[0] == '\\')) return PortWordKind::kDevicePath;
+  if (word.size() <= 3) return PortWordKind::kNone;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (AsciiLower(static_cast<unsigned char>(word[i])) != "com"[i]) return PortWordKind::kNone;
+  }
+  return PortWordKind::kCom;
+}
 
 std::string PortWord(const PortAddress& address) {
   return address.IsPath() ? address.path : "COM" + std::to_string(address.com);

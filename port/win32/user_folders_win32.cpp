@@ -2,10 +2,12 @@
 //
 // Home is %USERPROFILE%; the configuration folder (where the programs keep what they remember
 // between runs) is %LOCALAPPDATA%, the per-user, per-machine application data. Either comes
-// from the known-folder database when its variable is unset or not an absolute path.
+// from the known-folder database when its variable is unset or not an absolute path. The
+// Documents folder is the known folder FOLDERID_Documents (documents_folder_win32.h).
 #include <shlobj.h>
 #include <windows.h>
 
+#include "documents_folder_win32.h"
 #include "user_folders.h"
 #include "wide_text.h"
 
@@ -55,6 +57,11 @@ std::string UserHomeFolder() {
 std::string UserConfigFolder() {
   const std::string local = AbsoluteEnvironmentPath("LOCALAPPDATA");
   return local.empty() ? KnownFolder(FOLDERID_LocalAppData) : local;
+}
+
+std::string SystemDocumentsFolder() {
+  std::string folder;
+  return WindowsDocumentsFolder(&folder) == 0 && IsAbsolute(folder) ? folder : std::string();
 }
 
 }  // namespace tarnwick

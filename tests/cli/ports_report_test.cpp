@@ -80,5 +80,20 @@ TEST(PortsReport, NothingFound) {
             "/home/u/.config/seralto/com3).\n");
 }
 
+TEST(ComPortsReport, ThePortsByTheirNamesThenHowToUseOne) {
+  const std::vector<ListedPort> ports = {
+      {Kind::kBuiltIn, "COM1", 1, "\\Device\\Serial0", true, true, "", "", false},
+      {Kind::kUsb, "COM12", 12, "\\Device\\VCP0", true, true, "", "", false},
+  };
+  EXPECT_EQ(ComPortsReport(ports),
+            "COM ports:\n"
+            "  COM1 -> \\Device\\Serial0  built-in serial port  (you may open it)\n"
+            "  COM12 -> \\Device\\VCP0  USB serial port  (you may open it)\n"
+            "To use a port, give its name (TarnwickCL COM1 status).\n");
+  EXPECT_EQ(ComPortsReport({}),
+            "No COM ports found.\n"
+            "To use a port, give its name (TarnwickCL COM3 status).\n");
+}
+
 }  // namespace
 }  // namespace tarnwick::test

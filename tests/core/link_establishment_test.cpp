@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ using ::testing::Not;
 using ::testing::Optional;
 using ::testing::StartsWith;
 
-long CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+std::ptrdiff_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
     return line.find(prefix) != std::string::npos;
   });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ const SimCommandRecord* LastCommand(SimAdapter& adapter, const std::string& text
   return nullptr;
 }
 
-long CountLines(const std::vector<std::string>& lines, const std::string& line) {
+std::ptrdiff_t CountLines(const std::vector<std::string>& lines, const std::string& line) {
   return std::count(lines.begin(), lines.end(), line);
 }
 

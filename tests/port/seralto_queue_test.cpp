@@ -368,6 +368,9 @@ TEST_F(SeraltoQueues, CancelDiscardsOutputAndEndsWaits) {
   EXPECT_EQ(clock.NowMs(), 0);
 }
 
+// POSIX signals; the Windows console's interrupts end the waits the same way, from the
+// control handler's thread.
+#ifndef _WIN32
 int signalledHandle = -1;
 void CancelOnSignal(int) { PortCancelFromSignal(signalledHandle); }
 
@@ -387,6 +390,7 @@ TEST_F(SeraltoQueues, CancelFromASignalHandlerEndsARunningWait) {
   sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(clock.NowMs(), 200);  // ten steps of 20 ms, not the 10 s limit
 }
+#endif  // _WIN32
 
 TEST_F(SeraltoQueues, AVanishedCarrierMakesThePortDeadNotBusy) {
   const int h = Open();

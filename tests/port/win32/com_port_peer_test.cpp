@@ -39,8 +39,8 @@ TEST(ComPortPeer, AdapterAnswersOverTheWin32Backend) {
   Clock& clock = ProcessClock();
   // Nothing more comes: a wait for more ends at its limit, not before.
   const int64_t quiet = clock.NowMs();
-  EXPECT_EQ(PortWaitFor(handle, 222, "OK\r\n"), 1);
-  EXPECT_GE(clock.NowMs() - quiet, 222);
+  EXPECT_EQ(PortWaitFor(handle, 220, "OK\r\n"), 1);
+  EXPECT_GE(clock.NowMs() - quiet, 220);
   EXPECT_FALSE(PortDeviceGone(handle));
   EXPECT_EQ(PortClose(handle), 0);
   // Closed, the port is free again.
