@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The characteristics memory benchmark: bench/characteristics_memory.sh [--docs]
 #
 # Builds search_bench (in the benchmark's build folder, as bench/run.sh does) and runs

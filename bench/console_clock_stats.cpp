@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnwick_cl_clock_stats - TarnwickCL built for the benchmark: it also reports what it asked
 // the process clock for.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog_stalls - how long the dialog program's window goes without handling its events.
 //
 //   dialog_stalls [--max-stall MS] [--max-abort MS] [--abort-after MS] STEP...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The dialog program's liveness benchmark: bench/dialog_stalls.sh [--runs N] [--docs]
 #
 # Runs the dialog program's own code (dialog_stalls, bench/dialog_stalls.cpp) in real time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // measure - runs one program and reports what it cost.
 //
 //   measure [--stats FILE] [--log FILE] [--answer TEXT KEYS] [--timeout SECONDS] -- PROGRAM ARGS...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The protocol-overhead benchmark: bench/run.sh [--full] [--no-docs]
 #
 # Runs TarnwickCL against TarnwickSim on a pseudo-terminal, in real time, and reports per run:

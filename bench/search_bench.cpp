@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // search_bench - searches for the adapter, in-process on the virtual clock.
 //
 // search_bench: a silent port (the simulated cable with no adapter plugged in):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_entry.h - TarnwickCL from its command line to its exit status.
 //
 // TarnwickCL [options] PORT command [argument]: prints the banner, records the leading options,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_keys.h - single keys from standard input, for the console's operator prompts.
 //
 // On a terminal the keys are read unechoed in non-canonical mode with carriage-return

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_output.h - the console program's trace sink: standard output.
 //
 // Raw text is written unchanged, a line followed by "\r\n"; standard output is flushed after

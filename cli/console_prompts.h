@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_prompts.h - the console rendering of the operator prompts.
 //
 // Each prompt writes its text as lines on the output (flushed before it waits). On a terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_session.h - the console around one core operation.
 //
 // For as long as it lives: standard input gives single unechoed keys (on a terminal), the

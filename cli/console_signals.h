@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_signals.h - Ctrl-C, SIGTERM and SIGHUP while the console program runs.
 //
 // SIGHUP (the terminal window closed, an ssh connection dropped) is handled as SIGTERM: left

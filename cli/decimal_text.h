@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // decimal_text.h - reading a decimal number the way the command line expects.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // exit_status.h - the exit statuses of TarnwickCL: one table, one function for an operation.
 //
 //   0  success (or the port was opened and no command was given)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // help_text.h - what TarnwickCL --help prints after the usage text: the Linux specifics.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // json_report.h - one run of TarnwickCL as a JSON object, for --json.
 //
 // Principles of operation

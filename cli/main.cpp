@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL: configures a Bluetooth-RS232 adapter from the command line.
 #include "console_entry.h"
 #include "console_signals.h"

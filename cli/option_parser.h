@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // option_parser.h - the options of TarnwickCL.
 //
 // An option is one word: "-", a lower-case letter and the value written directly after it.

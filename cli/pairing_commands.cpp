@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing_commands.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pairing_commands.h - the commands on several adapters: pair, multipair, connect, disconnect.
 //
 // Each runs its core operation (adapter_operations.h) on the open port and prints its result

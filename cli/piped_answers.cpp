@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "piped_answers.h"
 
 #include "status_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // piped_answers.h - the operator prompts answered line by line from input that is no terminal.
 //
 // A script answers the prompts with lines, one line per prompt, written ahead of time:

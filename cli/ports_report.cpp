@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ports_report.h"
 
 namespace {

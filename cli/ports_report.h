@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ports_report.h - what TarnwickCL --ports prints: the serial devices and the COM links.
 //
 // One line per device and per COM link (port_list.h), with what it is and whether this user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // single_adapter_commands.h - the commands on the one adapter at the port: status, program,
 // reset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // usage_text.h - the usage text of TarnwickCL, printed verbatim.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tarnwick_man_page(PAGE COMPONENT): docs/man/PAGE.in becomes PAGE with the project's version
 # filled in, is compressed at build time and installed into man1 with COMPONENT.
 function(tarnwick_man_page page component)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with the mingw-w64 compilers of Debian
 # (g++-mingw-w64-x86-64). Used by the "windows" preset of CMakePresets.json.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapter_operations.h"
 
 #include "ascii_case.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // adapter_operations.h - the seven operations an operator runs, once for both front ends.
 //
 // Each operation has its command word (the console's), its core call, and the texts the front

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapter_session.h"
 
 #include "seralto.h"

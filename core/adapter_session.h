@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // adapter_session.h - AdapterSession, everything one adapter operation works on.
 //
 // Every core operation receives the session of the adapter it talks to: the open port, the

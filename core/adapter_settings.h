@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // adapter_settings.h - AdapterSettings, the table of the adapter's 17 settings.
 //
 // Every front end and every operation talks about the adapter's settings through the table of

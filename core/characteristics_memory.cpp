@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "characteristics_memory.h"
 
 #include "adapter_settings.h"

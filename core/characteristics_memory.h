@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // characteristics_memory.h - the characteristics at which the adapter on a port answered last.
 //
 // The characteristics search walks its fixed order of 54 combinations, which takes long for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_exchange.h - the AT dialogue with the adapter: the only code that writes to and
 // reads from the port.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // control_characters.h - control characters in values and in text from outside the program.
 //
 // A control character (a byte below 0x20, or 0x7F) has no place in an adapter's name, PIN or

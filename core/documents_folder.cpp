@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents_folder.h"
 
 #include "file_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // documents_folder.h - the user's documents folder, home of MultiPair.ini.
 //
 // The folder is $XDG_DOCUMENTS_DIR when that is set to an absolute path; otherwise the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // escape.h - Escape, bringing a connected adapter from data mode back to command mode.
 //
 // While connected, the adapter passes everything through; the sequence "+++" framed by guard

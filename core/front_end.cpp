@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "front_end.h"
 
 #include "adapter_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // front_end.h - what each program supplies to the core: the trace sink and PumpMessages.
 //
 // The core writes all its text through TraceOut (trace.h), which hands it to the session's

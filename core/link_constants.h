@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // link_constants.h - the numbers the link glue shares: firmware indices and the fixed
 // arguments of PortConfigure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link_establishment.h"
 
 #include <cstdio>

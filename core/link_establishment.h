@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // link_establishment.h - finding the adapter: its serial characteristics and its firmware.
 //
 // The PC does not know at which of the 54 combinations of baud rate, parity and stop bits the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // link_state.h - LinkState, everything the core knows about the current link.
 //
 // One record per adapter session (adapter_session.h). The front end and the core read and

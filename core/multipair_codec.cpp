@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multipair_codec.h"
 
 #include <cstring>

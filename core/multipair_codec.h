@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // multipair_codec.h - the text of MultiPair.ini, parsed and composed without touching a file.
 //
 // The file holds five lines per slave: the name (up to 16 characters), the Bluetooth address

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multipair_store.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // multipair_store.h - MultiPairList and the file MultiPair.ini that records it.
 //
 // Multipairing records every slave it programs (name, Bluetooth address, serial

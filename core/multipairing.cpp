@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multipairing.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // multipairing.h - MultipairAdapters, one master and any number of slaves.
 //
 // The master is programmed without a fixed partner (remote address 000000000000, automatic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // operation_status.h - how a core operation ended, apart from the numbers its traces print.
 //
 // The core's functions return int32_t statuses (status_codes.h) whose values the traces print

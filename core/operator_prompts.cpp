@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operator_prompts.h"
 
 #include "adapter_session.h"

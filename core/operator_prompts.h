@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // operator_prompts.h - OperatorPrompts, how the core asks the operator.
 //
 // The multi-adapter procedures need the operator to plug adapters in and out, name them and

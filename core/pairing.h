@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pairing.h - PairAdapters, turning two adapters into a fixed master-slave pair.
 //
 // The operator plugs Adapter1 in; its address, and its PIN and serial characteristics where

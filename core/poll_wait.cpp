@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "poll_wait.h"
 
 #include "front_end.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // poll_wait.h - the one way the core waits.
 //
 // Principles of operation

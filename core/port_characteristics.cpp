@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "port_characteristics.h"
 
 #include "adapter_session.h"

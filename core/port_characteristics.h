@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_characteristics.h - setting the PC port to the adapter's serial characteristics.
 //
 // The PC side of the link follows LinkState: baudIndex, parityIndex and stopBitsIndex name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "programming.h"
 
 #include "adapter_session.h"

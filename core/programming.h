@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // programming.h - ProgramDevice, writing the chosen settings into the adapter.
 //
 // One AT command per row that is both chosen and writable, in table order. A stop-bit, baud

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // remote_link.h - telling a multipaired master to connect to a slave, and releasing it.
 //
 // ConnectRemote programs the master with the slave's address (row D) and whatever serial

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // status_codes.h - the statuses every core operation returns, and the trace codes.
 #pragma once
 

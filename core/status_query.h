@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // status_query.h - QueryDevice, the listing of every setting the adapter's firmware offers.
 //
 // After ConnectToAdapter, each readable row of the settings table is queried in table order

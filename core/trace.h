@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trace.h - TraceOut, the core's only output path.
 //
 // Levels: -1 raw text (always shown, no line end), 0 a line (always shown), n > 0 a debug

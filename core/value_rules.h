@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // value_rules.h - the rules for the values an operator types: a remote Bluetooth address, an
 // adapter name and a PIN.
 //

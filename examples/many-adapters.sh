@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Reads the status of many adapters at once, one TarnwickCL per port, and collects the results.
 #
 # Usage: examples/many-adapters.sh [PORT...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_adapter_replies - arbitrary bytes on the adapter's side of the line.
 //
 // A simulated adapter on the virtual clock whose every answer comes from the input (the

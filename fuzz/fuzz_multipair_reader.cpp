@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_multipair_reader - MultiPair.ini contents through the codec's parser, and back.
 //
 // The input is parsed as the text of MultiPair.ini with the labels of the settings table,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_option_parser - argument words through the option parser and the console entry.
 //
 // The input is a list of words separated by NUL bytes (an argument word can hold any byte but

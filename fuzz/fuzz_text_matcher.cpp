@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_text_matcher - the wait-for matcher of the serial library against a plain search.
 //
 // Input: one byte n, then n % 24 bytes of expected text, then one byte choosing where the

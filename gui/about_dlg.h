@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // about_dlg.h - CAboutDlg, the About box: icon, version text, rights notice, OK.
 #pragma once
 

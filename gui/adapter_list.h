@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // adapter_list.h - AdapterList, the dialog in which the operator picks one entry of a list.
 //
 // The list shows the labels of a settings row (list codes ROW_K, ROW_L, ROW_M) or the names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // box_limit.h - the text limit of an edit box.
 //
 // Typing and pasting cannot make the text longer than the limit: of an insertion that does

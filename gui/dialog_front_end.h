@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog_front_end.h - the dialog program's side of the core's FrontEnd: trace text goes to
 // the main dialog's status window, the status query's values to its controls, and the core's
 // waits hand the window its events.

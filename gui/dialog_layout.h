@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog_layout.h - places a dialog's controls from rectangles in dialog units.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog_prompts.h - the dialog program's rendering of the operator prompts: message boxes
 // owned by the main dialog, and the GetUserInput and AdapterList dialogs.
 #pragma once

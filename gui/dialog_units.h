@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog_units.h - placing controls in dialog units.
 //
 // A dialog unit is a quarter of the dialog font's average character width horizontally and an

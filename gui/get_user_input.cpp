@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_user_input.h"
 
 #include <QLabel>

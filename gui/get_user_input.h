@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // get_user_input.h - GetUserInput, the dialog in which the operator types one line of text.
 #pragma once
 

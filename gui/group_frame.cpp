@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "group_frame.h"
 
 #include <QPainter>

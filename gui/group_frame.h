@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // group_frame.h - the frame of a radio group with its caption on the frame's top line.
 //
 // The dialog's rectangles put a group's caption on the top line of its frame and the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // info_options.h - Tarnwick --help and --version: answered before any window system is needed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tarnwick: configures a Bluetooth-RS232 adapter from a dialog window.
 #include "info_options.h"
 #include "standard_streams.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // message_box.h - the dialog program's message boxes.
 //
 // Every box shows its text alone, without an icon, captioned with the application's name,

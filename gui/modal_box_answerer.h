@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // modal_box_answerer.h - answers the modal boxes and dialogs of the dialog program from a
 // script, for the programs and tests that drive the main dialog without an operator (the
 // dialog tests, the liveness benchmark, the screenshot tool).

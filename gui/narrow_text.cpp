@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "narrow_text.h"
 
 QString FromNarrow(const char* text) {

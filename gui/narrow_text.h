@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // narrow_text.h - between the core's 8-bit texts and the window's text.
 //
 // Each byte of a core text is the character with that code (0-255), and back each character

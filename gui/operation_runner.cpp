@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operation_runner.h"
 
 #include "adapter_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // operation_runner.h - one operation of the dialog program, from opening the port to the report.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickScreenshot: pictures the main dialog after a Get Adapter Info.
 //
 //   TarnwickScreenshot OUTPUT.png [COMn]

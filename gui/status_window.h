@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // status_window.h - the status window (1002): everything the core traces, as it happens.
 //
 // A line is appended with its line end. Raw text is inserted at the end unchanged, except

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnwick_app.h - CTarnwickApp, the application: runs the main dialog and ends with it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tarnwick_dlg.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnwick_dlg.h - CTarnwickDlg, the main dialog of Tarnwick.
 //
 // The operator picks a COM port, chooses adapter settings in radio groups and edit boxes, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seven operation buttons of the main dialog, Exit and Abort.
 #include <QApplication>
 #include <QPushButton>

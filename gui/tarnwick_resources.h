@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnwick_resources.h - the pictures of the dialog program, shipped in the Qt resource system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termination_signals.h - SIGINT, SIGTERM and SIGHUP end the dialog program in good order.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ascii_case.h - comparing words without regard to letter case.
 //
 // Command words, value labels, adapter names and addresses are ASCII; they compare equal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // byte_queue.h - a bounded first-in first-out queue of bytes (a ring buffer).
 //
 // The serial library keeps one for received and one for queued characters of every port. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "characteristics_memory_file.h"
 
 #include <dirent.h>

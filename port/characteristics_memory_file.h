@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // characteristics_memory_file.h - the file that remembers, per device, where an adapter was
 // found.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // closed_standard_streams.cpp - the null device on closed standard streams (POSIX).
 #include <fcntl.h>
 #include <unistd.h>

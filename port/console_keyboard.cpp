@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_keyboard.cpp - termios key mode and non-blocking reads of the console's input.
 #include "console_keyboard.h"
 

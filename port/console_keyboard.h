@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_keyboard.h - the terminal side of reading single keys: key mode, and bytes as typed.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // device_map.cpp - COM numbers to device paths.
 #include "device_map.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // device_map.h - which device file a COM number stands for.
 //
 // COMn is the device that the symbolic link $XDG_CONFIG_HOME/seralto/comn points to (n in

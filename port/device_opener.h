@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // device_opener.h - the opener of real serial devices, on every platform.
 //
 // PortOpen and PortOpenPath use it unless another opener is installed (port_backend.h). On

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "end_by_signal.h"
 
 #include <unistd.h>

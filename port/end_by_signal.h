@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // end_by_signal.h - ending the process by a signal, after the program has cleaned up.
 //
 // A program that catches SIGINT or SIGTERM to close its port and restore the terminal must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_store.cpp - locked reads, atomic replacement and folder creation on POSIX.
 #include "file_store.h"
 

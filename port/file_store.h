@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_store.h - small files that other programs may read or write at the same time.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // installed.h - the process-wide seams that a program or a test replaces, and their guard.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // open_failure.cpp - the line that says why a port could not be opened.
 #include "open_failure.h"
 

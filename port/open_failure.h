@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // open_failure.h - why a port could not be opened, and what usually fixes it.
 //
 // Both programs show the same line when PortOpen or PortOpenPath fails: TarnwickCL on standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_backend.h - the seam between the serial library and what carries its bytes.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_list.cpp - serial devices from /dev and sysfs, and the COM links.
 #include "port_list.h"
 

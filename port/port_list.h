@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_list.h - the serial devices of this machine and the COM links that are set.
 //
 // Principles of operation

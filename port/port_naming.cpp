@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_naming.cpp - port words, device paths and link targets as the user sees them.
 #include "port_naming.h"
 

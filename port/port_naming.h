@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_naming.h - what a port word stands for, in words a user can act on.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // process_clock.cpp - the real and the virtual clock, the step timer, the idle hook, and the
 // process-wide choice of clock. The real clock's system calls are those of the platform:
 // real_clock.cpp (POSIX), win32/real_clock_win32.cpp (Windows).

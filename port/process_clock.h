@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // process_clock.h - the one clock of the process.
 //
 // Principles of operation

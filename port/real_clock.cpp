@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // real_clock.cpp - the real clock on POSIX: CLOCK_MONOTONIC, absolute sleeps, poll().
 #include <poll.h>
 

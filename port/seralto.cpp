@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // seralto.cpp - the handle table, queues, monitor and waits of the serial-port library.
 //
 // Handles. A handle is a slot index plus a multiple of the table size that grows with every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // seralto.h - Seralto, the serial-port library of Tarnwick.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // signal_router.cpp - the one signal handler of the process, its self-pipe and its action.
 #include "signal_router.h"
 

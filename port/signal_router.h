@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // signal_router.h - termination signals routed to where a program can act on them.
 //
 // Principles of operation

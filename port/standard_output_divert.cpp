@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "standard_output_divert.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_output_divert.h - standard output sent to standard error for a while.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_streams.cpp - the standard streams and whether they are terminals.
 #include "standard_streams.h"
 

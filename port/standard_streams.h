@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_streams.h - what the program's standard input, output and error are connected to.
 //
 // The console program reads keys from its standard input and tells a watching operator more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // system_calls.h - system calls that a signal may interrupt, retried.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // system_console.cpp - the console's devices from /sys/class/tty.
 #include "system_console.h"
 

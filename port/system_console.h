@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // system_console.h - the terminal devices the kernel's console writes to, read from sysfs.
 //
 // Principles of operation

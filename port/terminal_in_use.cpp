@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal_in_use.cpp - the console, /dev/tty and controlling terminals, by device number.
 #include "terminal_in_use.h"
 

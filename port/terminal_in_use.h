@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal_in_use.h - whether a terminal device belongs to someone else: the refusal rule.
 //
 // Principles of operation

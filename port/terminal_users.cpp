@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal_users.cpp - controlling terminals and open descriptors of processes, from /proc.
 #include "terminal_users.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal_users.h - which running processes use a terminal device, read from /proc.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termios_backend.cpp - the terminal-device carrier of the serial library.
 #include "termios_backend.h"
 

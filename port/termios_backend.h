@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termios_backend.h - a PortBackend over a POSIX terminal device.
 //
 // Principles of operation

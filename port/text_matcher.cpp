@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text_matcher.cpp - streaming search for an expected text (Knuth-Morris-Pratt).
 #include "text_matcher.h"
 

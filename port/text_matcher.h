@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text_matcher.h - finds an expected text in a stream of received bytes.
 //
 // PortWaitFor hands every received byte to a TextMatcher one at a time; the matcher says when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // user_folders.cpp - home and configuration folder from the environment or the password database.
 #include "user_folders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // user_folders.h - the user's home folder and configuration folder.
 //
 // Principles of operation

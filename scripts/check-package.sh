@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages from debian/ (scripts/package.sh) and checks them as a user would
 # meet them: lintian (pedantic) finds no error and no warning on the .changes that is not
 # overridden with a reason; the versions agree; the packages are unpacked into a temporary root,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the dialog program's pictures: the icon (resource 128) and the product picture
 (resource 137), a serial adapter with a radio link. Standard library only; writes PNG files.
 

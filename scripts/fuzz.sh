@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every libFuzzer target for a while: scripts/fuzz.sh [seconds per target, default 60]
 #
 # The targets come from a clang build with -DTARNWICK_FUZZ=ON (FUZZ_BUILD, default

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages named on the command line that are missing: as root with
 # apt-get, otherwise it names them and fails.
 # Usage: scripts/install-packages.sh PACKAGE...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages from the source package in debian/ and collects them in dist/:
 # tarnwick (TarnwickCL, TarnwickSim), tarnwick-gui (Tarnwick) and their debug symbols, with the
 # .changes and .buildinfo files, so that lintian can check the upload as a whole; and the

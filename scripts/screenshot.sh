@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Pictures the main dialog of Tarnwick after a Get Adapter Info against a simulated adapter.
 #
 # Usage: scripts/screenshot.sh [--xvfb] [OUTPUT.png]      (default: docs/screenshot.png)

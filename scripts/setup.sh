@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the build needs (Debian 12), configures and builds into build/.
 # Usage: scripts/setup.sh [extra cmake arguments]
 set -euo pipefail

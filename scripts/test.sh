@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds (warnings are errors), checks the formatting and runs every test; builds the
 # Debian packages and checks them and the install rules (scripts/check-package.sh); then the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A first look: builds only TarnwickCL and TarnwickSim (no Qt, no tests, no clang) into
 # build-try/ and runs the main job: a status query of a simulated adapter on COM1.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows programs and tests (the "windows" preset, mingw-w64) and runs them
 # under wine in a wine prefix made for this run in a temporary folder:
 #   1. the unit tests built for Windows;

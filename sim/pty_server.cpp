@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pty_server.cpp - the master side of a pseudo-terminal as the PC end of a simulated cable.
 #include "pty_server.h"
 

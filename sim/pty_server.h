@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pty_server.h - a SimWorld's cable served on a pseudo-terminal, in real time.
 //
 // Principles of operation

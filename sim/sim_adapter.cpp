@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_adapter.cpp - the command interpreter, data mode and escape detection of one adapter.
 #include "sim_adapter.h"
 

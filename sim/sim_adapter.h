@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_adapter.h - one simulated Bluetooth-to-RS232 adapter: its settings, faults and logs.
 //
 // Principles of operation

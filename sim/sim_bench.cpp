@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_bench.cpp - virtual clock, world and COM port for a test.
 #include "sim_bench.h"
 

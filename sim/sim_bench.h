@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_bench.h - a test bench: virtual clock, simulated adapters and a COM port in one line.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_control.cpp - the control socket of TarnwickSim, server and client.
 #include "sim_control.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_control.h - the control socket of a running TarnwickSim: plug, unplug, list.
 //
 // Principles of operation

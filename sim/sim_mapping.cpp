@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_mapping.cpp - the seralto/comN links of TarnwickSim and its runtime folder.
 #include "sim_mapping.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_mapping.h - the files TarnwickSim makes: the seralto/comN link and where it lives.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_options.cpp - parsing the command line of TarnwickSim.
 #include "sim_options.h"
 

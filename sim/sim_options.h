@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_options.h - the command line of TarnwickSim, parsed into a plan (no side effects).
 //
 // Principles of operation

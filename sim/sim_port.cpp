@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_port.cpp - the PC end of a simulated cable as a backend of the serial library.
 #include "sim_port.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_port.h - serving a SimWorld's cable as a COM port of the serial library, in-process.
 //
 // Principles of operation

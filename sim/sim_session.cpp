@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_session.cpp - TarnwickSim's poll loop: pty, control socket, signals, child command.
 #include "sim_session.h"
 

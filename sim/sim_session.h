@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_session.h - one run of TarnwickSim serving adapters: serve until a signal, or run one
 // command against the simulated port.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_world.cpp - the cable between the PC and the plugged adapter, plugging, and time.
 #include "sim_world.h"
 

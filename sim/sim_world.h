@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_world.h - the adapter simulator: simulated adapters, one serial cable, the radio between.
 //
 // Principles of operation

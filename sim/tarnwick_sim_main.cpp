@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarnwick_sim_main.cpp - TarnwickSim: simulated adapters on a pseudo-terminal.
 //
 //   TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn -- COMMAND [ARGS...]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for TarnwickCL                                   -*- shell-script -*-
 #
 # TarnwickCL [options] PORT [command [argument]]: options are single words with the value

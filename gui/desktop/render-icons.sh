@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the PNG icons of the dialog program from the scalable one, for the icon theme's
 # fixed sizes. Run it after changing org.tarnwick.Tarnwick.svg and commit the PNGs with it.
 set -euo pipefail

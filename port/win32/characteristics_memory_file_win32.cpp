@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // characteristics_memory_file_win32.cpp - the characteristics memory on Windows: not kept yet.
 //
 // The memory's folder is %LOCALAPPDATA%\tarnwick and a device is known by its COM name, but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // closed_standard_streams_win32.cpp - closed standard streams on Windows.
 //
 // A Windows process started without a standard handle has an invalid one, not a free number

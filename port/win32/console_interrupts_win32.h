@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_interrupts_win32.h - the console's control events as signal numbers.
 //
 // Windows tells a console program about Ctrl-C, Ctrl-Break, the closing of its console window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_keyboard_win32.cpp - console input events and piped bytes as the operator's keys.
 //
 // A console gives its keys as input events: in key mode they become bytes here (unechoed, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_keyboard_win32.h - which console key presses the keyboard passes on as a function key.
 //
 // From a console the keys are input events (console_keyboard_win32.cpp). A press of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // device_map_win32.cpp - COM numbers on Windows: COMn is the system's own \\.\COMn.
 //
 // Windows names its serial ports itself, so there is no folder of COM links: the COM number a

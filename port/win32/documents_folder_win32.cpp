@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // documents_folder_win32.cpp - the known Documents folder, and folders made one level at a time.
 #include "documents_folder_win32.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // documents_folder_win32.h - the user's Documents folder on Windows, and making folders.
 //
 // The Documents folder is the known folder FOLDERID_Documents, wherever the user or an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // end_by_signal_win32.cpp - ending the process after an interrupt, the Windows way.
 //
 // Windows has no default action to re-raise: a console program stopped by Ctrl-C, Ctrl-Break or

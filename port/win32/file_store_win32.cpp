@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_store_win32.cpp - locked reads, atomic replacement and folder creation on Windows.
 //
 // The locks are whole-file byte-range locks (store_file_win32.h), taken without waiting and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // open_failure_win32.cpp - the line that says why a COM port could not be opened, on Windows.
 #include <cerrno>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_list_win32.cpp - the COM ports of a Windows machine, from the registry.
 //
 // Every serial driver enters the ports it serves under the registry key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // port_naming_win32.cpp - port words and device names as a Windows user sees them.
 //
 // A COM port's device path is \\.\COMn; the system's symbolic link behind the name leads to

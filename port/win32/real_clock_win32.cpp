@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // real_clock_win32.cpp - the real clock on Windows.
 //
 // Time is the performance counter (QueryPerformanceCounter): monotonic, and finer than a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // signal_router_win32.cpp - the console control handler as the process's signal router.
 //
 // Windows has no signals to catch from outside; what a terminal's signals are on Linux, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_output_divert_win32.cpp - standard output sent to standard error for a while.
 #include <io.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_streams_win32.cpp - the standard streams on Windows, and whether they are consoles.
 //
 // A "terminal" here is a console: the C library's _isatty also says yes for the NUL device and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // store_file_win32.cpp - whole-file locks, durable writes and atomic replacement on Windows.
 #include "store_file_win32.h"
 

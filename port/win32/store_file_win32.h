@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // store_file_win32.h - the file primitives of the MultiPair.ini store on Windows: open, lock,
 // read, write, make durable, and replace a file atomically.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // system_errors.cpp - the Win32 error codes the platform layer meets, as errno values.
 #include "system_errors.h"
 

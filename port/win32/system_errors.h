@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // system_errors.h - Win32 error codes in the errno terms of the serial library.
 //
 // The library and its callers speak errno values (an open fails with EBUSY, ENOENT, ...), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // user_folders_win32.cpp - the user's folders on Windows.
 //
 // Home is %USERPROFILE%; the configuration folder (where the programs keep what they remember

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wide_text.cpp - UTF-8 and UTF-16 through the system's own converters.
 #include "wide_text.h"
 

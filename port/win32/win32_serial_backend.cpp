@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // win32_serial_backend.cpp - the COM-port carrier of the serial library on Windows.
 #include "win32_serial_backend.h"
 

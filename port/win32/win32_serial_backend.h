@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // win32_serial_backend.h - a PortBackend over a Windows COM port.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for TarnwickSim                                  -*- shell-script -*-
 #
 # TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn [-- COMMAND [ARGS...]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL remembers where the adapter on a port answered: the repeated status is quick and
 // prints the same, --forget makes the next one search from the start again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console prompts fed from a pseudo-terminal (keys, drain) and from a pipe (one line per
 // prompt, nothing drained), and the end of the input.
 #include "console_prompts.h"

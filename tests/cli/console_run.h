@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_run.h - TarnwickCL run in-process, on a fresh simulated adapter as COM1 and the
 // virtual clock, with its standard output and error captured.
 #pragma once

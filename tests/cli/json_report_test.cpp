@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL --json run in-process against a simulated adapter: the object holds what the
 // plain status run lists, standard output holds nothing else, and the lines a person reads
 // go to standard error unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // key_feeding_clock.h - an operator at the keyboard for console prompt tests.
 //
 // Installed as the process clock, it runs on the time of a base clock (a VirtualClock) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line options: what each word records, and the message of every rejection.
 #include "option_parser.h"
 

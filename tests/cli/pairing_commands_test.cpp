@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console commands pair, multipair, connect and disconnect: lookup by name, -d, the
 // data-mode options of disconnect, result lines, results and what the exit status needs to
 // know besides (MultiPair.ini failed, the connect name was refused).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which line answers which prompt when the prompts read a script.
 #include "piped_answers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What TarnwickCL --ports prints for a list of ports.
 #include "ports_report.h"
 

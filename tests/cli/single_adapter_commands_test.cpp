@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // status, program and reset as the console runs them: result lines, results, operator keys
 // on standard input, no adapter found, Ctrl-C.
 #include "single_adapter_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings table: value lookup by label, decoding of status replies, command buffers.
 #include "adapter_settings.h"
 

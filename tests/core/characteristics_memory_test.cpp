@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search with a memory of where the adapter answered last: the remembered combination
 // first and once, then the fixed order unchanged; what the memory learns; its text form.
 #include "characteristics_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AT dialogue: echo polls, OK waits, retries, spinner, reply lines, settle pauses.
 #include "command_exchange.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control characters: which bytes they are, and how text from outside is shown.
 #include "control_characters.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escape: guard times, the number of attempts, the answer wait and aborts.
 #include "escape.h"
 

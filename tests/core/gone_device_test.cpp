@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device that has gone (a USB adapter pulled out, the peer hung up): every command on its
 // port fails at once without writing or waiting, and the search for the adapter stops at the
 // combination where the device went, reporting a failure rather than "no adapter".

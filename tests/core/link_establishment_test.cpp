@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the adapter: the 54-combination search, the reset, firmware interface detection.
 #include "link_establishment.h"
 

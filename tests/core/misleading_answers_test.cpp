@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers that look right but must not be taken: a disconnect report to a setting command, an
 // "OK" that was already waiting before an escape, a slave that reports the zero address.
 #include <gmock/gmock.h>

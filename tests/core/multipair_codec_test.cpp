@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of MultiPair.ini: raw byte tables through the parser, and compose -> parse.
 #include "multipair_codec.h"
 

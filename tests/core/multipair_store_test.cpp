@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MultiPair.ini: the reader's cases, the writer's exact bytes, the locks, the documents folder.
 #include "multipair_store.h"
 

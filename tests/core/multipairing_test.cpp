@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MultipairAdapters: what master and slaves receive, the list and the exact file, duplicates,
 // failed slaves, cancels and the 50-slave limit.
 #include "multipairing.h"

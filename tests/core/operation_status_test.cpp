@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How an operation ended: what it returned combined with what its session noted, in order.
 #include "operation_status.h"
 

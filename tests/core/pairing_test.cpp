@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PairAdapters and ExtractHexAddress: the swaps, the checks of each swap, what both adapters
 // receive, the address and PIN rules.
 #include "pairing.h"

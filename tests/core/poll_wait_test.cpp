@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's one poll primitive: the order of a step, its schedule on the clock, how a wait
 // ends (probe, steps run out, abort) and pauses of any length.
 #include "poll_wait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programming: rows in table order, the PC port following, the role check before row O.
 #include "programming.h"
 

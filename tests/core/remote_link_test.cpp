@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConnectRemote, DisconnectRemote and the extensive escape detection sequence.
 #include "remote_link.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status listing: rows per firmware family and role, decoding, f.session.lastRole across
 // queries.
 #include "status_query.h"

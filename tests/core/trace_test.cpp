@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trace output: the level filter, the abort rule, the debug prefix and the traffic echo.
 #include "trace.h"
 

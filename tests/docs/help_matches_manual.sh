@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The option, command and key lists that the programs print for --help against those of their
 # manual pages, so that neither can gain or lose one alone. Also: Tarnwick answers --help and
 # --version without a display, and each program's --version names the project's version.

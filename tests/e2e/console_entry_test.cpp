@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL as built: banner, usage text, long options, option and port errors with the
 // reason on standard error, device paths, and one row of the exit-status table each.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL's disconnect against TarnwickSim on a pseudo-terminal, in real time: a connected
 // master that never acknowledges a bare ATH, and one whose "DISCONNECT" comes only after the
 // wait for it. Each run connects the master first (the simulated adapters start unlinked),

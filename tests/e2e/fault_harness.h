@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fault_harness.h - what the fault tests drive the built TarnwickCL with.
 //
 //   ChildProcess    (child_process.h) TarnwickCL, on a pseudo-terminal as its operator's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile files and replies: MultiPair.ini of random bytes, of one 1 MB line, of 10,000
 // records, read by the built TarnwickCL and in-process with the memory it takes measured;
 // replies of random bytes, at every characteristic of the search and in place of every value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MultiPair.ini when it cannot be written: a read-only documents folder, and a process killed
 // in the middle of writing the new file. Either way the old file stays whole and readable.
 #include <gtest/gtest.h>

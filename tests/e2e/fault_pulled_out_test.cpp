@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter pulled out in the middle of an operation: the built TarnwickCL on a real
 // pseudo-terminal that hangs up (as a USB adapter vanishing) in the middle of the link search,
 // of a status query and of a multipairing. The program must end on its own, at once, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults at the operator's terminal and the port, with the built TarnwickCL on real
 // pseudo-terminals: a second program on a port that is in use, and Ctrl-C or SIGTERM in the
 // middle of the search and at a prompt: the terminal's settings come back and the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Four TarnwickCL runs at once, each against its own simulated adapter on its own port, in
 // one user's folders: none disturbs another, each JSON object names its own adapter, and the
 // characteristics memory they share holds all four devices. A second round, which starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL reset answered by a script through a pipe, the answer written before the prompt
 // shows: an empty line resets, c cancels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console program in surroundings that trust it too much: started with its standard input
 // closed, and hung up (the terminal window closed, an ssh connection dropped) in the middle of
 // a run. Built programs on real pseudo-terminals, real time.

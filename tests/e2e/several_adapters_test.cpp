@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL against TarnwickSim on a real pseudo-terminal, in real time: pairing with a swap
 // of adapters, multipairing writing MultiPair.ini, then connect and disconnect.
 //

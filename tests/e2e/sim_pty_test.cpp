@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickSim as built, on a real pseudo-terminal: the console program opens and closes the
 // simulated COM1; the command's environment and exit status; plugging through the control
 // socket while the command runs; nothing left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarnwickCL's status, program and reset against TarnwickSim, with the operator's terminal a
 // real pseudo-terminal: the listing, programming then reading back, the reset prompt answered
 // and cancelled, Ctrl-C during the search, a device path instead of a COM number, and keys

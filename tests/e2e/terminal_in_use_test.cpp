@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built programs never touch a terminal in use: TarnwickCL refuses a pseudo-terminal that a
 // running process has as its terminal (by path, or through a COM link that a killed TarnwickSim
 // left behind) and the system console, with exit status 5 and the reason on standard error,

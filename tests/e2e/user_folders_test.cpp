@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With HOME unset, TarnwickSim and TarnwickCL take the home folder from the password database
 // and agree: the COM link that TarnwickSim makes in serve mode is the one TarnwickCL opens,
 // and MultiPair.ini is found in the Documents folder of that home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM Port field of the main dialog: a device path typed instead of an item opens that
 // device, the tooltip names the device behind the item or path, and the box of a port that
 // cannot be opened says why in its detail.

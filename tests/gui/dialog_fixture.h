@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog_fixture.h - the main dialog on a simulated adapter, for the dialog tests.
 //
 // The core fixture (virtual clock, clean core records, simulated adapters served as COM1,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog tests run inside one QApplication, on the offscreen platform unless another is
 // asked for.
 #include <gtest/gtest.h>

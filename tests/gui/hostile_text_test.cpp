@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog with text that must not reach an adapter, and with a MultiPair.ini that cannot be
 // used: a control character in a box stops the operation with the validation message; the
 // MultiPair.ini error box carries the path, the reason and the records as its detail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of the four dialogs as the desktop renders them: no text is cut off, no control lies
 // on another or runs onto a group frame, and each dialog fits the available area of its
 // screen. CTest runs these cases on a 1920x1080 screen at scale factor 1 and again at 2.

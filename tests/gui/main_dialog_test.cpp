@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog on its own: what it shows on opening, and how its controls write the
 // settings table and the debug level.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modal_answerer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // modal_answerer.h - the modal-box answerer of the dialog program (modal_box_answerer.h) in a
 // test: every problem it meets (an unexpected box, a box without the button to press) fails
 // the running test.

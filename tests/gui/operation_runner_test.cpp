@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sequence of one operation, without a window: a recording view, the core fixture's
 // simulated adapter on COM1 and its virtual clock.
 #include "operation_runner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operation buttons of the main dialog against simulated adapters on the virtual clock:
 // results, the busy guard, Abort, the port that cannot be opened, and the connect lists.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog rendering of the operator prompts, GetUserInput and AdapterList.
 #include <gtest/gtest.h>
 

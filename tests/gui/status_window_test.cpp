@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status window: lines, raw text and the spinner that turns in place.
 #include "status_window.h"
 

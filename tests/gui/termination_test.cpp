@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A termination signal ends the dialog program in good order: whatever runs is aborted, the
 // port is closed and released, the dialog closes, and the signal is kept for the program to
 // die by. The signal is raised in the test process itself; the handler only notes it.

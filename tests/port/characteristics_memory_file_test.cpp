@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The characteristics file: stored texts per device, damaged files ignored, several processes
 // changing it at once, the device key and the cache folder.
 #include "characteristics_memory_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COM numbers to device paths, through a temporary configuration folder.
 #include "device_map.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal device that poll() reports readable but that has nothing to read (a driver that
 // wakes its readers spuriously, or another process that takes the bytes first): a wait on it
 // sleeps through its steps instead of spinning on the descriptor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file: the order of its steps through the seam, and what a failed step leaves.
 #include "file_store.h"
 

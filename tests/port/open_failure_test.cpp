@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line that says why a port could not be opened: the port word, the device it stands for,
 // the system's reason and the usual fix.
 #include "open_failure.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file of core/, cli/ or gui/ includes an operating-system header: every system
 # call belongs to the platform layer in port/. Run as: cmake -DROOT=<source dir> -P this file.
 set(forbidden "unistd|fcntl|termios|poll|signal|strings|dlfcn|pthread|grp|pwd|dirent|sys/[^>]*|linux/[^>]*")

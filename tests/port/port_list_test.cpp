@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port list read from a fake /dev and sysfs tree: which nodes count, in which order, where
 // the links point, and whether this user may open each.
 #include "port_list.h"

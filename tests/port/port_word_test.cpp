@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port word rule that the console and the dialog share.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process clock: the virtual clock's time and stats, installing clocks, the real clock's
 // descriptor wait (readiness, hang-up, a signal in the middle), pauses that are never short
 // even with both cores busy, step timers on their schedule, and the idle hook.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real clock's pauses are lower bounds, also at the edges where rounding and the idle hook
 // could cut them short: timed waits on a descriptor that never becomes readable, and sleeps
 // that have less than a slice left after the hook has run. Only lower bounds are asserted, so

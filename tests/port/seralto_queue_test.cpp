@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial library's handles, queues, monitor, waits and cancel over a scripted carrier, on
 // the virtual clock.
 #include <gtest/gtest.h>

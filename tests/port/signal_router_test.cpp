@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal router: what reaches the pipe and the action, and what the signals do before,
 // during and after a router.
 #include "signal_router.h"

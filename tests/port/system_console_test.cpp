@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system console's devices: sysfs texts parsed (odd and hostile ones included) and the
 // chain of active devices followed in a fake sysfs tree.
 #include "system_console.h"

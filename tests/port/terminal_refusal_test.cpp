@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a terminal in use is refused before anything touches it: a pseudo-terminal that a
 // running process has as its controlling terminal, reached by its path or through a COM link,
 // and the system console. The refusal names the device and what uses it; nothing is written

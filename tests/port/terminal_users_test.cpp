@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who uses a terminal: /proc stat lines parsed (hostile names included), tty_nr decoded, a
 // fake /proc tree scanned, and a real pseudo-terminal owned by a running process.
 #include "terminal_users.h"

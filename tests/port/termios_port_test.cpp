@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seralto over a real pseudo-terminal: COM mapping and device paths, exclusive open, line
 // settings read back from the far side, the echo round trip, waits on both clocks and a
 // hang-up of the peer.

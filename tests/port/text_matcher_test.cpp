@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streaming matcher behind PortWaitFor, on tables of raw byte strings.
 #include "text_matcher.h"
 

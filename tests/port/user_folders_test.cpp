@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The home and configuration folders from the environment, and from the password database
 // when HOME is not usable.
 #include "user_folders.h"

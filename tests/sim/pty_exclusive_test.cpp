@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client that holds the simulated port exclusively and is killed with SIGKILL leaves the
 // slave's exclusive mode behind; the server clears it, so the next client is not refused as
 // busy. A client that is alive keeps it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command set of the simulated adapter: query replies and their formats, the firmware
 // families, and setting commands with their checks.
 #include <gtest/gtest.h>

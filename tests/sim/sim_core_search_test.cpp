@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The protocol core's search and firmware detection against the simulator: the adapter is
 // found at its characteristics through the garbled combinations before, and a silent port
 // runs the whole search on the virtual clock.

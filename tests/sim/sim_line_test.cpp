@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cable and the command line of the simulated adapter, driven through the serial library
 // on the virtual clock: echo and OK, garbling, character times, characteristics that change
 // after the OK, factory reset, plugging, exclusive open, faults.

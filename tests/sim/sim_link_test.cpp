@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Radio links between simulated adapters: ATA and CONNECT, data mode, the escape with its
 // guard times, ATH and DISCONNECT.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files TarnwickSim makes: the user's seralto/comN link is only ever replaced when it is
 // TarnwickSim's own left-over, and removed only while it still points at the pseudo-terminal;
 // the control socket's client removes sockets nobody serves any more; what a killed

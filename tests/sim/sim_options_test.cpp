@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of TarnwickSim: adapter descriptions, port word, modes and their errors.
 #include "sim_options.h"
 

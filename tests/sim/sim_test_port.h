@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sim_test_port.h - a COM port opened through the serial library, with a few helpers to talk
 // to a simulated adapter the way a terminal would, on the process clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // checked_access.h - the first or last element of what a test captured, without reading past
 // the end when the capture is empty.
 //

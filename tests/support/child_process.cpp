@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_process.cpp - a built program as a child of the test, on pipes or on a terminal.
 #include "child_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_process.h - runs a built program for an end-to-end test.
 //
 // Principles of operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // core_fixture.h - the protocol core in a test: virtual clock, simulated adapters on COM1,
 // a capturing front end and a scripted operator.
 //

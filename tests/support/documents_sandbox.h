@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // documents_sandbox.h - a throw-away home and documents folder for tests of MultiPair.ini.
 //
 // DocumentsFolder() resolves to Documents() (= <Root()>/Documents) while it lives; see

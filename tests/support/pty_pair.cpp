@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pty_pair.cpp - a pseudo-terminal pair for tests.
 #include "pty_pair.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pty_pair.h - a pseudo-terminal pair for tests: the far end of a serial line.
 //
 // The slave side (SlavePath) is what the program under test opens as its serial device; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sandbox.cpp - throw-away user folders for a test.
 #include "sandbox.h"
 

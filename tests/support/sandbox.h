@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sandbox.h - throw-away user folders for a test, so that no test touches the real ones.
 //
 // One TempFolder (temp_folder.h) holds everything a program of this project looks at:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scoped_environment.h - environment variables changed for the lifetime of a scope.
 //
 //   ScopedEnvironment env;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripted_operator.h - an operator for tests: answers the prompts from a script.
 //
 // Every prompt but ShowMultiPairError takes the next answer of the script; before answering

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "silent_port.h"
 
 namespace tarnwick::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // silent_port.h - a serial port that never answers, for the end-to-end tests of the programs:
 // a pseudo-terminal linked as a COM port of a sandbox, whose far end nobody reads or writes.
 // The test holds the device side open as well, so the line stays up between the programs

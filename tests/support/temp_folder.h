@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // temp_folder.h - a private folder under /tmp for one test, removed with everything in it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal_modes.h - whether a program left the operator's terminal as it found it.
 #pragma once
 

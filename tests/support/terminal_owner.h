@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal_owner.h - a pseudo-terminal that a running process uses as its controlling
 // terminal, as a shell uses the terminal it runs on.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real COM port under wine, with a simulated adapter at the far end: scripts/windows-test.sh
 // points COMn at TarnwickSim's pseudo-terminal and names n in TARNWICK_TEST_COM. Without that
 // variable there is no port to talk to and the test is skipped.

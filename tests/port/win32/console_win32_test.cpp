@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operator's keys on Windows when standard input is a pipe, which keys count as function
 // keys, which console events become which signal numbers, and what a signal router takes.
 #include <fcntl.h>

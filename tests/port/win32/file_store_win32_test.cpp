@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MultiPair.ini's file store on Windows: a replaced file read back, a held lock waited for
 // through the caller's wait, a failed step that leaves the old file, and folder trees.
 #include <gtest/gtest.h>

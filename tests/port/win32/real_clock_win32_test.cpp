@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real clock on Windows: pauses and timed waits never end early, and a wait on a pipe
 // sees input; the virtual clock's calendar, which no longer leans on the C library.
 #include <fcntl.h>

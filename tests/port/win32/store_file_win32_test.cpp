@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows file primitives of the MultiPair.ini store, in a temporary folder: creating,
 // whole-file locks between handles, durable writes, atomic replacement, folder trees, and the
 // Documents folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM-port backend on Windows: line settings as the port's DCB, the errors a port open
 // meets in the terms and texts of the Linux build, and ports that cannot be opened.
 #include "win32_serial_backend.h"
