@@ -10,9 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ascii_case.h"
-#include "device_map.h"
-
 namespace tarnwick {
 namespace {
 
@@ -26,24 +23,7 @@ std::string LinkText(const std::string& path) {
 
 }  // namespace
 
-PortWordKind KindOfPortWord(std::string_view word) {
-  if (!word.empty() && word[0] == '/') return PortWordKind::kDevicePath;
-  if (word.size() <= 3) return PortWordKind::kNone;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (AsciiLower(static_cast<unsigned char>(word[i])) != "com"[i]) return PortWordKind::kNone;
-  }
-  return PortWordKind::kCom;
-}
-
-std::string PortWord(const PortAddress& address) {
-  return address.IsPath() ? address.path : "COM" + std::to_string(address.com);
-}
-
-std::string PortDevicePath(const PortAddress& address) {
-  if (address.IsPath()) return address.path;
-  std::string path;
-  return DevicePathForCom(address.com, &path) == 0 ? path : std::string();
-}
+bool StartsDevicePath(char first) { return first == '/'; }
 
 std::string LinkTarget(const std::string& path) {
   struct stat info {};
@@ -55,17 +35,6 @@ std::string LinkTarget(const std::string& path) {
     return target;
   }
   return LinkText(path);
-}
-
-std::string DescribeDevice(const std::string& path) {
-  const std::string target = LinkTarget(path);
-  return target.empty() ? path : path + " -> " + target;
-}
-
-std::string DescribePort(const PortAddress& address) {
-  const std::string device = DescribeDevice(PortDevicePath(address));
-  if (address.IsPath()) return device;
-  return device.empty() ? PortWord(address) : PortWord(address) + " (" + device + ")";
 }
 
 bool DevicePresent(const std::string& path) {

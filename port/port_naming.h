@@ -31,6 +31,9 @@ namespace tarnwick {
 // which the caller reads); anything else names no port.
 enum class PortWordKind { kNone, kCom, kDevicePath };
 PortWordKind KindOfPortWord(std::string_view word);
+// Whether a word that begins with first names a device path: "/" everywhere, and on Windows
+// also "\\" (\\.\COM3).
+bool StartsDevicePath(char first);
 
 std::string PortWord(const PortAddress& address);
 std::string PortDevicePath(const PortAddress& address);

@@ -8,8 +8,6 @@
 
 #include <string_view>
 
-#include "ascii_case.h"
-#include "device_map.h"
 #include "port_naming.h"
 #include "wide_text.h"
 
@@ -36,39 +34,10 @@ std::string DosDeviceTarget(const std::wstring& name) {
 
 }  // namespace
 
-// The same rule as on Linux, where the operator types COMn; a word that starts like a path
-// (/dev/ttyS0, \\.\COM3) is taken as a device path and opened as given.
-PortWordKind KindOfPortWord(std::string_view word) {
-  if (!word.empty() && (word[0] == '/' || word[0] == '\\')) return PortWordKind::kDevicePath;
-  if (word.size() <= 3) return PortWordKind::kNone;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (AsciiLower(static_cast<unsigned char>(word[i])) != "com"[i]) return PortWordKind::kNone;
-  }
-  return PortWordKind::kCom;
-}
-
-std::string PortWord(const PortAddress& address) {
-  return address.IsPath() ? address.path : "COM" + std::to_string(address.com);
-}
-
-std::string PortDevicePath(const PortAddress& address) {
-  if (address.IsPath()) return address.path;
-  std::string path;
-  return DevicePathForCom(address.com, &path) == 0 ? path : std::string();
-}
+// A word that starts like a path (/dev/ttyS0, \\.\COM3) is opened as given.
+bool StartsDevicePath(char first) { return first == '/' || first == '\\'; }
 
 std::string LinkTarget(const std::string& path) { return DosDeviceTarget(DosDeviceName(path)); }
-
-std::string DescribeDevice(const std::string& path) {
-  const std::string target = LinkTarget(path);
-  return target.empty() ? path : path + " -> " + target;
-}
-
-std::string DescribePort(const PortAddress& address) {
-  const std::string device = DescribeDevice(PortDevicePath(address));
-  if (address.IsPath()) return device;
-  return device.empty() ? PortWord(address) : PortWord(address) + " (" + device + ")";
-}
 
 bool DevicePresent(const std::string& path) {
   if (path.empty()) return false;

@@ -19,16 +19,20 @@
 #include <ctime>
 
 #include "process_clock.h"
+#include "real_clock_timing.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
 namespace tarnwick {
+
+using real_clock::kNsPerMs;
+using real_clock::kNsPerSecond;
+using real_clock::MonotonicNs;
+
 namespace {
 
-constexpr int64_t kNsPerMs = 1000000;
-constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int64_t kNsPer100Ns = 100;
 
 int64_t CounterFrequency() {
@@ -40,7 +44,9 @@ int64_t CounterFrequency() {
   return frequency;
 }
 
-int64_t MonotonicNs() {
+}  // namespace
+
+int64_t real_clock::MonotonicNs() {
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
   const int64_t ticks = counter.QuadPart;
@@ -48,6 +54,8 @@ int64_t MonotonicNs() {
   // In two parts, so that a large counter does not overflow on its way to nanoseconds.
   return ticks / frequency * kNsPerSecond + ticks % frequency * kNsPerSecond / frequency;
 }
+
+namespace {
 
 // The timer every sleep of the process waits on; nullptr when none could be made.
 HANDLE SleepTimer() {
@@ -79,14 +87,18 @@ void WaitAbout(int64_t ns) {
   Sleep(ms > 0x7ffffffe ? 0x7ffffffe : static_cast<DWORD>(ms));
 }
 
-// Sleeps until the counter reads deadlineNs.
-void SleepToDeadline(int64_t deadlineNs) {
+}  // namespace
+
+// Timers may fire early: the counter decides when the deadline has come.
+void real_clock::SleepToDeadline(int64_t deadlineNs) {
   for (;;) {
     const int64_t now = MonotonicNs();
     if (now >= deadlineNs) return;
     WaitAbout(deadlineNs - now);
   }
 }
+
+namespace {
 
 // How a descriptor can be watched.
 enum class Watch { kNothing, kHandle, kPipe, kAlwaysReady };
@@ -138,35 +150,6 @@ bool WaitOn(Watch watch, HANDLE handle, int64_t ns) {
 }
 
 }  // namespace
-
-int64_t RealClock::NowMs() { return MonotonicNs() / kNsPerMs; }
-
-int64_t RealClock::NowNs() { return MonotonicNs(); }
-
-void RealClock::SleepMs(int64_t ms) {
-  CountPause(ms);
-  if (ms <= 0) return;
-  // Measured from the exact moment of the call, so the pause is never shorter than ms.
-  SleepUntilNs(MonotonicNs() + ms * kNsPerMs);
-}
-
-void RealClock::SleepUntilMs(int64_t deadlineMs) { SleepUntilNs(deadlineMs * kNsPerMs); }
-
-// The last slice ends at the deadline, so the hook never shortens the sleep.
-void RealClock::SleepUntilNs(int64_t deadlineNs) {
-  for (;;) {
-    const int64_t now = MonotonicNs();
-    if (now >= deadlineNs) break;
-    const int64_t sliceEnd = now + kIdleSliceMs * kNsPerMs;
-    if (!IdleHookWanted() || sliceEnd >= deadlineNs) {
-      SleepToDeadline(deadlineNs);
-      break;
-    }
-    SleepToDeadline(sliceEnd);
-    RunIdleHook();
-  }
-  RunIdleHookIfDue();
-}
 
 bool RealClock::WaitReadable(int fd, int64_t ms) {
   stats_.waits += 1;
