@@ -65,7 +65,11 @@ bool ReadPortWord(const char* word, PortAddress* address) {
 bool RunLongOption(const char* word) {
   if (std::strcmp(word, "--help") == 0) {
     ConsoleWrite(kUsageText);
-    ConsoleWrite(kLinuxHelpText);
+    // COM ports are links the user makes on Linux, the system's own names on Windows.
+    const bool comLinks = tarnwick::ComPortsAreLinks();
+    ConsoleWrite(comLinks ? kLinuxPortHelp : kWindowsPortHelp);
+    ConsoleWrite(kCommonHelp);
+    ConsoleWrite(comLinks ? kLinuxSignalHelp : kWindowsSignalHelp);
   } else if (std::strcmp(word, "--version") == 0) {
     ConsoleWrite((std::string("TarnwickCL") + kNotice + "\n").c_str());
   } else if (std::strcmp(word, "--ports") == 0) {

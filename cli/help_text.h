@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// help_text.h - what TarnwickCL --help prints after the usage text: the Linux specifics.
+// help_text.h - what TarnwickCL --help prints after the usage text: the platform's port words
+// (kLinuxPortHelp or kWindowsPortHelp), the long options and exit statuses (kCommonHelp), and
+// how an interrupt ends the program (kLinuxSignalHelp or kWindowsSignalHelp).
 #pragma once
 
-inline constexpr const char kLinuxHelpText[] =
+inline constexpr const char kLinuxPortHelp[] =
     "\n"
     "On Linux:\n"
     "  The port is COMn or a device path. A word that begins with \"/\" opens that device,\n"
@@ -10,7 +12,16 @@ inline constexpr const char kLinuxHelpText[] =
     "  same when the adapter is plugged in again).\n"
     "  COMn is the device that the symbolic link $XDG_CONFIG_HOME/seralto/comn points to\n"
     "  (~/.config/seralto/comn by default); without such a link COMn is /dev/ttyS(n-1).\n"
+    "\n";
+
+inline constexpr const char kWindowsPortHelp[] =
     "\n"
+    "On Windows:\n"
+    "  The port is COMn, the name Windows gives the port (COM10 and above too).\n"
+    "  MultiPair.ini is in your Documents folder.\n"
+    "\n";
+
+inline constexpr const char kCommonHelp[] =
     "  TarnwickCL --ports     lists the serial devices of this machine and the COM links\n"
     "  TarnwickCL --help      this text\n"
     "  TarnwickCL --version   the version line\n"
@@ -35,7 +46,15 @@ inline constexpr const char kLinuxHelpText[] =
     "  6  the device disappeared during the operation (USB adapter pulled out, hang-up)\n"
     "  7  MultiPair.ini could not be read or written (or there is no documents folder)\n"
     "  8  connect: no adapter name given, or the name is not in MultiPair.ini\n"
-    "  9  cancelled at a prompt (c, or the end of the input)\n"
-    "  Ctrl-C or SIGTERM aborts the operation cleanly (port closed, terminal restored), then\n"
-    "  the program ends by that signal (a shell sees 130 or 143).\n"
+    "  9  cancelled at a prompt (c, or the end of the input)\n";
+
+inline constexpr const char kLinuxSignalHelp[] =
+    "  Ctrl-C, SIGTERM or a hang-up (SIGHUP) aborts the operation cleanly (port closed,\n"
+    "  terminal restored), then the program ends by that signal (a shell sees 130, 143 or\n"
+    "  129).\n"
+    "  --help, --version and --ports exit with 0.\n";
+
+inline constexpr const char kWindowsSignalHelp[] =
+    "  Ctrl-C, Ctrl-Break or closing the console window aborts the operation cleanly (port\n"
+    "  closed), then the program ends with the interrupted status (0xC000013A).\n"
     "  --help, --version and --ports exit with 0.\n";

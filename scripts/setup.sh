@@ -12,8 +12,11 @@ packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev qt6-base-
 packages+=(dpkg-dev debhelper file lintian man-db desktop-file-utils appstream bash-completion
   librsvg2-bin)
 # The Windows cross build and the wine runs of its tests (scripts/windows-test.sh).
-packages+=(g++-mingw-w64-x86-64 wine64)
+packages+=(g++-mingw-w64-x86-64 wine64 zip)
+# A compiler cache, so that the later builds of the test command reuse what this one compiled.
+packages+=(ccache)
 scripts/install-packages.sh "${packages[@]}"
+source scripts/compiler-cache.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build -j"$(nproc)"

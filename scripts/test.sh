@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DTARNWICK_WERROR=ON
+source scripts/compiler-cache.sh
 scripts/format.sh --check
 ctest --test-dir build -j2 --output-on-failure --timeout 300
 scripts/check-package.sh

@@ -30,6 +30,7 @@ namespace tarnwick {
 using real_clock::kNsPerMs;
 using real_clock::kNsPerSecond;
 using real_clock::MonotonicNs;
+using real_clock::SleepToDeadline;
 
 namespace {
 
