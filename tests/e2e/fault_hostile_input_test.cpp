@@ -95,6 +95,21 @@ long PeakGrowthKb(Fn fn) {
   return StatusKb("VmHWM") - before;
 }
 
+// The bound on that growth. AddressSanitizer keeps freed blocks in quarantine and adds shadow
+// memory, which about doubles what a bounded read costs; reading a whole hostile file (a 1 MB
+// line) still goes far beyond either bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kReadGrowthMaxKb = 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kReadGrowthMaxKb = 1024;
+#else
+constexpr long kReadGrowthMaxKb = 512;
+#endif
+#else
+constexpr long kReadGrowthMaxKb = 512;
+#endif
+
 TEST(HostileFiles, ReadInProcessWithBoundedMemory) {
   for (const HostileFile& file : HostileFiles()) {
     SCOPED_TRACE(file.name);
@@ -107,7 +122,7 @@ TEST(HostileFiles, ReadInProcessWithBoundedMemory) {
     const long growth = PeakGrowthKb([&] { result = ReadMultiPairList(session); });
     EXPECT_EQ(result, file.readResult);
     EXPECT_EQ(session.multiPair.count, file.count);
-    EXPECT_LT(growth, 512) << "KiB more while reading";
+    EXPECT_LT(growth, kReadGrowthMaxKb) << "KiB more while reading";
     for (int i = 0; i < session.multiPair.count; ++i) {
       EXPECT_LT(std::strlen(session.multiPair.entries[i].name),
                 sizeof session.multiPair.entries[i].name);
