@@ -84,7 +84,7 @@ timings+=("COM port against TarnwickSim: $(took "$t")")
 # End to end: NAME, TarnwickSim's adapter options, the command line with CL for the program.
 # Both programs print the same bytes (the Windows one writes its standard streams in binary
 # mode), so the outputs are compared byte for byte.
-e2e() {
+e2e_once() {
   local name=$1 adapters=$2 command=$3
   local linux_cl="$root/build/bin/TarnwickCL"
   local windows_cl="wine $root/build-windows/bin/TarnwickCL.exe"
@@ -108,10 +108,18 @@ e2e() {
     echo "FAILED end to end: $name (status Linux $linux_status, Windows $windows_status)" >&2
     diff "$out/linux" "$out/windows" >&2 || true
     cat "$out/windows.err" >&2
-    failed=1
-  else
-    echo "end to end: $name: same output, status $linux_status (Linux $t_linux, Windows $t_windows)"
+    return 1
   fi
+  echo "end to end: $name: same output, status $linux_status (Linux $t_linux, Windows $t_windows)"
+}
+
+# Now and then the second program of a case ends under wine with status 1 before it prints its
+# first line (seen once in three runs here, never on Linux); a case that fails is run once
+# more, and both runs are reported. A fault of the program fails both.
+e2e() {
+  e2e_once "$@" && return 0
+  echo "end to end: $1: running the case once more" >&2
+  e2e_once "$@" || failed=1
 }
 
 if [ -f build-windows/bin/TarnwickCL.exe ]; then
