@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "file_store.h"
 #include "system_calls.h"
 
 namespace tarnwick {
@@ -48,26 +49,9 @@ std::vector<long> ProcessIds(const std::string& proc) {
   return pids;
 }
 
-// The first kStatMax bytes of a small file; false when it cannot be read.
-bool ReadSmall(const std::string& path, std::string* text) {
-  const int fd = RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return false;
-  char buffer[kStatMax];
-  std::size_t used = 0;
-  for (;;) {
-    const ssize_t n = ReadSome(fd, buffer + used, sizeof buffer - used);
-    if (n <= 0) break;
-    used += static_cast<std::size_t>(n);
-    if (used == sizeof buffer) break;
-  }
-  close(fd);
-  text->assign(buffer, used);
-  return true;
-}
-
 bool ReadStat(const std::string& proc, long pid, ProcStat* record) {
   std::string line;
-  if (!ReadSmall(proc + "/" + std::to_string(pid) + "/stat", &line)) return false;
+  if (!ReadSmallFile(proc + "/" + std::to_string(pid) + "/stat", kStatMax, &line)) return false;
   return ParseProcStat(line, record) && record->pid == pid;
 }
 
