@@ -3,18 +3,62 @@
 // changing it at once, the device key and the cache folder.
 #include "characteristics_memory_file.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "port_backend.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
+
+// The two calls that make a replacement last, as the test program sees them: fsync and
+// rename pass through to the C library; while a test watches, each is noted with the file it
+// was given, and the one named in failing fails instead (EIO).
+struct WatchedFileCalls {
+  bool watching = false;
+  std::vector<std::string> log;  // "flush <path>", "rename <from> <to>"
+  std::string failing;           // "flush" or "rename"
+};
+WatchedFileCalls watchedFileCalls;
+
+extern "C" int fsync(int fd) {
+  if (watchedFileCalls.watching) {
+    char path[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
+    watchedFileCalls.log.push_back("flush " + std::string(path, n > 0 ? n : 0));
+    if (watchedFileCalls.failing == "flush") {
+      errno = EIO;
+      return -1;
+    }
+  }
+  using Fsync = int (*)(int);
+  static const auto real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+  return real != nullptr ? real(fd) : -1;
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  if (watchedFileCalls.watching) {
+    watchedFileCalls.log.push_back(std::string("rename ") + from + " " + to);
+    if (watchedFileCalls.failing == "rename") {
+      errno = EIO;
+      return -1;
+    }
+  }
+  using Rename = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  return real != nullptr ? real(from, to) : -1;
+}
 
 namespace tarnwick::test {
 namespace {
@@ -141,6 +185,120 @@ TEST(CharacteristicsFile, CacheFolderFollowsTheBaseDirectoryRules) {
   EXPECT_EQ(CharacteristicsCacheFolder(), "/home/operator/.cache/tarnwick");
   env.Unset("XDG_CACHE_HOME");
   EXPECT_EQ(CharacteristicsCacheFolder(), "/home/operator/.cache/tarnwick");
+}
+
+std::string Key(int i) { return "/dev/ttyUSB" + std::to_string(i); }
+
+// A file of count devices, the first stored longest ago, as the program writes it.
+std::string FileOf(int count) {
+  std::string text = "# tarnwick characteristics 1\n";
+  for (int i = 0; i < count; ++i) text += Key(i) + "\t19200 NONE One\n";
+  return text;
+}
+
+// The file keeps the 256 devices stored most recently: a device stored again, with the same
+// text or another, counts as stored last; the oldest goes when a 257th comes.
+TEST(CharacteristicsFile, KeepsTheMostRecentlyStoredAtItsBound) {
+  struct Store {
+    std::string key;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    int before;  // devices in the file before
+    std::vector<Store> stores;
+    std::vector<std::string> gone;  // keys forgotten after the stores
+    std::vector<std::string> kept;  // keys still known after the stores
+  };
+  const std::string text = "19200 NONE One";
+  const Case cases[] = {
+      {"one below the bound", 255, {{"/dev/new", text}}, {}, {Key(0), Key(254), "/dev/new"}},
+      {"at the bound", 256, {}, {}, {Key(0), Key(255)}},
+      {"one more than the bound", 256, {{"/dev/new", text}}, {Key(0)}, {Key(1), "/dev/new"}},
+      {"the oldest stored again as it was",
+       256,
+       {{Key(0), text}, {"/dev/new", text}},
+       {Key(1)},
+       {Key(0), Key(2), "/dev/new"}},
+      {"the oldest stored again, changed",
+       256,
+       {{Key(0), "9600 ODD Two"}, {"/dev/new", text}},
+       {Key(1)},
+       {Key(0), Key(2), "/dev/new"}},
+      {"one in the middle stored again",
+       256,
+       {{Key(7), text}, {"/dev/new", text}, {"/dev/newer", text}},
+       {Key(0), Key(1)},
+       {Key(2), Key(7), "/dev/newer"}},
+      {"the latest stored again",
+       256,
+       {{Key(255), text}, {"/dev/new", text}},
+       {Key(0)},
+       {Key(1), Key(255), "/dev/new"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp("characteristics");
+    const CharacteristicsFile file(temp.string());
+    WriteAllText(file.FilePath(), FileOf(c.before));
+    for (const Store& store : c.stores) EXPECT_TRUE(file.Store(store.key, store.text));
+    for (const std::string& key : c.gone) EXPECT_EQ(file.Load(key), std::nullopt) << key;
+    for (const std::string& key : c.kept) EXPECT_NE(file.Load(key), std::nullopt) << key;
+  }
+  TempFolder temp("characteristics");
+  const CharacteristicsFile file(temp.string());
+  WriteAllText(file.FilePath(), FileOf(256));
+  EXPECT_TRUE(file.Store(Key(0), "9600 ODD Two"));
+  EXPECT_EQ(file.Load(Key(0)), "9600 ODD Two");
+}
+
+// The new file is on the disk before it takes the old one's place, so that a crash leaves the
+// old file or the new one, never an empty one; when the flush or the rename fails, the old
+// file stays and nothing is left beside it.
+TEST(CharacteristicsFile, TheNewFileIsFlushedBeforeItIsRenamed) {
+  struct Case {
+    const char* failing;
+    bool stored;
+  } const cases[] = {{"", true}, {"flush", false}, {"rename", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    TempFolder temp("characteristics");
+    const CharacteristicsFile file(temp.string());
+    ASSERT_TRUE(file.Store("/dev/ttyS0", "19200 NONE One"));
+    const std::string old = ReadAll(file.FilePath());
+
+    watchedFileCalls = WatchedFileCalls{true, {}, c.failing};
+    const bool stored = file.Store("/dev/ttyS1", "2400 ODD Two");
+    const std::vector<std::string> log = watchedFileCalls.log;
+    watchedFileCalls = WatchedFileCalls{};
+
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(ReadAll(file.FilePath()) == old, !c.stored);
+    // The file renamed over the old one was flushed before the rename.
+    std::size_t renamed = log.size();
+    std::string temporary;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      const std::string suffix = " " + file.FilePath();
+      if (log[i].starts_with("rename ") && log[i].ends_with(suffix)) {
+        renamed = i;
+        temporary = log[i].substr(7, log[i].size() - 7 - suffix.size());
+      }
+    }
+    if (c.failing != std::string("flush")) {
+      ASSERT_LT(renamed, log.size()) << ::testing::PrintToString(log);
+      const auto flushed = std::find(log.begin(), log.end(), "flush " + temporary);
+      EXPECT_LT(flushed - log.begin(), static_cast<std::ptrdiff_t>(renamed))
+          << ::testing::PrintToString(log);
+    } else {
+      EXPECT_EQ(renamed, log.size()) << ::testing::PrintToString(log);  // not renamed unflushed
+    }
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(temp.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "characteristics" && name != "characteristics.lock") ++others;
+    }
+    EXPECT_EQ(others, 0);
+  }
 }
 
 }  // namespace

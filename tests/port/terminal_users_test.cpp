@@ -10,8 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "open_descriptors.h"
 #include "pty_pair.h"
 #include "temp_folder.h"
 #include "terminal_in_use.h"
@@ -63,6 +65,19 @@ TEST(ProcStatLine, ParsesPidNameStateAndTerminal) {
     EXPECT_EQ(stat.name, c.name);
     EXPECT_EQ(stat.state, c.state);
     EXPECT_EQ(stat.ttyNr, c.ttyNr);
+  }
+}
+
+// Whatever byte a process name holds, a control character (below 0x20, and DEL) never
+// reaches the terminal that shows the name; every other byte stays as it is.
+TEST(ProcStatLine, EveryControlCharacterOfANameIsShownAsAQuestionMark) {
+  for (int byte = 1; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    const char c = static_cast<char>(byte);
+    ProcStat stat;
+    ASSERT_TRUE(ParseProcStat(std::string("8 (a") + c + "z) S 1 8 8 0 8 0", &stat));
+    const bool control = byte < 0x20 || byte == 0x7f;
+    EXPECT_EQ(stat.name, std::string("a") + (control ? '?' : c) + "z");
   }
 }
 
@@ -126,6 +141,47 @@ TEST_F(FakeProc, FindsTheLowestLiveOwnerOtherThanItself) {
   EXPECT_EQ(ProcessNameOf(Proc(), 300), "vim");
   EXPECT_EQ(ProcessNameOf(Proc(), 5), "");  // a zombie runs no more
   EXPECT_EQ(ProcessNameOf(Proc(), 11), "");
+}
+
+// Every scan closes the folders and files it opens, on the way that finds what it looks for
+// as on the others: the dialog program scans before each operation, for as long as it runs.
+TEST_F(FakeProc, ScansLeaveNoDescriptorOpen) {
+  Process(20, "bash", 'S', kPts3);
+  Process(30, "TarnwickSim", 'S', 0);
+  Process(40, "TarnwickSim", 'S', 0);
+  fs::create_directories(root_ / "30" / "fd");
+  fs::create_symlink("/dev/zero", root_ / "30" / "fd" / "3");  // 1:5
+  fs::create_directories(root_ / "40" / "fd");
+  fs::create_symlink("/dev/null", root_ / "40" / "fd" / "0");  // 1:3
+  fs::create_symlink("/dev/zero", root_ / "40" / "fd" / "1");
+
+  struct Case {
+    const char* name;
+    std::function<bool()> scan;
+    bool found;
+  };
+  TerminalUser user;
+  const Case cases[] = {
+      {"the terminal's user found", [&] { return FindTerminalUser(Proc(), 136, 3, 1, &user); },
+       true},
+      {"no user", [&] { return FindTerminalUser(Proc(), 136, 9, 1, &user); }, false},
+      {"held open, in the first folder looked at",
+       [&] { return HeldOpenByProcessNamed(Proc(), "TarnwickSim", 1, 5, 1); }, true},
+      {"held open, in a later folder",
+       [&] { return HeldOpenByProcessNamed(Proc(), "TarnwickSim", 1, 3, 1); }, true},
+      {"held open by nobody",
+       [&] { return HeldOpenByProcessNamed(Proc(), "TarnwickSim", 1, 7, 1); }, false},
+      {"held open by another name", [&] { return HeldOpenByProcessNamed(Proc(), "bash", 1, 5, 1); },
+       false},
+      {"a process name", [&] { return ProcessNameOf(Proc(), 20) == "bash"; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = OpenDescriptorCount();
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(c.scan(), c.found);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+  }
 }
 
 TEST(TerminalInUse, NamesTheProcessWhoseTerminalItIs) {
