@@ -3,6 +3,7 @@
 // on standard input, no adapter found, Ctrl-C.
 #include "single_adapter_commands.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "core_fixture.h"
 #include "exit_status.h"
 #include "key_feeding_clock.h"
+#include "signal_disposition.h"
 #include "signal_router.h"
 #include "status_codes.h"
 
@@ -29,19 +31,27 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::Optional;
 
-// Standard input replaced by a pipe the test types into, for the scope's lifetime.
+// Standard input replaced by a pipe the test types into, for the scope's lifetime. The test
+// program may have been started with its standard input closed (`<&-`): the pipe's reading
+// end may then be descriptor 0 already, and at the end standard input is closed again.
 class PipedStandardInput {
  public:
-  PipedStandardInput() : saved_(dup(STDIN_FILENO)) {
+  PipedStandardInput() : saved_(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3)) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    dup2(fds[0], STDIN_FILENO);
-    close(fds[0]);
+    if (fds[0] != STDIN_FILENO) {
+      dup2(fds[0], STDIN_FILENO);
+      close(fds[0]);
+    }
     writeFd_ = fds[1];
   }
   ~PipedStandardInput() {
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
+    if (saved_ >= 0) {
+      dup2(saved_, STDIN_FILENO);
+      close(saved_);
+    } else {
+      close(STDIN_FILENO);
+    }
   }
   int WriteFd() const { return writeFd_; }
 
@@ -171,7 +181,12 @@ class InterruptOn final : public FrontEnd {
   void Output(const char* text, bool raw) override {
     next_.Output(text, raw);
     if (!raw && std::string(text).find(prefix_) != std::string::npos && ++seen_ == 3) {
-      raise(signal_);
+      // A signal the console does not route would end the test program itself.
+      if (SignalRouter::Routes(signal_)) {
+        raise(signal_);
+      } else {
+        ADD_FAILURE() << "signal " << signal_ << " is not routed to the console";
+      }
     }
   }
 
@@ -183,8 +198,10 @@ class InterruptOn final : public FrontEnd {
 };
 
 TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
-  for (int signalNumber : {SIGINT, SIGTERM}) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signalNumber);
+    // Started as a background job of a script, the test program has SIGINT ignored.
+    const ScopedSignalDisposition standard(signalNumber, SIG_DFL);
     CoreFixture f(SimAdapterConfig{.baud = 230400});
     f.session.link.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
@@ -196,14 +213,16 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     EXPECT_TRUE(f.session.link.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
     EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("Trying Baud:38400 Parity:NONE")));
+    // Outside an operation the signal has its default action again.
+    struct sigaction now {};
+    sigaction(signalNumber, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
   }
-  // Outside an operation the signals are the default ones again.
-  struct sigaction now {};
-  sigaction(SIGINT, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
+  const ScopedSignalDisposition interrupt(SIGINT, SIG_DFL);
+  const ScopedSignalDisposition terminate(SIGTERM, SIG_DFL);
   // After the clean-up, by the first signal.
   EXPECT_EXIT(
       {

@@ -12,6 +12,8 @@
 #include "adapter_session.h"
 #include "dialog_fixture.h"
 #include "seralto.h"
+#include "signal_disposition.h"
+#include "signal_router.h"
 #include "termination_signals.h"
 
 namespace tarnwick::test {
@@ -70,6 +72,27 @@ TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
 
 namespace tarnwick::test {
 namespace {
+
+// Each of the three signals ends the idle dialog, and from then on the next one would end the
+// program at once (its default action is back).
+TEST(GuiTermination, EachTerminationSignalEndsTheDialog) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    // Started as a background job of a script, the test program has SIGINT ignored.
+    const ScopedSignalDisposition standard(signalNumber, SIG_DFL);
+    DialogFixture f;
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::Received, f.dialog.get(),
+                     &CTarnwickDlg::OnTerminationSignal);
+    // Raised while not routed, the signal would end the test program itself.
+    ASSERT_TRUE(SignalRouter::Routes(signalNumber));
+    std::raise(signalNumber);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TerminationSignals::Signal(), signalNumber);
+    EXPECT_FALSE(f.dialog->isVisible());
+    EXPECT_FALSE(SignalRouter::Routes(signalNumber));
+  }
+}
 
 // Started under nohup, the program stays deaf to the hang-up its starter meant it to outlive.
 TEST(GuiTermination, AnIgnoredHangUpStaysIgnored) {

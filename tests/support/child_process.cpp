@@ -36,9 +36,15 @@ void CloseFd(int* fd) {
     if (fd < 0) _exit(126);
     in = out = err = fd;
   }
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
+  // The test program may run with a standard stream closed (`<&-`): a pipe end may then be
+  // descriptor 0, 1 or 2 already, where dup2 would keep its close-on-exec flag or another
+  // stream would overwrite it. Lifted above 2 first, each lands where it belongs, open.
+  const int sources[3] = {in, out, err};
+  int lifted[3];
+  for (int fd = 0; fd < 3; ++fd) lifted[fd] = fcntl(sources[fd], F_DUPFD_CLOEXEC, 3);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (lifted[fd] < 0 || dup2(lifted[fd], fd) < 0) _exit(126);
+  }
   for (const auto& [name, value] : options.environment) {
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);
