@@ -2,6 +2,8 @@
 // TarnwickCL --json run in-process against a simulated adapter: the object holds what the
 // plain status run lists, standard output holds nothing else, and the lines a person reads
 // go to standard error unchanged.
+#include "json_report.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,7 +12,10 @@
 
 #include "adapter_settings.h"
 #include "console_run.h"
+#include "core_fixture.h"
 #include "sandbox.h"
+#include "sim_adapter.h"
+#include "status_query.h"
 
 namespace tarnwick::test {
 namespace {
@@ -85,6 +90,113 @@ TEST(JsonReport, RunsThatEndEarlyStillReportTheirResult) {
     const Json doc = Json::parse(run.out);
     EXPECT_EQ(doc["result"]["exitStatus"], c.status);
     EXPECT_EQ(doc["port"].is_object(), c.portKnown) << run.out;
+  }
+}
+
+// A script reads the meaning beside the number (jq .result.meaning): each status has its own
+// words, and a number that is no exit status of the program says so.
+TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
+  struct Case {
+    int status;
+    const char* meaning;
+  } const cases[] = {
+      {0, "success"},
+      {1, "usage text printed"},
+      {2, "invalid option"},
+      {3, "the adapter did not take a command"},
+      {4, "no adapter found"},
+      {5, "the port could not be opened"},
+      {6, "the device has gone"},
+      {7, "MultiPair.ini could not be read or written"},
+      {8, "no adapter name, or the name is not in MultiPair.ini"},
+      {9, "cancelled at a prompt"},
+      {-1, "unknown"},
+      {99, "unknown"},
+      {130, "unknown"},
+  };
+  CapturingFrontEnd human;
+  const JsonReport report(human);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const Json doc = Json::parse(report.Document(c.status));
+    EXPECT_EQ(doc["result"], Json({{"exitStatus", c.status}, {"meaning", c.meaning}}));
+  }
+}
+
+// The status listing as the report holds it, for replies that name no value and for bytes
+// that are no UTF-8: the document always parses, a setting holds the adapter's raw reply where
+// that named no value (and only there), and bad bytes become U+FFFD while good ones stay.
+TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
+  struct Case {
+    const char* name;
+    char letter;          // the query whose reply line the adapter replaces
+    std::string reply;    // sent instead of the value
+    const char* setting;  // its name in the document
+    Json entry;           // what the document holds for it
+  };
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+  const Case cases[] = {
+      {"a digit that names no value",
+       'C',
+       "7",
+       "Flow control",
+       {{"letter", "C"}, {"value", "***Invalid Argument Read"}, {"reply", "7"}}},
+      {"a text where a digit was expected",
+       'E',
+       "ERROR",
+       "Echo",
+       {{"letter", "E"}, {"value", ""}, {"reply", "ERROR"}}},
+      {"a value, as the adapter names it",
+       'H',
+       "0",
+       "Discovery mode",
+       {{"letter", "H"}, {"value", "Non-discoverable"}, {"code", "H0"}}},
+      {"control characters, raw in the document",
+       'Q',
+       "\x1b[2J",
+       "Result Codes",
+       {{"letter", "Q"}, {"value", ""}, {"reply", "\x1b[2J"}}},
+      {"bytes that are no UTF-8 in a reply",
+       'M',
+       "\xff\xfe",
+       "Parity",
+       {{"letter", "M"}, {"value", ""}, {"reply", bad + bad}}},
+      {"a byte that is no UTF-8 in a name",
+       'N',
+       "Kit\xff"
+       "chen",
+       "Local Device Name",
+       {{"letter", "N"}, {"value", "Kit" + bad + "chen"}}},
+      {"UTF-8 in a name",
+       'N',
+       "K\xc3\xbc"
+       "che",
+       "Local Device Name",
+       {{"letter", "N"},
+        {"value",
+         "K\xc3\xbc"
+         "che"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoreFixture f(SimAdapterConfig{});
+    SimFaults faults;
+    faults.replyLines[c.letter] = c.reply;
+    f.Adapter().SetFaults(faults);
+    JsonReport report(f.output);
+    report.Follow(f.session);
+    const UseFrontEnd use(f.session, &report);
+    ASSERT_EQ(QueryDevice(f.session), LINK_OK);
+    const std::string text = report.Document(0);
+    ASSERT_TRUE(Json::accept(text)) << text;
+    const Json doc = Json::parse(text);
+    EXPECT_EQ(doc["settings"][c.setting], c.entry) << doc["settings"].dump();
+    // Every other setting was read as a value: no reply member.
+    for (const auto& [name, entry] : doc["settings"].items()) {
+      if (name != c.setting) {
+        EXPECT_FALSE(entry.contains("reply")) << name;
+      }
+    }
   }
 }
 
