@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// Standard output and standard error of TarnwickCL in one log (2>&1 into a file, a pipe to a
+// logger): each message on standard error comes after what standard output held before it,
+// as the run printed them, also where standard output is fully buffered.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adapter_session.h"
+#include "console_entry.h"
+#include "console_keys.h"
+#include "console_prompts.h"
+#include "sandbox.h"
+#include "sim_adapter.h"
+#include "sim_bench.h"
+
+namespace tarnwick::test {
+namespace {
+
+// Reads a whole file from its start.
+std::string ReadFromStart(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    text.push_back(static_cast<char>(c));
+  return text;
+}
+
+// For its lifetime standard output and standard error write into one file, standard output
+// fully buffered as it is into a file or a pipe, and standard input reads as ended; Finish
+// puts the test program's streams back and gives the log.
+class SharedLog {
+ public:
+  SharedLog() : file_(std::tmpfile()) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int fd = 0; fd < 3; ++fd) saved_[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    dup2(input, STDIN_FILENO);
+    close(input);
+    dup2(fileno(file_), STDOUT_FILENO);
+    dup2(fileno(file_), STDERR_FILENO);
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+  }
+  ~SharedLog() { Finish(); }
+  std::string Finish() {
+    if (finished_) return log_;
+    finished_ = true;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int fd = 0; fd < 3; ++fd) {
+      if (saved_[fd] >= 0) {
+        dup2(saved_[fd], fd);
+        close(saved_[fd]);
+      } else {
+        close(fd);
+      }
+    }
+    std::setvbuf(stdout, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
+    log_ = ReadFromStart(file_);
+    std::fclose(file_);
+    return log_;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_[3];
+  bool finished_ = false;
+  std::string log_;
+};
+
+// Each part found after the one before it; the first that is not, or "" when all are.
+std::string FirstOutOfOrder(const std::string& log, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = log.find(part, at);
+    if (found == std::string::npos) return part;
+    at = found + part.size();
+  }
+  return "";
+}
+
+TEST(ConsoleOutputOrder, MessagesOnStandardErrorFollowWhatStandardOutputHeld) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::function<void(SimBench&)> arrange;
+    std::vector<std::string> inOrder;  // parts of the log, standard output's and error's
+  };
+  const Case cases[] = {
+      {"the port cannot be opened",
+       {"/nonexistent/tty0", "status"},
+       nullptr,
+       {"TarnwickCL Bluetooth-RS232", "Error Opening COM port\r\n", "TarnwickCL: /nonexistent"}},
+      {"the device named before the search",
+       {"-z5", "COM1", "status"},
+       nullptr,
+       {"TarnwickCL Bluetooth-RS232", "TarnwickCL: COM1 is ", "Connecting to device"}},
+      {"MultiPair.ini missing",
+       {"COM1", "connect", "Slave01"},
+       nullptr,
+       {"Opening MultiPair.ini\r\n", "TarnwickCL: cannot read ", "Error opening MultiPair.ini"}},
+      {"the device gone during the listing",
+       {"COM1", "status"},
+       [](SimBench& bench) {
+         SimFaults faults;
+         faults.hangUpAfterCommand = 4;
+         bench.Adapter().SetFaults(faults);
+       },
+       {"Connected at: Baudrate:", "***Could not read***\r\n", "TarnwickCL: COM1 ",
+        "the device has gone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedSandbox sandbox("order");
+    ASSERT_TRUE(sandbox.Ok());
+    SimBench bench(SimAdapterConfig{});
+    if (c.arrange) c.arrange(bench);
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "TarnwickCL");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    SharedLog shared;
+    RunConsole(static_cast<int>(words.size()), argv.data());
+    const std::string log = shared.Finish();
+    EXPECT_EQ(FirstOutOfOrder(log, c.inOrder), "") << log;
+  }
+}
+
+// The prompts write to the streams they are given: what standard output holds when a message
+// goes to standard error stays before it in the log.
+TEST(ConsoleOutputOrder, AMultiPairProblemFollowsWhatTheOutputHeld) {
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  std::FILE* out = fdopen(dup(fileno(log)), "w");
+  std::FILE* err = fdopen(dup(fileno(log)), "w");
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(err, nullptr);
+  std::setvbuf(out, nullptr, _IOFBF, BUFSIZ);
+  ConsoleKeys keys(-1);
+  AdapterSession session;
+  {
+    ConsolePrompts prompts(session, keys, out, err);
+    std::fputs("Opening MultiPair.ini\r\n", out);  // not flushed yet
+    prompts.TellMultiPairProblem("cannot read /home/u/Documents/MultiPair.ini: Permission denied");
+  }
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(ReadFromStart(log),
+            "Opening MultiPair.ini\r\n"
+            "TarnwickCL: cannot read /home/u/Documents/MultiPair.ini: Permission denied\n");
+  std::fclose(log);
+}
+
+}  // namespace
+}  // namespace tarnwick::test
