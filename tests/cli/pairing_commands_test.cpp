@@ -4,8 +4,11 @@
 // know besides (MultiPair.ini failed, the connect name was refused).
 #include "pairing_commands.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "core_fixture.h"
 #include "documents_sandbox.h"
 #include "exit_status.h"
+#include "file_store.h"
 #include "multipair_store.h"
 #include "option_parser.h"
 #include "scoped_environment.h"
@@ -246,6 +250,61 @@ TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
   EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreNoFolder);
   EXPECT_EQ(run.printed, "");
   EXPECT_EQ(OperationExitStatus(run.outcome), 7);
+}
+
+// Fails the named step of the file's replacement; does the others.
+class FailingStep final : public FileReplaceSteps {
+ public:
+  explicit FailingStep(std::string step) : step_(std::move(step)) {}
+  bool Write(int fd, std::string_view bytes) override {
+    return step_ != "write" && FileReplaceSteps::Write(fd, bytes);
+  }
+  bool FlushFile(int fd) override { return step_ != "flush" && FileReplaceSteps::FlushFile(fd); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return step_ != "rename" && FileReplaceSteps::Rename(from, to);
+  }
+
+ private:
+  std::string step_;
+};
+
+// The slaves are programmed and the list cannot be stored, however its write fails: the run
+// ends as a MultiPair.ini failure (exit status 7), not as a cancel or an adapter's failure, no
+// result line claims success, and the old file stays.
+TEST(MultipairCommand, AListThatCannotBeWrittenEndsWithTheStoresStatus) {
+  struct Case {
+    const char* name;
+    const char* failingStep;
+    bool lockedByAnother;  // another program reads the file for longer than the wait
+  } const cases[] = {
+      {"writing", "write", false},
+      {"flushing", "flush", false},
+      {"renaming", "rename", false},
+      {"another program keeps it locked", "", true},
+  };
+  const std::string old = std::string("Old\r\n") + kSlave1 + "\r\n9600\r\nNONE\r\nOne\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentsSandbox sandbox;
+    CoreFixture f(
+        {Master(), SimAdapterConfig{.address = kSlave1}, SimAdapterConfig{.address = kSlave2}});
+    sandbox.WriteFile(old);
+    FailingStep steps(c.failingStep);
+    const ScopedFileReplaceSteps use(&steps);
+    const int reader = c.lockedByAnother ? open(sandbox.FilePath().c_str(), O_RDONLY) : -1;
+    if (c.lockedByAnother) {
+      ASSERT_EQ(flock(reader, LOCK_SH | LOCK_NB), 0);
+    }
+    f.op.Ok().Ok([&f] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
+    CommandRun run = RunCommand("multipair", nullptr, f.session);
+    if (reader >= 0) close(reader);
+    EXPECT_EQ(run.outcome.status, LINK_ABORTED);
+    EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreCannotWrite);
+    EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_MULTIPAIR_FILE);
+    EXPECT_EQ(run.printed, "");
+    EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
+    EXPECT_EQ(f.Adapter(2).Settings().name, "Slave02");  // the slave was programmed
+  }
 }
 
 }  // namespace

@@ -512,6 +512,73 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
   EXPECT_EQ(prompts.errors, 0);
 }
 
+// An abort while either side waits for another program's lock ends the wait at the next poll
+// step: the list is not read (which leaves the operation without its list: a store failure),
+// the old file is not replaced (the operation counts as aborted), and no message box asks the
+// operator to acknowledge an error. The writer still hands the records it was to write to the
+// operator (their slaves are programmed by then).
+TEST_F(MultiPairStoreTest, AnAbortEndsEitherLockWait) {
+  struct Case {
+    const char* name;
+    int32_t (*call)(AdapterSession&);
+    int lock;  // the other program's lock
+    Outcome outcome;
+    std::size_t problems;
+  } const cases[] = {
+      {"reading", ReadMultiPairList, LOCK_EX, Outcome::kStoreCannotRead, 0},
+      {"writing, another program reading", WriteMultiPairList, LOCK_SH, Outcome::kAborted, 1},
+      {"writing, another program writing", WriteMultiPairList, LOCK_EX, Outcome::kAborted, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = Record("Old", "111111111111");
+    sandbox.WriteFile(old);
+    AdapterSession waiting{nullptr, &prompts};
+    prompts.errors = 0;
+    prompts.problems.clear();
+    SetEntry(0, "New", "222222222222", 0, 0, 0);
+    waiting.multiPair = session.multiPair;
+    waiting.multiPair.count = 1;
+    ForeignLock other(sandbox.FilePath(), c.lock);
+    ASSERT_TRUE(other.Locked());
+    AbortingPump pump(waiting, 5);
+    waiting.frontEnd = &pump;
+    const int64_t start = clock.NowMs();
+    const int32_t result = c.call(waiting);
+    EXPECT_EQ(result, LINK_ABORTED);
+    EXPECT_EQ(pump.pumps, 5);
+    EXPECT_EQ(clock.NowMs() - start, 5 * 20);
+    EXPECT_EQ(waiting.Status(result).outcome, c.outcome);
+    EXPECT_EQ(prompts.errors, 0);
+    ASSERT_EQ(prompts.problems.size(), c.problems);
+    if (c.problems > 0) {
+      EXPECT_NE(prompts.problems[0].find("ended while waiting for another program's lock"),
+                std::string::npos)
+          << prompts.problems[0];
+      EXPECT_TRUE(prompts.problems[0].ends_with(Record("New", "222222222222")))
+          << prompts.problems[0];
+    }
+    EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
+  }
+}
+
+// A MultiPair.ini whose read fails part way (an I/O error of the disk) is a store failure that
+// names the path and the reason; nothing of it is taken. The kernel's memory file of this
+// process reads EIO at its start, which no permission can bring about for root.
+TEST_F(MultiPairStoreTest, AReadErrorIsAStoreFailureThatSaysWhy) {
+  std::filesystem::create_directories(sandbox.Documents());
+  std::filesystem::create_symlink("/proc/self/mem", sandbox.FilePath());
+  session.link.debugLevel = 5;
+  session.multiPair.count = 3;
+  const int32_t result = ReadMultiPairList(session);
+  EXPECT_EQ(result, LINK_ABORTED);
+  EXPECT_EQ(session.multiPair.count, 0);
+  EXPECT_EQ(session.Status(result).outcome, Outcome::kStoreCannotRead);
+  ASSERT_EQ(prompts.problems.size(), 1u);
+  EXPECT_EQ(prompts.problems[0], "cannot read " + sandbox.FilePath() + ": " + std::strerror(EIO));
+  EXPECT_TRUE(output.HasEnding("] (80000000) Error reading MultiPair.ini"));
+}
+
 TEST_F(MultiPairStoreTest, WriterKeepsTheModeOfTheOldFile) {
   sandbox.WriteFile("");
   ASSERT_EQ(chmod(sandbox.FilePath().c_str(), 0640), 0);
