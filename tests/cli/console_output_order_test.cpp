@@ -33,24 +33,31 @@ std::string ReadFromStart(std::FILE* file) {
 
 // For its lifetime standard output and standard error write into one file, standard output
 // fully buffered as it is into a file or a pipe, and standard input reads as ended; Finish
-// puts the test program's streams back and gives the log.
+// puts the test program's streams back and gives the log. The test program may itself run
+// with a standard stream closed: every descriptor of its own lies above 2.
 class SharedLog {
  public:
-  SharedLog() : file_(std::tmpfile()) {
+  SharedLog() {
     std::fflush(stdout);
     std::fflush(stderr);
     for (int fd = 0; fd < 3; ++fd) saved_[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    char path[] = "/tmp/tarnwick-log-XXXXXX";
+    const int file = mkostemp(path, O_CLOEXEC);
+    unlink(path);
+    log_ = fcntl(file, F_DUPFD_CLOEXEC, 3);
+    close(file);
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int input = fcntl(nothing, F_DUPFD_CLOEXEC, 3);
+    close(nothing);
     dup2(input, STDIN_FILENO);
     close(input);
-    dup2(fileno(file_), STDOUT_FILENO);
-    dup2(fileno(file_), STDERR_FILENO);
+    dup2(log_, STDOUT_FILENO);
+    dup2(log_, STDERR_FILENO);
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
   }
   ~SharedLog() { Finish(); }
   std::string Finish() {
-    if (finished_) return log_;
-    finished_ = true;
+    if (log_ < 0) return text_;
     std::fflush(stdout);
     std::fflush(stderr);
     for (int fd = 0; fd < 3; ++fd) {
@@ -62,16 +69,20 @@ class SharedLog {
       }
     }
     std::setvbuf(stdout, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
-    log_ = ReadFromStart(file_);
-    std::fclose(file_);
-    return log_;
+    char buffer[4096];
+    off_t at = 0;
+    for (ssize_t n; (n = pread(log_, buffer, sizeof buffer, at)) > 0; at += n) {
+      text_.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(log_);
+    log_ = -1;
+    return text_;
   }
 
  private:
-  std::FILE* file_;
   int saved_[3];
-  bool finished_ = false;
-  std::string log_;
+  int log_ = -1;
+  std::string text_;
 };
 
 // Each part found after the one before it; the first that is not, or "" when all are.
