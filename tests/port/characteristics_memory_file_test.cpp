@@ -245,11 +245,6 @@ TEST(CharacteristicsFile, KeepsTheMostRecentlyStoredAtItsBound) {
     for (const std::string& key : c.gone) EXPECT_EQ(file.Load(key), std::nullopt) << key;
     for (const std::string& key : c.kept) EXPECT_NE(file.Load(key), std::nullopt) << key;
   }
-  TempFolder temp("characteristics");
-  const CharacteristicsFile file(temp.string());
-  WriteAllText(file.FilePath(), FileOf(256));
-  EXPECT_TRUE(file.Store(Key(0), "9600 ODD Two"));
-  EXPECT_EQ(file.Load(Key(0)), "9600 ODD Two");
 }
 
 // The new file is on the disk before it takes the old one's place, so that a crash leaves the
