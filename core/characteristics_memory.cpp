@@ -22,6 +22,10 @@ int LabelIndex(int row, std::string_view label) {
 
 }  // namespace
 
+Characteristics LinkCharacteristics(const LinkState& link) {
+  return {link.baudIndex, link.parityIndex, link.stopBitsIndex};
+}
+
 std::string CharacteristicsText(const Characteristics& c) {
   if (!InRange(ROW_L, c.baudIndex) || !InRange(ROW_M, c.parityIndex) ||
       !InRange(ROW_K, c.stopBitsIndex)) {
