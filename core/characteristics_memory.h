@@ -23,6 +23,7 @@
 //   FileCharacteristicsMemory(key)      the memory of the device key in the user's cache
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,16 +61,23 @@ void RememberCharacteristics(CharacteristicsMemory* memory, const Characteristic
 
 // The memory of one device (a key of CharacteristicsDeviceKey) in the user's cache folder;
 // an empty key remembers nothing. SetKey turns it to another device (the dialog program
-// keeps one memory and points it at the port of each operation).
+// keeps one memory and points it at the port of each operation). When the cache folder is
+// refused (characteristics_memory_file.h) nothing is remembered, and the front end is told
+// why once, through the function given to TellRefusal.
 class FileCharacteristicsMemory final : public CharacteristicsMemory {
  public:
   explicit FileCharacteristicsMemory(std::string key = "") { SetKey(std::move(key)); }
   void SetKey(std::string key);
+  void TellRefusal(std::function<void(const std::string& reason)> tell) { tell_ = std::move(tell); }
   std::optional<Characteristics> Recall() override;
   void Remember(const Characteristics& characteristics) override;
   void Forget() override;
 
  private:
+  void NoteRefusal();
+
   std::string key_;
   tarnwick::CharacteristicsFile file_{""};
+  std::function<void(const std::string&)> tell_;
+  bool told_ = false;
 };
