@@ -110,5 +110,7 @@ if [[ -x $bin/Tarnwick ]]; then
 fi
 compare "TarnwickCL --version" "$(help_run "$bin/TarnwickCL" --version)" \
   "TarnwickCL Bluetooth-RS232 adapter configuration, version $version"
+compare "TarnwickSim --version" "$(help_run "$bin/TarnwickSim" --version)" \
+  "TarnwickSim Bluetooth-RS232 adapter simulator, version $version"
 
 ((failures == 0))
