@@ -146,15 +146,14 @@ const tarnwick::SimAdapterConfig kSlave1{.baud = 115200, .parity = 2, .address =
 const tarnwick::SimAdapterConfig kSlave2{.baud = 4800, .address = "00126F00BE12"};
 
 // The protocol time of a pair (multipair: false) or multipair (true) with memory installed.
-int64_t SwapsMs(FrontEnd& output, bool multipair, CharacteristicsMemory* memory,
-                int32_t* result) {
+int64_t SwapsMs(FrontEnd& output, bool multipair, CharacteristicsMemory* memory, int32_t* result) {
   tarnwick::SimBench bench = multipair ? tarnwick::SimBench({kMaster, kSlave1, kSlave2})
                                        : tarnwick::SimBench({kPair1, kPair2});
   using Step = PluggingOperator::Step;
   std::vector<Step> steps;
   if (multipair) {
     // Master in; slave 1: name, 9600 ODD One; more: yes; slave 2: name, 57600 NONE Two; no.
-    steps = {{0, -1}, {0, 1}, {0, -1}, {1, -1}, {1, -1}, {0, -1}, {0, -1},
+    steps = {{0, -1}, {0, 1},  {0, -1}, {1, -1}, {1, -1}, {0, -1}, {0, -1},
              {0, 2},  {0, -1}, {3, -1}, {0, -1}, {1, -1}, {1, -1}};
   } else {
     steps = {{0, -1}, {0, 1}, {0, 0}};  // Adapter1 in; swap to Adapter2; swap back
@@ -217,9 +216,9 @@ int MemoryRuns(FrontEnd& output, OperatorPrompts& prompts) {
   const int64_t lastRepeat = StatusMs(output, prompts, last, &memory, &results[2]);
   HeldMemory programmed;
   ProgramMs(output, prompts, &programmed, &results[3]);
-  const int64_t afterProgram = StatusMs(
-      output, prompts, tarnwick::SimAdapterConfig{.baud = 230400, .stopBits = 2}, &programmed,
-      &results[4]);
+  const int64_t afterProgram =
+      StatusMs(output, prompts, tarnwick::SimAdapterConfig{.baud = 230400, .stopBits = 2},
+               &programmed, &results[4]);
   const double ratio = atFirst > 0 ? static_cast<double>(lastRepeat) / atFirst : 0;
   const double programRatio = atFirst > 0 ? static_cast<double>(afterProgram) / atFirst : 0;
 
@@ -240,8 +239,8 @@ int MemoryRuns(FrontEnd& output, OperatorPrompts& prompts) {
       "after_program_ratio=%.3f pair_without_ms=%lld pair_empty_ms=%lld pair_known_ms=%lld "
       "multipair_without_ms=%lld multipair_empty_ms=%lld multipair_known_ms=%lld goal_met=%s\n",
       ok ? "yes" : "no", static_cast<long long>(atFirst), static_cast<long long>(lastFirstRun),
-      static_cast<long long>(lastRepeat), ratio, static_cast<long long>(afterProgram),
-      programRatio, static_cast<long long>(pair[0]), static_cast<long long>(pair[1]),
+      static_cast<long long>(lastRepeat), ratio, static_cast<long long>(afterProgram), programRatio,
+      static_cast<long long>(pair[0]), static_cast<long long>(pair[1]),
       static_cast<long long>(pair[2]), static_cast<long long>(multipair[0]),
       static_cast<long long>(multipair[1]), static_cast<long long>(multipair[2]),
       goals ? "yes" : "no");
