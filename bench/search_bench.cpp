@@ -7,15 +7,25 @@
 // search fails. Prints the real time it took (best and median of several runs) and the
 // protocol time the virtual clock ran.
 //
-// search_bench --memory: the protocol time of a status (QueryDevice) of an adapter at the
-// first of the 54 combinations, and of an adapter at the last one, first with nothing
-// remembered and then repeated with the characteristics the first run remembered. The
-// repeat's goal is at most 1.2 times the time at the first combination.
+// search_bench --memory: the protocol time of runs with and without the characteristics
+// memory. A status (QueryDevice) of an adapter at the first of the 54 combinations, and of an
+// adapter at the last one, first with nothing remembered and then repeated; a status after a
+// program that moved the adapter to 230400 baud and two stop bits (-l230400 -ktwo); and a pair
+// and a multipair, whose adapters the operator swaps on the port, without a memory, with an
+// empty one and with one that holds the first adapter's characteristics. Goals: the repeated
+// status and the status after the program within 1.2 times the time at the first combination;
+// pair and multipair with the memory no longer than without. Multipair writes MultiPair.ini
+// into a temporary documents folder.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "adapter_session.h"
@@ -23,7 +33,10 @@
 #include "characteristics_memory.h"
 #include "front_end.h"
 #include "link_establishment.h"
+#include "multipairing.h"
 #include "operator_prompts.h"
+#include "pairing.h"
+#include "programming.h"
 #include "seralto.h"
 #include "sim_bench.h"
 #include "status_codes.h"
@@ -56,6 +69,38 @@ class HeldMemory final : public CharacteristicsMemory {
   std::optional<Characteristics> held_;
 };
 
+// The operator of a pair or multipair: answers each prompt with the next step, after plugging
+// in the adapter the step names (as the instruction asked).
+class PluggingOperator final : public OperatorPrompts {
+ public:
+  struct Step {
+    int32_t answer = 0;
+    int plug = -1;  // the adapter to plug in first; -1 none
+  };
+  PluggingOperator(tarnwick::SimWorld& world, std::vector<Step> steps)
+      : world_(world), steps_(std::move(steps)) {}
+  int32_t ShowMultiPairError() override { return 0; }
+  int32_t PromptOkCancel(const char*) override { return Next(); }
+  int32_t PromptMoreSlaves() override { return Next(); }
+  int32_t PromptAdapterName(char* name) override {
+    std::snprintf(name, kAdapterNameField, "Bench%02d", ++named_);
+    return Next();
+  }
+  int32_t PromptSelectValue(int, const char*) override { return Next(); }
+
+ private:
+  int32_t Next() {
+    if (next_ >= steps_.size()) return LINK_ABORTED;
+    const Step& step = steps_[next_++];
+    if (step.plug >= 0) world_.Plug(static_cast<std::size_t>(step.plug));
+    return step.answer;
+  }
+  tarnwick::SimWorld& world_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int named_ = 0;
+};
+
 // The protocol time of one status of the adapter, with memory installed.
 int64_t StatusMs(FrontEnd& output, OperatorPrompts& prompts,
                  const tarnwick::SimAdapterConfig& adapter, CharacteristicsMemory* memory,
@@ -72,23 +117,134 @@ int64_t StatusMs(FrontEnd& output, OperatorPrompts& prompts,
   return ms;
 }
 
+// The protocol time of a program of 230400 baud and two stop bits into an adapter at the first
+// combination; its result in *result.
+int64_t ProgramMs(FrontEnd& output, OperatorPrompts& prompts, CharacteristicsMemory* memory,
+                  int32_t* result) {
+  AdapterSession session(&output, &prompts);
+  session.memory = memory;
+  ChooseSettingValue(session.settings, ROW_L, 8);  // 230400
+  ChooseSettingValue(session.settings, ROW_K, 1);  // Two
+  tarnwick::SimBench bench;
+  const int port = PortOpen(1, 1024, 1024);
+  session.port = port;
+  const int64_t start = bench.clock.NowMs();
+  *result = ProgramDevice(session);
+  const int64_t ms = bench.clock.NowMs() - start;
+  PortClose(port);
+  return ms;
+}
+
+// The adapters of the pair: Adapter1 at 57600 ODD One, Adapter2 at 2400 NONE Two.
+const tarnwick::SimAdapterConfig kPair1{.baud = 57600, .parity = 1, .address = "00126F00BE01"};
+const tarnwick::SimAdapterConfig kPair2{.baud = 2400, .stopBits = 2, .address = "00126F00BE02"};
+// The multipair: a master at 38400 and slaves at 115200 EVEN One and 4800 NONE One, given
+// 9600 ODD One and 57600 NONE Two.
+const tarnwick::SimAdapterConfig kMaster{
+    .baud = 38400, .role = tarnwick::SimRole::kMaster, .address = "00126F00BE10"};
+const tarnwick::SimAdapterConfig kSlave1{.baud = 115200, .parity = 2, .address = "00126F00BE11"};
+const tarnwick::SimAdapterConfig kSlave2{.baud = 4800, .address = "00126F00BE12"};
+
+// The protocol time of a pair (multipair: false) or multipair (true) with memory installed.
+int64_t SwapsMs(FrontEnd& output, bool multipair, CharacteristicsMemory* memory, int32_t* result) {
+  tarnwick::SimBench bench = multipair ? tarnwick::SimBench({kMaster, kSlave1, kSlave2})
+                                       : tarnwick::SimBench({kPair1, kPair2});
+  using Step = PluggingOperator::Step;
+  std::vector<Step> steps;
+  if (multipair) {
+    // Master in; slave 1: name, 9600 ODD One; more: yes; slave 2: name, 57600 NONE Two; no.
+    steps = {{0, -1}, {0, 1},  {0, -1}, {1, -1}, {1, -1}, {0, -1}, {0, -1},
+             {0, 2},  {0, -1}, {3, -1}, {0, -1}, {1, -1}, {1, -1}};
+  } else {
+    steps = {{0, -1}, {0, 1}, {0, 0}};  // Adapter1 in; swap to Adapter2; swap back
+  }
+  PluggingOperator op(bench.world, steps);
+  AdapterSession session(&output, &op);
+  session.memory = memory;
+  const int port = PortOpen(1, 1024, 1024);
+  session.port = port;
+  const int64_t start = bench.clock.NowMs();
+  *result = multipair ? MultipairAdapters(session) : PairAdapters(session);
+  const int64_t ms = bench.clock.NowMs() - start;
+  PortClose(port);
+  return ms;
+}
+
+// The three runs of a pair or multipair: without a memory, with an empty one, with one that
+// holds where the first adapter answers. True when all succeeded.
+bool SwapRuns(FrontEnd& output, bool multipair, const Characteristics& first, int64_t ms[3]) {
+  HeldMemory empty;
+  HeldMemory known;
+  known.Remember(first);
+  int32_t results[3];
+  ms[0] = SwapsMs(output, multipair, nullptr, &results[0]);
+  ms[1] = SwapsMs(output, multipair, &empty, &results[1]);
+  ms[2] = SwapsMs(output, multipair, &known, &results[2]);
+  return results[0] == LINK_OK && results[1] == LINK_OK && results[2] == LINK_OK;
+}
+
+// A temporary documents folder for MultiPair.ini, removed at the end.
+class TemporaryDocuments {
+ public:
+  TemporaryDocuments() {
+    if (mkdtemp(folder_.data()) == nullptr) return;
+    setenv("XDG_DOCUMENTS_DIR", folder_.c_str(), 1);
+    ok_ = true;
+  }
+  ~TemporaryDocuments() {
+    if (!ok_) return;
+    std::remove((folder_ + "/MultiPair.ini").c_str());
+    rmdir(folder_.c_str());
+  }
+  TemporaryDocuments(const TemporaryDocuments&) = delete;
+  TemporaryDocuments& operator=(const TemporaryDocuments&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  std::string folder_ = "/tmp/search-bench-XXXXXX";
+  bool ok_ = false;
+};
+
 int MemoryRuns(FrontEnd& output, OperatorPrompts& prompts) {
   HeldMemory none;
   HeldMemory memory;
   const tarnwick::SimAdapterConfig last{.baud = 230400, .parity = 2, .stopBits = 2};
-  int32_t results[3];
+  int32_t results[5];
   const int64_t atFirst =
       StatusMs(output, prompts, tarnwick::SimAdapterConfig{}, &none, &results[0]);
   const int64_t lastFirstRun = StatusMs(output, prompts, last, &memory, &results[1]);
   const int64_t lastRepeat = StatusMs(output, prompts, last, &memory, &results[2]);
+  HeldMemory programmed;
+  ProgramMs(output, prompts, &programmed, &results[3]);
+  const int64_t afterProgram =
+      StatusMs(output, prompts, tarnwick::SimAdapterConfig{.baud = 230400, .stopBits = 2},
+               &programmed, &results[4]);
   const double ratio = atFirst > 0 ? static_cast<double>(lastRepeat) / atFirst : 0;
-  const bool ok = results[0] == LINK_OK && results[1] == LINK_OK && results[2] == LINK_OK;
+  const double programRatio = atFirst > 0 ? static_cast<double>(afterProgram) / atFirst : 0;
+
+  const TemporaryDocuments documents;
+  int64_t pair[3] = {};
+  int64_t multipair[3] = {};
+  const bool swapsOk = documents.Ok() && SwapRuns(output, false, Characteristics{3, 1, 0}, pair) &&
+                       SwapRuns(output, true, Characteristics{2, 0, 0}, multipair);
+  const bool swapsNoLonger = pair[1] <= pair[0] && pair[2] <= pair[0] &&
+                             multipair[1] <= multipair[0] && multipair[2] <= multipair[0];
+
+  bool ok = swapsOk;
+  for (int32_t result : results) ok = ok && result == LINK_OK;
+  const bool goals = ratio <= 1.2 && programRatio <= 1.2 && swapsNoLonger;
   std::printf(
       "results_ok=%s first_combination_ms=%lld last_combination_first_run_ms=%lld "
-      "last_combination_repeat_ms=%lld repeat_ratio=%.3f goal_met=%s\n",
+      "last_combination_repeat_ms=%lld repeat_ratio=%.3f after_program_ms=%lld "
+      "after_program_ratio=%.3f pair_without_ms=%lld pair_empty_ms=%lld pair_known_ms=%lld "
+      "multipair_without_ms=%lld multipair_empty_ms=%lld multipair_known_ms=%lld goal_met=%s\n",
       ok ? "yes" : "no", static_cast<long long>(atFirst), static_cast<long long>(lastFirstRun),
-      static_cast<long long>(lastRepeat), ratio, ratio <= 1.2 ? "yes" : "no");
-  return ok && ratio <= 1.2 ? 0 : 1;
+      static_cast<long long>(lastRepeat), ratio, static_cast<long long>(afterProgram), programRatio,
+      static_cast<long long>(pair[0]), static_cast<long long>(pair[1]),
+      static_cast<long long>(pair[2]), static_cast<long long>(multipair[0]),
+      static_cast<long long>(multipair[1]), static_cast<long long>(multipair[2]),
+      goals ? "yes" : "no");
+  return ok && goals ? 0 : 1;
 }
 
 }  // namespace

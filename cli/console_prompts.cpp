@@ -8,6 +8,7 @@
 #include "control_characters.h"
 #include "piped_answers.h"
 #include "status_codes.h"
+#include "value_rules.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ int32_t ConsolePrompts::PromptAdapterName(char* name) {
                  VisibleText(line).c_str());
     std::fflush(err_);
   }
-  // The field holds 16 characters: a longer name keeps its first 16.
-  const std::size_t n = line.size() < kNameMax ? line.size() : kNameMax;
+  // The field holds 16 bytes: a longer name keeps as many whole characters as fit.
+  const std::size_t n = WholeCharactersWithin(line, kNameMax);
   if (name != nullptr) {
     std::memcpy(name, line.data(), n);
     name[n] = '\0';

@@ -8,6 +8,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "control_characters.h"
 #include "exit_status.h"
 #include "tarnwick_version.h"
 
@@ -88,7 +89,10 @@ void JsonReport::ShowSetting(int valueIndex, int row) {
       haveFirmware_ = true;
       version_ = reply;
     }
-    NoteSetting({row, reply, "", ""});
+    // The value as the listing shows it, a control character as \xNN (so that a reader of the
+    // object does not send it to a terminal); the bytes themselves in reply.
+    std::string listed = VisibleText(reply);
+    NoteSetting({row, listed, "", listed == reply ? "" : reply});
     return;
   }
   // An enumerated row: the value the reply names, or the reply itself where it named none

@@ -20,8 +20,10 @@
 //    "result":{"exitStatus":0,"meaning":"success"}}
 //
 //   Members not known in a run (no port word read, no adapter found, nothing read) are null,
-//   and "settings" is then empty. Text that came from the adapter and is no valid UTF-8 has
-//   its bad bytes replaced, so the document always parses.
+//   and "settings" is then empty. A setting's value is as listed: a control character from
+//   the adapter is shown as \xNN there, and the setting then keeps the adapter's bytes in
+//   "reply". Text that came from the adapter and is no valid UTF-8 has its bad bytes
+//   replaced, so the document always parses.
 //
 // Index
 //   JsonReport(next)            passes everything on to next
@@ -57,7 +59,8 @@ class JsonReport final : public FrontEnd {
     int row;
     std::string value;
     std::string code;   // the value's command code, for a value decoded from the reply
-    std::string reply;  // the adapter's reply, when it named no value
+    std::string reply;  // the adapter's reply, when it named no value or the value shows it
+                        // otherwise
   };
   void NoteSetting(Setting setting);
 

@@ -72,6 +72,9 @@ class AdapterSession {
   OperatorPrompts* prompts;  // nullptr: every prompt cancels
   // Where the adapter on this session's device answered last (nullptr: nothing remembered).
   CharacteristicsMemory* memory = nullptr;
+  // The operator has been told to swap the adapter on the port for another one: what the
+  // memory holds is the previous adapter's, so the next search walks the fixed order.
+  bool adapterSwapped = false;
 
   // The extensive escape detection watches everything received for the disconnect report.
   tarnwick::TextMatcher disconnectWatch{"DISCONNECT"};

@@ -22,6 +22,10 @@ int LabelIndex(int row, std::string_view label) {
 
 }  // namespace
 
+Characteristics LinkCharacteristics(const LinkState& link) {
+  return {link.baudIndex, link.parityIndex, link.stopBitsIndex};
+}
+
 std::string CharacteristicsText(const Characteristics& c) {
   if (!InRange(ROW_L, c.baudIndex) || !InRange(ROW_M, c.parityIndex) ||
       !InRange(ROW_K, c.stopBitsIndex)) {
@@ -68,15 +72,26 @@ void FileCharacteristicsMemory::SetKey(std::string key) {
 std::optional<Characteristics> FileCharacteristicsMemory::Recall() {
   if (key_.empty()) return std::nullopt;
   const std::optional<std::string> text = file_.Load(key_);
+  NoteRefusal();
   if (!text) return std::nullopt;
   return ParseCharacteristicsText(*text);
 }
 
 void FileCharacteristicsMemory::Remember(const Characteristics& characteristics) {
   const std::string text = CharacteristicsText(characteristics);
-  if (!key_.empty() && !text.empty()) file_.Store(key_, text);
+  if (key_.empty() || text.empty()) return;
+  file_.Store(key_, text);
+  NoteRefusal();
 }
 
 void FileCharacteristicsMemory::Forget() {
-  if (!key_.empty()) file_.Erase(key_);
+  if (key_.empty()) return;
+  file_.Erase(key_);
+  NoteRefusal();
+}
+
+void FileCharacteristicsMemory::NoteRefusal() {
+  if (told_ || file_.Refusal().empty()) return;
+  told_ = true;
+  if (tell_) tell_(file_.Refusal());
 }

@@ -79,10 +79,6 @@ bool TryCombination(AdapterSession& session, int32_t* result) {
   return *result != LINK_FAILED;
 }
 
-Characteristics CurrentCharacteristics(const AdapterSession& session) {
-  return {session.link.baudIndex, session.link.parityIndex, session.link.stopBitsIndex};
-}
-
 void SetCurrentCharacteristics(AdapterSession& session, const Characteristics& c) {
   session.link.baudIndex = c.baudIndex;
   session.link.parityIndex = static_cast<uint16_t>(c.parityIndex);
@@ -93,22 +89,31 @@ void SetCurrentCharacteristics(AdapterSession& session, const Characteristics& c
 
 int32_t FindPortCharacteristics(AdapterSession& session) {
   int32_t result = LINK_NO_ADAPTER;
-  // Where the adapter on this device answered last time is tried first, once.
-  const std::optional<Characteristics> last = RecalledCharacteristics(session.memory);
-  if (last) {
-    SetCurrentCharacteristics(session, *last);
+  // Where the adapter on this device answered last time is tried first, once; not after the
+  // operator was told to plug in another adapter (the memory holds the previous one's).
+  const bool swapped = session.adapterSwapped;
+  session.adapterSwapped = false;
+  const std::optional<Characteristics> recalled =
+      swapped ? std::nullopt : RecalledCharacteristics(session.memory);
+  const bool haveLast = recalled.has_value();
+  const Characteristics last = recalled.value_or(Characteristics{});
+  if (haveLast) {
+    SetCurrentCharacteristics(session, last);
     if (TryCombination(session, &result)) {
       if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
       return result;
     }
   }
-  const bool found =
-      ForEachCombination(session, [&]() { return TryCombination(session, &result); });
+  // The fixed order, without the combination just tried.
+  const bool found = ForEachCombination(session, [&]() {
+    if (haveLast && LinkCharacteristics(session.link) == last) return false;
+    return TryCombination(session, &result);
+  });
   if (found) {
     if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
-    if (result == LINK_OK && CurrentCharacteristics(session) != last) {
-      RememberCharacteristics(session.memory, CurrentCharacteristics(session));
-    }
+    // Found elsewhere than remembered (never where it was tried first): the memory learns it.
+    if (result == LINK_OK)
+      RememberCharacteristics(session.memory, LinkCharacteristics(session.link));
     return result;
   }
   session.NoteCause(Outcome::kNoAdapter);

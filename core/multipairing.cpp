@@ -42,9 +42,10 @@ int32_t SelectValue(AdapterSession& session, int row, const char* prompt) {
   return index;
 }
 
-// True when address is the zero address or that of a slave already recorded.
-bool AlreadyRecorded(AdapterSession& session, const char* address) {
-  if (SameAddress(address, kZeroAddress)) return true;
+// True when address is the zero address, the master's own (the master left on the port) or
+// that of a slave already recorded.
+bool AlreadyRecorded(AdapterSession& session, const char* master, const char* address) {
+  if (SameAddress(address, kZeroAddress) || SameAddress(address, master)) return true;
   for (int i = 0; i < session.multiPair.count; ++i) {
     if (SameAddress(address, session.multiPair.entries[i].address)) return true;
   }
@@ -54,7 +55,7 @@ bool AlreadyRecorded(AdapterSession& session, const char* address) {
 // One slave pass: LINK_OK when the pass ended (recorded or not; *again set when the adapter
 // was already recorded and the pass starts over), otherwise the status that ends the
 // procedure.
-int32_t SlavePass(AdapterSession& session, bool* again) {
+int32_t SlavePass(AdapterSession& session, const char* master, bool* again) {
   const int port = session.port;
   *again = false;
   MultiPairEntry& entry = session.multiPair.entries[session.multiPair.count];
@@ -71,7 +72,7 @@ int32_t SlavePass(AdapterSession& session, bool* again) {
            0);
   status = ReadAdapterAddress(session, entry.address);
   if (status != LINK_OK) return status;
-  if (AlreadyRecorded(session, entry.address)) {
+  if (AlreadyRecorded(session, master, entry.address)) {
     status = AskInstruction(session, kAlreadyProgrammed, kMultipairStars);
     *again = status == LINK_OK;
     return status;
@@ -130,6 +131,11 @@ int32_t MultipairAdapters(AdapterSession& session) {
     status = ReadAdapterPin(session);
     if (status != LINK_OK) return status;
   }
+  // The master's own address: a master left on the port at the next instruction is then told
+  // apart from a slave instead of being programmed as one.
+  char master[kAddressField] = "";
+  status = ReadAdapterAddress(session, master);
+  if (status != LINK_OK) return status;
 
   // What every slave gets: slave role, no partner, not discoverable, escape mode off, and
   // automatic connection left as it is.
@@ -140,10 +146,10 @@ int32_t MultipairAdapters(AdapterSession& session) {
   ClearSettingChosen(session.settings, ROW_O);
 
   for (;;) {
-    status = AskInstruction(session, kNextSlaveIn, kMultipairStars);
+    status = AskAdapterSwap(session, kNextSlaveIn, kMultipairStars);
     if (status != LINK_OK) return status;
     bool again = false;
-    status = SlavePass(session, &again);
+    status = SlavePass(session, master, &again);
     if (status != LINK_OK) return status;
     if (again) continue;
 

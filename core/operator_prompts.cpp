@@ -9,6 +9,12 @@ int32_t AskInstruction(AdapterSession& session, const char* text, int stars) {
   return prompts.PromptOkCancel(wording.c_str());
 }
 
+int32_t AskAdapterSwap(AdapterSession& session, const char* text, int stars) {
+  const int32_t answer = AskInstruction(session, text, stars);
+  if (answer == 0) session.adapterSwapped = true;
+  return answer;
+}
+
 std::string FrameInstruction(const char* text, int stars) {
   std::string row(static_cast<std::size_t>(stars > 0 ? stars : 0), '*');
   std::string framed = "\n";

@@ -69,6 +69,9 @@ class AdapterSession;
 
 // Asks PromptOkCancel of the session's prompts with the instruction text in their wording.
 int32_t AskInstruction(AdapterSession& session, const char* text, int stars);
+// The same for an instruction that has the operator plug another adapter into the port: once
+// it is answered OK, the next search does not start where the previous adapter answered.
+int32_t AskAdapterSwap(AdapterSession& session, const char* text, int stars);
 
 // The console wording of an instruction: "\n", stars asterisks, "\n", text, the same row of
 // asterisks, "\n\n".

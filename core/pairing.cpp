@@ -118,7 +118,7 @@ int32_t PairAdapters(AdapterSession& session) {
   ClearSettingChosen(session.settings, ROW_O);
   ChooseSettingText(session.settings, ROW_D, addr1);
 
-  status = AskInstruction(session, kSwapToAdapter2, kPairingStars);
+  status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
   if (status != LINK_OK) return status;
   for (;;) {
     status = ConnectAndReadAddress(session, "Adapter2", addr2);
@@ -126,7 +126,7 @@ int32_t PairAdapters(AdapterSession& session) {
     if (!SameAddress(addr2, addr1)) break;
     status = AskInstruction(session, kAdapter1NotRemoved, kPairingStars);
     if (status != LINK_OK) return status;
-    status = AskInstruction(session, kSwapToAdapter2, kPairingStars);
+    status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
     if (status != LINK_OK) return status;
   }
 
@@ -135,7 +135,7 @@ int32_t PairAdapters(AdapterSession& session) {
   if (status != LINK_OK) return status;
   TraceOut(session, "Address from Wireless Adapter2:", addr2, "", "", 0, 0);
 
-  status = AskInstruction(session, kSwapBackToAdapter1, kSwapBackStars);
+  status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);
   if (status != LINK_OK) return status;
   for (;;) {
     status = ConnectAndReadAddress(session, "Adapter1", addr3);
@@ -143,7 +143,7 @@ int32_t PairAdapters(AdapterSession& session) {
     if (SameAddress(addr3, addr1)) break;
     status = AskInstruction(session, kNotAdapter1, kPairingStars);
     if (status != LINK_OK) return status;
-    status = AskInstruction(session, kSwapBackToAdapter1, kSwapBackStars);
+    status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);
     if (status != LINK_OK) return status;
   }
 

@@ -3,6 +3,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "characteristics_memory.h"
 #include "command_exchange.h"
 #include "link_establishment.h"
 #include "link_state.h"
@@ -37,6 +38,9 @@ int FollowWithPort(AdapterSession& session, int row) {
       break;
     default: return 0;
   }
+  // The adapter has acknowledged: it runs at these characteristics now, whether or not the PC
+  // port can follow.
+  RememberCharacteristics(session.memory, LinkCharacteristics(session.link));
   const int error = ConfigurePortFromLinkState(session);
   if (error != 0) {
     session.NoteCause(Outcome::kFailed, error);  // the port refused: its error number

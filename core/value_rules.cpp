@@ -59,3 +59,20 @@ const char* RuleMessage(ValueRule rule) {
   }
   return "";
 }
+
+std::size_t WholeCharactersWithin(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text.size();
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  // The first byte left out continues a character: find where that character starts.
+  std::size_t start = max;
+  while (start > 0 && max - start < 3 && continuation(start)) --start;
+  if (start == max) return max;
+  const unsigned char lead = byte(start);
+  const std::size_t length = lead >= 0xF8   ? 0
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 0;
+  return length != 0 && start + length > max ? start : max;
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 inline constexpr std::size_t kRemoteAddressDigits = 12;  // hexadecimal digits, nothing else
 inline constexpr std::size_t kAdapterNameMin = 1;
@@ -33,3 +34,9 @@ ValueRule CheckPin(const char* value);
 
 // The console's message for a broken rule ("" for kKept).
 const char* RuleMessage(ValueRule rule);
+
+// How much of text to keep within max bytes: all of it when it fits, else max bytes, or fewer
+// when the max-th would end inside a UTF-8 character (a name typed at a terminal is cut after
+// its last whole character, never into a broken byte sequence). Bytes that are no UTF-8 are
+// cut at max.
+std::size_t WholeCharactersWithin(std::string_view text, std::size_t max);

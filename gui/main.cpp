@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream would be taken by the port.
   if (!tarnwick::OpenClosedStandardStreams()) return 1;
   if (AnswerInfoOption(argc, argv)) return 0;
+  if (RefuseUnknownOption(argc, argv)) return 2;  // before Qt needs a display
   {
     CTarnwickApp app(argc, argv);
     app.InitInstance();

@@ -2,6 +2,8 @@
 // The seven operation buttons of the main dialog, Exit and Abort.
 #include <QApplication>
 #include <QPushButton>
+#include <cstdio>
+#include <string>
 
 #include "adapter_list.h"
 #include "adapter_operations.h"
@@ -73,6 +75,10 @@ int32_t CTarnwickDlg::OpenPort() {
   // A device path typed into the COM Port field opens that device; the box then names it.
   const tarnwick::PortAddress address = FieldAddress(m_devicePath, m_comIndex);
   memory_.SetKey(tarnwick::CharacteristicsDeviceKey(address));
+  memory_.TellRefusal([](const std::string& reason) {
+    std::fprintf(stderr, "Tarnwick: the characteristics memory is skipped: %s\n", reason.c_str());
+    std::fflush(stderr);
+  });
   session_.memory = &memory_;
   const int32_t port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {

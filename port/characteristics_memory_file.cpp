@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 
 #include "port_naming.h"
@@ -41,9 +43,10 @@ std::string RealPath(const std::string& path) {
   return result;
 }
 
-// The whole file, when it is a regular file of at most kFileMax bytes.
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+// The whole file name in the folder open as folderFd, when it is a regular file of at most
+// kFileMax bytes.
+std::optional<std::string> ReadSmallFile(int folderFd, const char* name) {
+  const int fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> result;
   struct stat info {};
@@ -65,28 +68,32 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
   return result;
 }
 
-// The entries of the file's text; nullopt when the text is damaged.
+// The entries of the file's text; nullopt when it is no file of ours (no header, or another
+// one). A damaged line (without its tab or its line end, or with an empty key or text) is left
+// out: the others still count, and the next change writes them back without it.
 std::optional<Entries> ParseEntries(std::string_view text) {
+  const std::string_view header = kHeader;
+  if (!text.starts_with(header) || text.size() == header.size() || text[header.size()] != '\n') {
+    return std::nullopt;
+  }
+  text.remove_prefix(header.size() + 1);
   Entries entries;
-  bool first = true;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;  // cut short
+    if (end == std::string_view::npos) break;  // cut short: the last line is lost
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    if (first) {
-      if (line != kHeader) return std::nullopt;
-      first = false;
-      continue;
-    }
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) return std::nullopt;
+    if (tab == std::string_view::npos) continue;
     std::string key(line.substr(0, tab));
     std::string value(line.substr(tab + 1));
-    if (!Storable(key) || !Storable(value) || entries.size() >= kEntriesMax) return std::nullopt;
+    if (!Storable(key) || !Storable(value)) continue;
     entries.emplace_back(std::move(key), std::move(value));
   }
-  if (first) return std::nullopt;  // no header: an empty file is no file of ours
+  // The most recently stored are last.
+  if (entries.size() > kEntriesMax) {
+    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(kEntriesMax));
+  }
   return entries;
 }
 
@@ -96,34 +103,88 @@ std::string FormatEntries(const Entries& entries) {
   return text;
 }
 
-// Creates folder and its missing parents, private to the user; true when it is a folder.
+// Creates folder and its missing parents, private to the user; false when one cannot be made.
 bool MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
+  return true;
+}
+
+// The folder, opened without following a symbolic link, when it is the user's own real folder
+// that nobody else may write to; -1 otherwise. *refusal says why a folder that is there may not
+// be used (it stays empty for one that is missing). Everything after this works inside the
+// folder that was checked, by its descriptor, so a link planted later changes nothing.
+int OpenOwnFolder(const std::string& folder, std::string* refusal) {
+  refusal->clear();
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (fd < 0) {
+    if (lstat(folder.c_str(), &info) != 0) return -1;
+    *refusal = folder + (S_ISLNK(info.st_mode) ? " is a symbolic link" : " is no folder");
+    return -1;
+  }
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return -1;
+  }
+  if (info.st_uid != geteuid()) {
+    *refusal = folder + " belongs to another user";
+  } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    *refusal = folder + " is writable by group or others (mode " + mode + ")";
+  }
+  if (!refusal->empty()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
-// Writes text to a new file beside path and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
+// A descriptor closed with the object.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Writes text to a new file beside name in the folder and renames it over name.
+bool ReplaceFile(int folderFd, const char* name, const std::string& text) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    char temporary[64];
+    std::snprintf(temporary, sizeof temporary, "%s.%08x", name, static_cast<unsigned>(random()));
+    const int fd =
+        openat(folderFd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    bool ok = WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = renameat(folderFd, temporary, folderFd, name) == 0;
+    if (!ok) unlinkat(folderFd, temporary, 0);
+    return ok;
+  }
+  return false;
 }
 
-// An exclusive lock on a file, held for the object's lifetime.
+// An exclusive lock on a file of the folder, held for the object's lifetime.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path)
-      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+  FileLock(int folderFd, const char* name)
+      : fd_(openat(folderFd, name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
     if (fd_ < 0) return;
     // Other runs hold the lock only for a read and a write; a run that holds it longer has
     // hung, and this run then goes without the memory instead of waiting for it.
@@ -147,6 +208,9 @@ class FileLock {
   int fd_;
   bool locked_ = false;
 };
+
+constexpr char kFileName[] = "characteristics";
+constexpr char kLockName[] = "characteristics.lock";
 
 }  // namespace
 
@@ -179,8 +243,11 @@ std::string CharacteristicsDeviceKey(const PortAddress& address, const std::stri
 }
 
 std::optional<std::string> CharacteristicsFile::Load(const std::string& key) const {
+  refusal_.clear();
   if (folder_.empty()) return std::nullopt;
-  const std::optional<std::string> text = ReadSmallFile(FilePath());
+  const Descriptor folder(OpenOwnFolder(folder_, &refusal_));
+  if (folder.Get() < 0) return std::nullopt;
+  const std::optional<std::string> text = ReadSmallFile(folder.Get(), kFileName);
   if (!text) return std::nullopt;
   const std::optional<Entries> entries = ParseEntries(*text);
   if (!entries) return std::nullopt;
@@ -192,15 +259,18 @@ std::optional<std::string> CharacteristicsFile::Load(const std::string& key) con
 
 template <typename Change>
 bool CharacteristicsFile::Update(Change&& change) const {
+  refusal_.clear();
   if (folder_.empty() || !MakeFolders(folder_)) return false;
-  const FileLock lock(folder_ + "/characteristics.lock");
+  const Descriptor folder(OpenOwnFolder(folder_, &refusal_));
+  if (folder.Get() < 0) return false;
+  const FileLock lock(folder.Get(), kLockName);
   if (!lock.Locked()) return false;
   Entries entries;
-  if (const std::optional<std::string> text = ReadSmallFile(FilePath())) {
+  if (const std::optional<std::string> text = ReadSmallFile(folder.Get(), kFileName)) {
     entries = ParseEntries(*text).value_or(Entries{});
   }
   if (!change(&entries)) return true;  // nothing to change
-  return ReplaceFile(FilePath(), FormatEntries(entries));
+  return ReplaceFile(folder.Get(), kFileName, FormatEntries(entries));
 }
 
 bool CharacteristicsFile::Store(const std::string& key, const std::string& text) const {

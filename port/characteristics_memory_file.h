@@ -16,19 +16,27 @@
 //   the adapter is plugged into another USB socket), otherwise by the device the port path
 //   leads to. This file only keeps texts per key; what a text means is the caller's.
 //
+//   The folder is used only when it is the user's own real folder: one that is a symbolic
+//   link, belongs to another user or may be written by group or others (a link planted in a
+//   shared cache folder, say) is refused, and Refusal() says why. The folder is opened once
+//   per call without following links and everything inside it is reached through that
+//   descriptor, so nothing is ever read or written anywhere else.
+//
 //   Several runs may use the file at once (one per port): a change reads, modifies and
 //   replaces the file while holding an exclusive lock on characteristics.lock beside it, and
 //   the new file is written aside and renamed over the old one, so a reader sees the old or
-//   the new file, never half of one. A file that is damaged in any way (wrong first line, a
-//   line without its tab, too big) is ignored as a whole, and the next change replaces it.
+//   the new file, never half of one. A file that is not ours (wrong first line, too big) is
+//   ignored as a whole, and the next change replaces it; a damaged line (without its tab or
+//   its line end) is left out alone, and the next change writes the other entries back.
 //   At most 256 devices are kept, the most recently stored last. Nothing here is needed for a
-//   search to work: every failure (no home folder, a full disk, a lock not had within two
-//   seconds) only means that nothing is remembered.
+//   search to work: every failure (no home folder, a refused folder, a full disk, a lock not
+//   had within two seconds) only means that nothing is remembered.
 //
 // Index
 //   CharacteristicsCacheFolder()                 the folder; "" when no home folder is known
 //   CharacteristicsDeviceKey(address, byId)      the key of the device a port word names
-//   CharacteristicsFile(folder)                  Load(key), Store(key, text), Erase(key)
+//   CharacteristicsFile(folder)                  Load(key), Store(key, text), Erase(key),
+//                                                Refusal()
 #pragma once
 
 #include <optional>
@@ -61,6 +69,10 @@ class CharacteristicsFile {
 
   std::string FilePath() const { return folder_ + "/characteristics"; }
 
+  // Why the last Load, Store or Erase did not use the folder although it is there: the folder
+  // and the reason ("... is a symbolic link"); empty when it was used, or is missing.
+  const std::string& Refusal() const { return refusal_; }
+
  private:
   using Entries = std::vector<std::pair<std::string, std::string>>;
   // Under the lock: the entries read, changed by change, written back.
@@ -68,6 +80,7 @@ class CharacteristicsFile {
   bool Update(Change&& change) const;
 
   std::string folder_;
+  mutable std::string refusal_;
 };
 
 }  // namespace tarnwick

@@ -17,6 +17,7 @@ const char kSimUsage[] =
     "  TarnwickSim plug N [COMn]      plug adapter N (1 = first --adapter) into the port\n"
     "  TarnwickSim unplug [COMn]      pull the adapter out (the port goes silent)\n"
     "  TarnwickSim list [COMn]        show the adapters of a running TarnwickSim\n"
+    "  TarnwickSim --help | --version this text, or the version line\n"
     "Each --adapter adds one adapter, the first is plugged in; without --adapter there is one\n"
     "adapter with factory settings. -v logs every command line an adapter receives.\n";
 
@@ -196,6 +197,10 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine* o
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") {
     out->action = SimCommandLine::Action::kHelp;
+    return true;
+  }
+  if (first == "--version") {
+    out->action = SimCommandLine::Action::kVersion;
     return true;
   }
   if (first == "plug" || first == "unplug" || first == "list") {

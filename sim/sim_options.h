@@ -4,7 +4,7 @@
 // Principles of operation
 //   TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn [-- COMMAND [ARGS...]]
 //   TarnwickSim plug N [COMn] | unplug [COMn] | list [COMn]
-//   TarnwickSim --help
+//   TarnwickSim --help | --version
 //
 //   Each --adapter (also --adapter=...) adds one adapter; the first is plugged in; without any
 //   there is one default adapter. KEY=VALUE pairs are separated by commas; keys and the
@@ -31,7 +31,7 @@
 namespace tarnwick {
 
 struct SimCommandLine {
-  enum class Action { kServe, kRun, kPlug, kUnplug, kList, kHelp };
+  enum class Action { kServe, kRun, kPlug, kUnplug, kList, kHelp, kVersion };
   Action action = Action::kHelp;
   std::vector<SimAdapterConfig> adapters;  // kServe, kRun: at least one
   int com = 0;                             // 0: not given (control actions only)

@@ -4,6 +4,7 @@
 //   TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn -- COMMAND [ARGS...]
 //   TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn
 //   TarnwickSim plug N [COMn] | unplug [COMn] | list [COMn]
+//   TarnwickSim --help | --version
 //
 // Exit status: in run mode the command's (128 + signal when a signal ended it, 125 when
 // TarnwickSim could not set up (a standard stream that stays closed included), 126/127 when the
@@ -17,6 +18,7 @@
 #include "sim_options.h"
 #include "sim_session.h"
 #include "standard_streams.h"
+#include "tarnwick_version.h"
 
 namespace {
 
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
     case Action::kHelp:
       std::fputs(tarnwick::kSimUsage, stdout);
       std::fputs(tarnwick::kSimAdapterKeys, stdout);
+      return 0;
+    case Action::kVersion:
+      std::fputs("TarnwickSim Bluetooth-RS232 adapter simulator, version " TARNWICK_VERSION "\n",
+                 stdout);
       return 0;
     case Action::kPlug:
     case Action::kUnplug:

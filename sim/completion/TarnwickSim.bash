@@ -2,7 +2,7 @@
 # bash completion for TarnwickSim                                  -*- shell-script -*-
 #
 # TarnwickSim [-v] [--adapter KEY=VALUE,...]... COMn [-- COMMAND [ARGS...]]
-# TarnwickSim plug N [COMn] | unplug [COMn] | list [COMn] | --help
+# TarnwickSim plug N [COMn] | unplug [COMn] | list [COMn] | --help | --version
 # The pairs of --adapter are completed after the last comma; after -- the command is completed
 # as a command line of its own.
 
@@ -88,7 +88,7 @@ _TarnwickSim()
                 case ${words[i]} in
                     plug) [[ $state == start ]] && state=plug ;;
                     unplug | list) [[ $state == start ]] && state=control-port ;;
-                    --help | -h) state=done ;;
+                    --help | -h | --version) state=done ;;
                     --adapter) state=pairs ;;
                     -*) state=options ;;
                     *) state=served ;;
@@ -110,7 +110,7 @@ _TarnwickSim()
                     ;;
                 -*)
                     COMPREPLY=($(compgen -W '--adapter -v --verbose' -- "$cur"))
-                    [[ $state == start ]] && COMPREPLY+=($(compgen -W '--help -h' -- "$cur"))
+                    [[ $state == start ]] && COMPREPLY+=($(compgen -W '--help -h --version' -- "$cur"))
                     ;;
                 *)
                     COMPREPLY=($(compgen -W "$(_TarnwickSim_com_ports | sort -u)" -- "${cur^^}"))

@@ -41,5 +41,42 @@ TEST(ConsoleMemory, RepeatedStatusIsQuickUntilForgotten) {
   EXPECT_EQ(again.protocolMs, first.protocolMs);
 }
 
+// After a program that changes the characteristics, the next status finds the adapter where
+// it was left at once.
+TEST(ConsoleMemory, ProgrammedCharacteristicsAreFoundAtOnce) {
+  ScopedSandbox sandbox("memory");
+  ASSERT_TRUE(sandbox.Ok());
+  const ClRun atFirst = RunCl(SimAdapterConfig{}, {"--forget", "COM1", "status"});
+  ASSERT_EQ(atFirst.status, 0);
+  const ClRun program = RunCl(SimAdapterConfig{}, {"-l230400", "-ktwo", "COM1", "program"});
+  ASSERT_EQ(program.status, 0) << program.out;
+  EXPECT_NE(CacheFile(sandbox).find("\t230400 NONE Two\n"), std::string::npos)
+      << CacheFile(sandbox);
+  const ClRun status = RunCl({.baud = 230400, .stopBits = 2}, {"COM1", "status"});
+  ASSERT_EQ(status.status, 0);
+  EXPECT_LE(status.protocolMs * 10, atFirst.protocolMs * 12)
+      << atFirst.protocolMs << " " << status.protocolMs;
+}
+
+// A cache folder that is not the user's own real folder is not used: one line says so, the
+// run goes on as without a memory, and nothing is written where the folder leads.
+TEST(ConsoleMemory, RefusedCacheFolderIsSkippedWithOneLine) {
+  ScopedSandbox sandbox("memory");
+  ASSERT_TRUE(sandbox.Ok());
+  const ClRun plain = RunCl(SimAdapterConfig{}, {"COM1", "status"});
+  ASSERT_EQ(plain.status, 0);
+  std::filesystem::remove_all(sandbox.CacheHome() + "/tarnwick");
+  const std::string target = sandbox.Root() + "/elsewhere";
+  std::filesystem::create_directories(target);
+  std::filesystem::create_directory_symlink(target, sandbox.CacheHome() + "/tarnwick");
+
+  const ClRun run = RunCl(SimAdapterConfig{}, {"COM1", "status"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, "TarnwickCL: the characteristics memory is skipped: " + sandbox.CacheHome() +
+                         "/tarnwick is a symbolic link\n");
+  EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
 }  // namespace
 }  // namespace tarnwick::test

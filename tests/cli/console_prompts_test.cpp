@@ -294,7 +294,7 @@ TEST(ConsolePrompts, SelectValueAcceptsOnlyTheRowsDigits) {
   }
 }
 
-TEST(ConsolePrompts, AdapterNameKeepsSixteenCharacters) {
+TEST(ConsolePrompts, AdapterNameKeepsSixteenBytesOfWholeCharacters) {
   struct Case {
     std::string typed;
     int32_t result;
@@ -303,6 +303,10 @@ TEST(ConsolePrompts, AdapterNameKeepsSixteenCharacters) {
   const Case cases[] = {
       {"Slave01\r", 0, "Slave01"},
       {"Slave-Adapter-Number-7\n", 0, "Slave-Adapter-Nu"},
+      {"Wohnzimmer-S\xC3\xBC\xC3\xBC"
+       "d\n",
+       0, "Wohnzimmer-S\xC3\xBC\xC3\xBC"},                  // 16 bytes
+      {"Wohnzimmer-Ost-\xC3\xBC\n", 0, "Wohnzimmer-Ost-"},  // no half character
       {"\n", 0, ""},
       {"Unfinished", LINK_ABORTED, "untouched"},  // the input ends before the line does
   };

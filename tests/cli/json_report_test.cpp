@@ -67,6 +67,41 @@ TEST(JsonReport, StatusObjectHoldsWhatThePlainRunLists) {
   EXPECT_EQ(settings.size(), listed);
 }
 
+// A setting's value is as the listing shows it, a control character from the adapter as \xNN;
+// the adapter's own bytes are then in reply.
+TEST(JsonReport, ValueIsAsListedAndReplyKeepsTheBytes) {
+  ScopedSandbox sandbox("json");
+  ASSERT_TRUE(sandbox.Ok());
+  struct Case {
+    std::string name;   // the adapter's
+    std::string value;  // as listed
+    const char* reply;  // nullptr: no reply member
+  };
+  const Case cases[] = {
+      {"Kitchen", "Kitchen", nullptr},
+      {"Kit\x1b[2Jchen", "Kit\\x1B[2Jchen", "Kit\x1b[2Jchen"},
+      {"Tab\tbed", "Tab\\x09bed", "Tab\tbed"},
+      {"back\\slash", "back\\slash", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    SimAdapterConfig adapter = kKitchen;
+    adapter.name = c.name;
+    const ClRun plain = RunCl(adapter, {"COM1", "status"});
+    ASSERT_NE(plain.out.find("Local Device Name: " + c.value + "\r\n"), std::string::npos)
+        << plain.out;
+    const ClRun json = RunCl(adapter, {"--json", "COM1", "status"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json name = Json::parse(json.out)["settings"]["Local Device Name"];
+    EXPECT_EQ(name["value"], c.value);
+    if (c.reply == nullptr) {
+      EXPECT_FALSE(name.contains("reply")) << name;
+    } else {
+      EXPECT_EQ(name["reply"], c.reply);
+    }
+  }
+}
+
 TEST(JsonReport, RunsThatEndEarlyStillReportTheirResult) {
   ScopedSandbox sandbox("json");
   ASSERT_TRUE(sandbox.Ok());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The search with a memory of where the adapter answered last: the remembered combination
-// first and once, then the fixed order unchanged; what the memory learns; its text form.
+// first and once, then the fixed order without it; what the memory learns; its text form.
 #include "characteristics_memory.h"
 
 #include <gmock/gmock.h>
@@ -70,12 +70,18 @@ TEST(CharacteristicsMemory, RememberedCombinationFirstThenTheFixedOrder) {
         "Trying Baud:9600 Parity:NONE Stopbits:One"},
        Characteristics{1, 0, 0},
        1},
-      {"remembered the first: tried again in its place",
+      {"remembered the first: not tried again in its place",
        {.baud = 9600},
        kFirst,
-       {"Trying Baud:19200 Parity:NONE Stopbits:One", "Trying Baud:19200 Parity:NONE Stopbits:One",
-        "Trying Baud:9600 Parity:NONE Stopbits:One"},
+       {"Trying Baud:19200 Parity:NONE Stopbits:One", "Trying Baud:9600 Parity:NONE Stopbits:One"},
        Characteristics{1, 0, 0},
+       1},
+      {"remembered one further down: left out when the order reaches it",
+       {.baud = 57600},
+       Characteristics{2, 0, 0},
+       {"Trying Baud:38400 Parity:NONE Stopbits:One", "Trying Baud:19200 Parity:NONE Stopbits:One",
+        "Trying Baud:9600 Parity:NONE Stopbits:One", "Trying Baud:57600 Parity:NONE Stopbits:One"},
+       Characteristics{3, 0, 0},
        1},
       {"nothing remembered yet",
        {.baud = 9600},
@@ -104,7 +110,7 @@ TEST(CharacteristicsMemory, RememberedCombinationFirstThenTheFixedOrder) {
   }
 }
 
-TEST(CharacteristicsMemory, SilentPortStillWalksEveryCombinationAndLearnsNothing) {
+TEST(CharacteristicsMemory, SilentPortStillWalksEveryCombinationOnceAndLearnsNothing) {
   CoreFixture f(SimAdapterConfig{});
   f.world.Unplug();
   f.session.link.debugLevel = 5;
@@ -112,7 +118,7 @@ TEST(CharacteristicsMemory, SilentPortStillWalksEveryCombinationAndLearnsNothing
   memory.held = kLast;
   f.session.memory = &memory;
   EXPECT_EQ(FindPortCharacteristics(f.session), LINK_NO_ADAPTER);
-  EXPECT_EQ(TriedLines(f).size(), 55u);
+  EXPECT_EQ(TriedLines(f).size(), 54u);  // the remembered one first, and none of them twice
   EXPECT_EQ(memory.held, kLast);
   EXPECT_EQ(memory.remembered, 0);
 }

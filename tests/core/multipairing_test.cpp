@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,32 @@ TEST_F(MultipairingTest, TheSameSlaveTwiceIsRecordedOnce) {
   ASSERT_EQ(f.session.multiPair.count, 2);
   EXPECT_STREQ(f.session.multiPair.entries[1].name, "Slave02");
   EXPECT_STREQ(f.session.multiPair.entries[1].address, "00126F0000B2");
+}
+
+// The operator forgets to swap the master out at the first slave instruction: the master is
+// told apart by its own address, keeps everything it was given, and the pass starts again.
+TEST_F(MultipairingTest, TheMasterLeftOnThePortIsNotProgrammedAsASlave) {
+  f.op.Ok();
+  f.op.Ok().Ok();  // the master stays plugged in; "already programed" acknowledged
+  Slave(1, "Slave01", 0, 0, 0).No();
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+
+  EXPECT_THAT(f.op.Texts(), Contains(kAlreadyProgrammed));
+  EXPECT_EQ(Count(f.output.Lines(), "Connecting to Slave Wireless Adapter1"), 2);
+  EXPECT_EQ(Count(f.output.Lines(), "Address from Wireless Adapter1:00126F0000B0"), 0);
+  const SimAdapterConfig& master = Settings(0);
+  EXPECT_EQ(master.role, SimRole::kMaster);
+  EXPECT_TRUE(master.escapeEnabled);
+  EXPECT_NE(master.name, "Slave01");
+  // After its own programming the master only answered queries: no setting was sent to it.
+  const std::vector<std::string> commands = f.Commands(0);
+  const auto pinQuery = std::find(commands.begin(), commands.end(), "ATP?");
+  ASSERT_NE(pinQuery, commands.end());
+  for (auto c = pinQuery; c != commands.end(); ++c) {
+    EXPECT_TRUE(*c == "AT" || c->ends_with("?")) << *c;
+  }
+  EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
+            "Slave01\r\n00126F0000B1\r\n19200\r\nNONE\r\nOne\r\n");
 }
 
 TEST_F(MultipairingTest, ASlaveWhoseProgrammingFailsIsNotRecorded) {

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The option, command and key lists that the programs print for --help against those of their
 # manual pages, so that neither can gain or lose one alone. Also: Tarnwick answers --help and
-# --version without a display, and each program's --version names the project's version.
+# --version and refuses an unknown option without a display, and each program's --version
+# names the project's version.
 #
 # Usage: help_matches_manual.sh BIN_DIR MAN_DIR VERSION
 #   BIN_DIR  the built programs; MAN_DIR  the manual page sources (*.1.in)
@@ -107,8 +108,17 @@ if [[ -x $bin/Tarnwick ]]; then
   gui_version="$(help_run env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/Tarnwick" --version)"
   compare "Tarnwick --version" "$gui_version" \
     "Tarnwick Bluetooth-RS232 adapter configuration, version $version"
+  # An unknown option: the usage on standard error and status 2, still without a display.
+  gui_out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/Tarnwick" --no-such-option 2>/dev/null)"
+  gui_status=$?
+  gui_err="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/Tarnwick" --no-such-option 2>&1 >/dev/null)"
+  compare "Tarnwick --no-such-option" \
+    "status $gui_status; out ${#gui_out}; $(head -2 <<<"$gui_err" | tr '\n' ' ')" \
+    "status 2; out 0; Tarnwick: unknown option --no-such-option Usage: Tarnwick [Qt-options] "
 fi
 compare "TarnwickCL --version" "$(help_run "$bin/TarnwickCL" --version)" \
   "TarnwickCL Bluetooth-RS232 adapter configuration, version $version"
+compare "TarnwickSim --version" "$(help_run "$bin/TarnwickSim" --version)" \
+  "TarnwickSim Bluetooth-RS232 adapter simulator, version $version"
 
 ((failures == 0))

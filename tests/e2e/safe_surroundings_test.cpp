@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The console program in surroundings that trust it too much: started with its standard input
-// closed, and hung up (the terminal window closed, an ssh connection dropped) in the middle of
-// a run. Built programs on real pseudo-terminals, real time.
+// closed, hung up (the terminal window closed, an ssh connection dropped) in the middle of a
+// run, and given a cache folder that another user has planted. Built programs on real
+// pseudo-terminals, real time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -85,6 +87,44 @@ TEST(SafeSurroundings, HangUpRestoresTheTerminalAndReleasesThePort) {
   const ChildResult& r = next.Finish(20);
   EXPECT_EQ(r.exitStatus, 9) << r.output;
   EXPECT_EQ(r.output.find("Error Opening COM port"), std::string::npos) << r.output;
+}
+
+// A tarnwick link that another user planted in a shared cache folder (mode 1777) is not
+// followed: the status runs as it would without a memory, one line on standard error says why,
+// and nothing is written where the link leads. As root the run is nobody's and the link root's.
+TEST(SafeSurroundings, PlantedCacheLinkIsNotFollowed) {
+  namespace fs = std::filesystem;
+  Sandbox sandbox("planted-cache");
+  ASSERT_TRUE(sandbox.Ok());
+  const fs::path shared = fs::path(sandbox.Root()) / "shared-cache";
+  const fs::path target = fs::path(sandbox.Root()) / "target";
+  fs::create_directories(shared);
+  fs::create_directories(target);
+  ChildOptions options;
+  options.environment = sandbox.Environment();
+  options.environment["XDG_CACHE_HOME"] = shared.string();
+  options.timeoutSeconds = 60;
+  if (geteuid() == 0) {
+    options.runAsUser = 65534;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sandbox.Root())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    ASSERT_EQ(chown(sandbox.Root().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(shared.c_str(), 0, 0), 0);
+  }
+  fs::permissions(shared, fs::perms(01777));
+  fs::create_directory_symlink(target, shared / "tarnwick");
+
+  const ChildResult r = RunChild(
+      {ProgramPath("TarnwickSim"), "COM1", "--", ProgramPath("TarnwickCL"), "COM1", "status"},
+      options);
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_NE(r.standardOutput.find("Connected at: Baudrate:19200 Parity:NONE Stopbits:One"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.standardError, "TarnwickCL: the characteristics memory is skipped: " +
+                                 (shared / "tarnwick").string() + " is a symbolic link\n");
+  EXPECT_TRUE(fs::is_empty(target));
 }
 
 }  // namespace

@@ -86,6 +86,32 @@ TEST(GuiOperations, GetAdapterInfoFillsGroupsDuringAndBoxesAtTheEnd) {
   EXPECT_STREQ(f.Session().settings.nameCommand, "N=Slave01");
 }
 
+// A cache folder that is a symbolic link is not used: the operations run as without a memory,
+// and standard error says why once for the whole run of the program.
+TEST(GuiOperations, RefusedCacheFolderIsToldOnce) {
+  const std::filesystem::path cache = qgetenv("XDG_CACHE_HOME").toStdString();
+  ASSERT_FALSE(cache.empty());
+  const std::filesystem::path elsewhere = cache / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, cache / "tarnwick");
+  DialogFixture f;
+  testing::internal::CaptureStderr();
+  for (int run = 0; run < 2; ++run) {
+    f.answers.Press(QMessageBox::Ok);
+    f.Click(IDC_GET_INFO);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(f.answers.Texts(), (QStringList{"Device query successful", "Device query successful"}));
+  // (The offscreen platform writes notes of its own there.)
+  const std::string line =
+      "Tarnwick: the characteristics memory is skipped: " + (cache / "tarnwick").string() +
+      " is a symbolic link\n";
+  const std::size_t at = err.find(line);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(line, at + 1), std::string::npos) << err;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
 TEST(GuiOperations, ProgramWritesTheChoicesAndClearsEveryChosenMark) {
   DialogFixture f;
   QTest::mouseClick(f.Radio(1078), Qt::LeftButton);  // 115200

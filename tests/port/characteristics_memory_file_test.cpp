@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The characteristics file: stored texts per device, damaged files ignored, several processes
-// changing it at once, the device key and the cache folder.
+// The characteristics file: stored texts per device, damaged files ignored and damaged lines
+// dropped, the folder used only when it is the user's own, several processes changing it at
+// once, the device key and the cache folder.
 #include "characteristics_memory_file.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,6 +129,138 @@ TEST(CharacteristicsFile, DamagedFileIsIgnoredAndReplaced) {
     EXPECT_TRUE(file.Store("/dev/ttyUSB1", "2400 ODD Two"));
     EXPECT_EQ(ReadAll(file.FilePath()), header + "/dev/ttyUSB1\t2400 ODD Two\n");
   }
+}
+
+// A damaged line costs its own entry only: the others are still found and written back.
+TEST(CharacteristicsFile, DamagedLineDropsOnlyItself) {
+  const std::string header = "# tarnwick characteristics 1\n";
+  const std::string first = "/dev/ttyS0\t19200 NONE One\n";
+  const std::string second = "/dev/ttyUSB0\t230400 EVEN Two\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no tab", header + first + "/dev/ttyS1 9600 NONE One\n" + second},
+      {"empty key", header + first + "\t9600 NONE One\n" + second},
+      {"empty text", header + first + "/dev/ttyS1\t\n" + second},
+      {"empty line", header + first + "\n" + second},
+      {"a NUL in the text", header + first + "/dev/ttyS1\t96" + '\0' + "00 NONE One\n" + second},
+      {"a carriage return in the key", header + first + "/dev/tty\rS1\t9600 NONE One\n" + second},
+      {"last line cut short", header + first + second + "/dev/ttyS1\t9600 NO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp("characteristics");
+    const CharacteristicsFile file(temp.string());
+    WriteAllText(file.FilePath(), c.text);
+    EXPECT_EQ(file.Load("/dev/ttyS0"), "19200 NONE One");
+    EXPECT_EQ(file.Load("/dev/ttyUSB0"), "230400 EVEN Two");
+    EXPECT_EQ(file.Load("/dev/ttyS1"), std::nullopt);
+    EXPECT_TRUE(file.Store("/dev/ttyACM0", "2400 ODD Two"));
+    EXPECT_EQ(ReadAll(file.FilePath()), header + first + second + "/dev/ttyACM0\t2400 ODD Two\n");
+  }
+}
+
+// The memory's folder is used only when it is the user's own real folder that nobody else may
+// write to; otherwise nothing is read or written there, nor where it leads, and Refusal says why.
+TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
+  const std::string entry = "# tarnwick characteristics 1\n/dev/ttyS0\t9600 NONE One\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& elsewhere)> make;
+    std::string refusal;  // after the folder's path; "" when it is used
+    bool rootOnly = false;
+  };
+  const auto mode = [](fs::perms perms) {
+    return [perms](const fs::path& folder, const fs::path&) {
+      fs::create_directory(folder);
+      fs::permissions(folder, perms);
+    };
+  };
+  const Case cases[] = {
+      {"missing: made, private", [](const fs::path&, const fs::path&) {}, ""},
+      {"own, readable by all", mode(fs::perms(0755)), ""},
+      {"symbolic link to a folder of the user's",
+       [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::create_directory_symlink(elsewhere, folder);
+       },
+       " is a symbolic link"},
+      {"symbolic link to nothing",
+       [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::create_directory_symlink(elsewhere / "new", folder);
+       },
+       " is a symbolic link"},
+      {"writable by the group", mode(fs::perms(0770)),
+       " is writable by group or others (mode 0770)"},
+      {"shared, sticky", mode(fs::perms(01777)), " is writable by group or others (mode 1777)"},
+      {"a file", [&](const fs::path& folder, const fs::path&) { WriteAllText(folder, entry); },
+       " is no folder"},
+      {"another user's",
+       [](const fs::path& folder, const fs::path&) {
+         fs::create_directory(folder);
+         fs::permissions(folder, fs::perms(0700));
+         ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+       },
+       " belongs to another user", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.rootOnly && geteuid() != 0) continue;  // only root can give a folder away
+    TempFolder temp("characteristics");
+    const fs::path folder = temp / "cache/tarnwick";
+    const fs::path elsewhere = temp / "elsewhere";
+    fs::create_directories(temp / "cache");
+    fs::create_directories(elsewhere);
+    WriteAllText((elsewhere / "characteristics").string(), entry);
+    c.make(folder, elsewhere);
+    const bool present = fs::is_directory(fs::symlink_status(folder));
+    if (present) WriteAllText((folder / "characteristics").string(), entry);
+    const CharacteristicsFile file(folder.string());
+
+    const bool used = c.refusal.empty();
+    EXPECT_EQ(file.Load("/dev/ttyS0"),
+              used && present ? std::optional<std::string>("9600 NONE One") : std::nullopt);
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), used);
+    EXPECT_EQ(file.Refusal(), used ? "" : folder.string() + c.refusal);
+    EXPECT_EQ(file.Erase("/dev/ttyS0"), used);
+    EXPECT_EQ(file.Load("/dev/ttyS0"), std::nullopt);
+    if (used) {
+      EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
+      EXPECT_EQ(fs::status(folder).permissions() & fs::perms(077),
+                fs::status(folder).permissions() & fs::perms(055));
+    }
+    // Where a link leads is left as it was.
+    EXPECT_EQ(ReadAll((elsewhere / "characteristics").string()), entry);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+  }
+}
+
+// Runs as nobody in a child process: stores through a tarnwick link that another user (root)
+// planted in a shared cache folder; exits 0 when the folder was refused.
+[[noreturn]] void StoreThroughAPlantedLink(const std::string& folder) {
+  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+  const CharacteristicsFile file(folder);
+  if (file.Store("/dev/ttyUSB0", "2400 ODD Two")) _exit(11);
+  if (file.Load("/dev/ttyS0")) _exit(12);
+  _exit(file.Refusal() == folder + " is a symbolic link" ? 0 : 13);
+}
+
+TEST(CharacteristicsFile, LinkPlantedByAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  TempFolder temp("characteristics");
+  fs::permissions(temp.Path(), fs::perms(0755));
+  const fs::path shared = temp / "shared";  // a cache folder every user may write to
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const fs::path victims = temp / "victims";  // a folder of nobody's that the link leads to
+  fs::create_directory(victims);
+  ASSERT_EQ(chown(victims.c_str(), 65534, 65534), 0);
+  fs::create_directory_symlink(victims, shared / "tarnwick");
+
+  EXPECT_EXIT(StoreThroughAPlantedLink((shared / "tarnwick").string()),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::is_empty(victims));
 }
 
 // Runs storing at the same time lose none of each other's entries.

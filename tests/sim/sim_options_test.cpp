@@ -92,6 +92,8 @@ TEST(SimOptions, Modes) {
   EXPECT_EQ(l.action, Action::kList);
   ASSERT_TRUE(ParseSimCommandLine({"--help"}, &l, &error));
   EXPECT_EQ(l.action, Action::kHelp);
+  ASSERT_TRUE(ParseSimCommandLine({"--version"}, &l, &error));
+  EXPECT_EQ(l.action, Action::kVersion);
 
   const std::vector<std::vector<std::string>> bad = {
       {},
