@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stream_writes.h"
 #include "tarnwick_version.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr char kHelpText[] =
 
 }  // namespace
 
-bool AnswerInfoOption(int argc, char** argv) {
+bool AnswerInfoOption(int argc, char** argv, int* exitStatus) {
   const char* text = nullptr;
   for (int i = 1; i < argc && text == nullptr; ++i) {
     if (argv[i] == nullptr) continue;
@@ -32,7 +33,14 @@ bool AnswerInfoOption(int argc, char** argv) {
     if (std::strcmp(argv[i], "--version") == 0) text = kVersionText;
   }
   if (text == nullptr) return false;
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+  int error = tarnwick::WriteFlushed(stdout, text);
+  const int closing = tarnwick::CloseStandardOutput();
+  if (error == 0) error = closing;
+  *exitStatus = 0;
+  if (error != 0) {
+    std::fprintf(stderr, "Tarnwick: standard output could not be written (%s)\n",
+                 std::strerror(error));
+    *exitStatus = 1;
+  }
   return true;
 }
