@@ -88,9 +88,10 @@ TEST(PipedRuns, EndlessEnterAtAPairingWhoseAdapterStaysGivesUp) {
   around.typed = {std::string(4000, '\n')};
   const ClRun run = RunClAround(bench, around, {"COM1", "pair"});
   EXPECT_EQ(run.status, EXIT_STATUS_CANCELLED);
-  EXPECT_TRUE(run.err.ends_with("TarnwickCL: the same adapter is still on the port after 3 "
-                                "rounds, and the answers come from input that is no terminal, "
-                                "which cannot swap adapters: cancelled\n"))
+  EXPECT_TRUE(
+      run.err.ends_with("TarnwickCL: the same adapter is still on the port after 3 "
+                        "rounds, and the answers come from input that is no terminal, "
+                        "which cannot swap adapters: cancelled\n"))
       << run.err;
   EXPECT_EQ(Occurrences(run.out, "* Adapter1 was not removed!!"), 2u);
   EXPECT_THAT(run.out, Not(HasSubstr("Devices Paired")));

@@ -129,6 +129,21 @@ TEST_F(MultipairingTest, TheSameSlaveTwiceIsRecordedOnce) {
   EXPECT_STREQ(f.session.multiPair.entries[1].address, "00126F0000B2");
 }
 
+// Only rounds in a row count: a recorded slave plugged in again after another slave was
+// programmed starts its count afresh.
+TEST_F(MultipairingTest, ADuplicateCountsOnlyTheRoundsInARow) {
+  f.op.GiveUpAtRound(2);
+  f.op.Ok();
+  Slave(1, "Slave01", 0, 0, 0).Yes();
+  f.op.Ok().Ok();  // Slave01 is still plugged in: round 1
+  Slave(2, "Slave02", 0, 0, 0).Yes();
+  f.op.Ok(Plug(1)).Ok();  // Slave01 again, after Slave02: round 1 again
+  Slave(3, "Slave03", 0, 0, 0).No();
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(f.op.SameAdapterRounds(), (std::vector<int>{1, 1}));
+  EXPECT_EQ(f.session.multiPair.count, 3);
+}
+
 TEST_F(MultipairingTest, ASlaveWhoseProgrammingFailsIsNotRecorded) {
   f.op.Ok();
   Slave(1, "Slave01", 0, 0, 0).Yes();

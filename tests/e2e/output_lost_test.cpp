@@ -57,14 +57,17 @@ TEST(OutputLost, TheSimulatorServesOnAndSaysSoAtItsEnd) {
   Sandbox sandbox("served");
   ASSERT_TRUE(sandbox.Ok());
   const std::string link = sandbox.LinkFolder() + "/com1";
-  const std::string script =
-      ProgramPath("TarnwickSim") + " COM1 > >(head -c1 >/dev/null) & sim=$!\n"
-      "for i in $(seq 100); do [ -L " + link + " ] && break; sleep 0.1; done\n" +
-      ProgramPath("TarnwickCL") + " COM1 status >/dev/null 2>&1; echo \"cl=$?\"\n"
-      "kill -QUIT $sim; wait $sim; echo \"sim=$?\"\n"
-      "[ -e " + link + " ] && echo \"link left\"; exit 0\n";
+  const std::string script = ProgramPath("TarnwickSim") +
+                             " COM1 > >(head -c1 >/dev/null) & sim=$!\n"
+                             "for i in $(seq 100); do [ -L " +
+                             link + " ] && break; sleep 0.1; done\n" + ProgramPath("TarnwickCL") +
+                             " COM1 status >/dev/null 2>&1; echo \"cl=$?\"\n"
+                             "kill -QUIT $sim; wait $sim; echo \"sim=$?\"\n"
+                             "[ -e " +
+                             link + " ] && echo \"link left\"; exit 0\n";
   ChildOptions options;
   options.environment = sandbox.Environment();
+  options.timeoutSeconds = 30;
   const ChildResult r = RunChild({"/bin/bash", "-c", script}, options);
   EXPECT_NE(r.standardOutput.find("cl=0\nsim=1\n"), std::string::npos) << r.output;
   EXPECT_EQ(r.standardOutput.find("link left"), std::string::npos) << r.output;
