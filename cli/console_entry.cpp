@@ -27,6 +27,7 @@
 #include "standard_output_divert.h"
 #include "standard_streams.h"
 #include "status_codes.h"
+#include "stream_writes.h"
 #include "tarnwick_version.h"
 #include "trace.h"
 #include "usage_text.h"
@@ -41,12 +42,6 @@ constexpr char kNotice[] = " Bluetooth-RS232 adapter configuration, version " TA
 int PrintUsage() {
   ConsoleWrite(kUsageText);
   return EXIT_STATUS_USAGE;
-}
-
-// One line on standard error, after what standard output holds so far.
-void Tell(const std::string& text) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "TarnwickCL: %s\n", text.c_str());
 }
 
 // A COM word (its number read after "COM") or a device path.
@@ -71,7 +66,7 @@ bool RunLongOption(const char* word) {
     ConsoleWrite(kCommonHelp);
     ConsoleWrite(comLinks ? kLinuxSignalHelp : kWindowsSignalHelp);
   } else if (std::strcmp(word, "--version") == 0) {
-    ConsoleWrite((std::string("TarnwickCL") + kNotice + "\n").c_str());
+    ConsoleWrite(std::string("TarnwickCL") + kNotice + "\n");
   } else if (std::strcmp(word, "--ports") == 0) {
     const std::string folder = tarnwick::ComLinkFolder();
     tarnwick::PortListRoots roots;
@@ -93,8 +88,8 @@ void NameDevice(const AdapterSession& session, const PortAddress& address) {
       !tarnwick::StandardStreamIsTerminal(tarnwick::StandardStream::kError)) {
     return;
   }
-  Tell(tarnwick::PortWord(address) + " is " +
-       tarnwick::DescribeDevice(tarnwick::PortDevicePath(address)));
+  ConsoleTell(tarnwick::PortWord(address) + " is " +
+              tarnwick::DescribeDevice(tarnwick::PortDevicePath(address)));
 }
 
 // Runs a command word on the open port.
@@ -133,7 +128,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
 
   const std::string banner = BannerName(argc > 0 ? argv[0] : nullptr) + kNotice + "\n\n";
-  ConsoleWrite(banner.c_str());
+  ConsoleWrite(banner);
 
   int next = 1;
   if (next >= argc) return PrintUsage();
@@ -154,15 +149,16 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
 
   // The search tries where the adapter on this device answered last time first.
   FileCharacteristicsMemory memory(tarnwick::CharacteristicsDeviceKey(address));
-  memory.TellRefusal(
-      [](const std::string& reason) { Tell("the characteristics memory is skipped: " + reason); });
+  memory.TellRefusal([](const std::string& reason) {
+    ConsoleTell("the characteristics memory is skipped: " + reason);
+  });
   if (longOptions.forget) memory.Forget();
   session.memory = &memory;
 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
     TraceLine(session, "Error Opening COM port", PortErrorCode(-port), 0);
-    Tell(tarnwick::OpenFailureText(address, -port));
+    ConsoleTell(tarnwick::OpenFailureText(address, -port));
     return EXIT_STATUS_PORT_NOT_OPENED;
   }
 
@@ -182,9 +178,9 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
 
   const std::string where = tarnwick::DescribePort(address);
   if (outcome.result.outcome == Outcome::kDeviceGone) {
-    Tell(where + ": the device has gone (unplugged, or the line hung up)");
+    ConsoleTell(where + ": the device has gone (unplugged, or the line hung up)");
   } else if (NoAdapterFound(outcome)) {
-    Tell("no adapter found on " + where);
+    ConsoleTell("no adapter found on " + where);
   }
   return OperationExitStatus(outcome);
 }
@@ -193,15 +189,31 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
 
 int RunConsole(int argc, char** argv) {
   static ConsoleOutput output;
-  if (!LeadingLongOptions(argc, argv).json) return RunCommandLine(argc, argv, output, nullptr);
-
-  // Everything a person reads goes to standard error; standard output gets the one object.
-  JsonReport report(output);
+  tarnwick::ForgetLostStreams();
   int status;
-  {
-    const tarnwick::StandardOutputDivert divert;
-    status = RunCommandLine(argc, argv, report, &report);
+  if (!LeadingLongOptions(argc, argv).json) {
+    status = RunCommandLine(argc, argv, output, nullptr);
+  } else {
+    // Everything a person reads goes to standard error; standard output gets the one object.
+    JsonReport report(output);
+    bool diverted;
+    {
+      const tarnwick::StandardOutputDivert divert;
+      diverted = divert.Active();
+      status = RunCommandLine(argc, argv, report, &report);
+    }
+    using tarnwick::StandardStream;
+    if (diverted) {
+      // Meanwhile standard output was standard error: what failed there was standard error.
+      const int lost = tarnwick::StreamLost(StandardStream::kError) != 0
+                           ? tarnwick::StreamLost(StandardStream::kError)
+                           : tarnwick::StreamLost(StandardStream::kOutput);
+      tarnwick::ForgetLostStreams();
+      tarnwick::NoteStreamLost(StandardStream::kError, lost);
+    }
+    if (tarnwick::StreamLost(StandardStream::kError) != 0) status = EXIT_STATUS_OUTPUT_LOST;
+    if (!ConsoleInterrupted()) ConsoleWrite(report.Document(status));
   }
-  if (!ConsoleInterrupted()) ConsoleWrite(report.Document(status).c_str());
-  return status;
+  // Interrupted, the process ends by the signal whatever the status says.
+  return ConsoleInterrupted() ? status : OutputLostStatus(status);
 }

@@ -2,12 +2,14 @@
 #include "console_prompts.h"
 
 #include <cstring>
+#include <string>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
 #include "control_characters.h"
 #include "piped_answers.h"
 #include "status_codes.h"
+#include "stream_writes.h"
 #include "value_rules.h"
 
 namespace {
@@ -21,16 +23,30 @@ constexpr int kMoreSlavesStars = 67;
 constexpr int kSkippedLinesMax = 64;
 // A longer line answers no prompt; reading it ends the input.
 constexpr std::size_t kPipedLineMax = 4096;
+// Rounds in a row that find the same adapter where the operator was asked to swap it, after
+// which answers from a script (which cannot swap adapters) give up.
+constexpr int kSameAdapterRounds = 3;
 
 // The prompts' answers are lower-case letters: the key's code minus 32 is the capital.
 bool IsAnswer(int key, char capital) { return key - 32 == capital; }
 
 }  // namespace
 
-void ConsolePrompts::WriteLine(const char* text) {
-  std::fputs(text, out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+bool ConsolePrompts::Write(const std::string& text) {
+  return tarnwick::WriteFlushed(out_, text) == 0;
+}
+
+bool ConsolePrompts::WriteLine(const char* text) {
+  std::string line = text == nullptr ? "" : text;
+  line += '\n';
+  return Write(line);
+}
+
+void ConsolePrompts::Tell(const std::string& text) {
+  std::fflush(out_);  // what came before it on standard output stays before it on a terminal
+  std::string line = "TarnwickCL: " + text;
+  if (text.empty() || text.back() != '\n') line += '\n';
+  tarnwick::WriteFlushed(err_, line);
 }
 
 ConsolePrompts::ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::FILE* out,
@@ -50,7 +66,8 @@ bool ConsolePrompts::ReadPipedLine(std::string* line) {
   line->clear();
   for (std::size_t taken = 0; taken <= kPipedLineMax; ++taken) {
     const int c = keys_.ReadKey();
-    if (c == ConsoleKeys::kNoKey) return false;
+    // A last line without its line end is a line all the same; an abort is no answer.
+    if (c == ConsoleKeys::kNoKey) return keys_.Ended() && !line->empty();
     if (c == '\n') return true;
     line->push_back(static_cast<char>(c));
   }
@@ -77,18 +94,27 @@ int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
   return *answer;
 }
 
-void ConsolePrompts::TellMultiPairProblem(const std::string& detail) {
-  std::fflush(out_);  // what came before it on standard output stays before it on a terminal
-  std::fputs("TarnwickCL: ", err_);
-  std::fputs(detail.c_str(), err_);
-  if (detail.empty() || detail.back() != '\n') std::fputc('\n', err_);
-  std::fflush(err_);
+void ConsolePrompts::TellMultiPairProblem(const std::string& detail) { Tell(detail); }
+
+bool ConsolePrompts::AskAgainAboutSameAdapter(int rounds) {
+  // At a terminal the operator may still swap it; a script cannot.
+  if (keys_.IsTerminal() || rounds < kSameAdapterRounds) return true;
+  Tell("the same adapter is still on the port after " + std::to_string(rounds) +
+       " rounds, and the answers come from input that is no terminal, which cannot swap "
+       "adapters: cancelled");
+  Cancel();
+  return false;
 }
 
 int32_t ConsolePrompts::ShowMultiPairError() {
   keys_.BeginKeyMode();
-  WriteLine("Error opening MultiPair.ini");
-  WriteLine("\n****Hit Any Key To Continue****");
+  bool shown = WriteLine("Error opening MultiPair.ini");
+  shown = WriteLine("\n****Hit Any Key To Continue****") && shown;
+  // Nobody can read the message: no key is waited for.
+  if (!shown) {
+    Cancel();
+    return 0;
+  }
   // A script cannot know that this message comes: none of its answers is taken for it.
   if (!keys_.IsTerminal()) return 0;
   keys_.Drain();
@@ -103,8 +129,9 @@ int32_t ConsolePrompts::ShowMultiPairError() {
 
 int32_t ConsolePrompts::PromptOkCancel(const char* text) {
   keys_.BeginKeyMode();
-  WriteLine(text == nullptr ? "" : text);
-  WriteLine("\nClick <ENTER> for OK or Click C for Cancel:");
+  bool shown = WriteLine(text);
+  shown = WriteLine("\nClick <ENTER> for OK or Click C for Cancel:") && shown;
+  if (!shown) return Cancel();  // nobody can read it any more
   if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kOkCancel, 0));
   keys_.Drain();
   for (;;) {
@@ -118,8 +145,10 @@ int32_t ConsolePrompts::PromptOkCancel(const char* text) {
 
 int32_t ConsolePrompts::PromptMoreSlaves() {
   keys_.BeginKeyMode();
-  WriteLine(FrameInstruction("* Anymore slave adapters?\n\n", kMoreSlavesStars).c_str());
-  WriteLine("\nClick Y for Yes, N For No, C for Cancel:");
+  bool shown =
+      WriteLine(FrameInstruction("* Anymore slave adapters?\n\n", kMoreSlavesStars).c_str());
+  shown = WriteLine("\nClick Y for Yes, N For No, C for Cancel:") && shown;
+  if (!shown) return Cancel();
   if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kMoreSlaves, 0));
   keys_.Drain();
   for (;;) {
@@ -139,7 +168,7 @@ int32_t ConsolePrompts::PromptAdapterName(char* name) {
   // by mistake) is asked for again rather than sent; from a script, a bounded number of times.
   for (int asked = 0;; ++asked) {
     if (!keys_.IsTerminal() && asked >= kSkippedLinesMax) return Cancel();
-    WriteLine("Enter Adapter Name:");
+    if (!WriteLine("Enter Adapter Name:")) return Cancel();
     if (keys_.IsTerminal()) {
       keys_.Drain();
       if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
@@ -148,9 +177,7 @@ int32_t ConsolePrompts::PromptAdapterName(char* name) {
       line = std::string(PipedLine(line).substr(0, kNameLineMax));
     }
     if (!HasControlCharacter(line)) break;
-    std::fprintf(err_, "TarnwickCL: a name cannot hold a control character (%s): type it again\n",
-                 VisibleText(line).c_str());
-    std::fflush(err_);
+    Tell("a name cannot hold a control character (" + VisibleText(line) + "): type it again");
   }
   // The field holds 16 bytes: a longer name keeps as many whole characters as fit.
   const std::size_t n = WholeCharactersWithin(line, kNameMax);
@@ -169,11 +196,12 @@ int32_t ConsolePrompts::PromptSelectValue(int row, const char* prompt) {
   }
   keys_.BeginKeyMode();
   const AdapterSetting& setting = session_.settings[row];
-  WriteLine(prompt == nullptr ? "" : prompt);
+  std::string list = prompt == nullptr ? "" : prompt;
+  list += '\n';
   for (int i = 0; i < setting.valueCount; ++i) {
-    std::fprintf(out_, "%d) %s\n", i + 1, setting.values[i].label);
+    list += std::to_string(i + 1) + ") " + setting.values[i].label + "\n";
   }
-  std::fflush(out_);
+  if (!Write(list)) return Cancel();
   if (!keys_.IsTerminal()) {
     return PipedResult(AnswerFromLines(PipedPrompt::kSelectValue, setting.valueCount));
   }

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 // console_prompts.h - the console rendering of the operator prompts.
 //
-// Each prompt writes its text as lines on the output (flushed before it waits). On a terminal
-// it is answered by single keys, or by one typed line for the adapter name; keys typed before
-// a prompt shows are drained and do not answer it. From input that is no terminal (a script,
-// a file) nothing is drained: each prompt takes the next line that answers it
-// (piped_answers.h), skipping the others, and the MultiPair.ini error message takes no line.
-// When the input ends, or the operator abort flag is set (Ctrl-C), a prompt answers Cancel:
-// the abort flag is set and it returns LINK_ABORTED (ShowMultiPairError still returns 0).
-// Input that keeps sending lines that answer nothing (yes piped in) counts as ended after 64
-// of them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on
-// a script. The abort flag and the settings table are those of the session the prompts serve;
-// while the prompts live, the keys watch that abort flag. A typed adapter name holding a
-// control character (a tab, an escape) is asked for again, with the reason on standard error:
-// it would reach the adapter.
+// Each prompt writes its text as lines on the output (flushed before it waits); when that fails
+// (the reader of the output has gone, the disk is full) nobody can read the prompt, and it
+// answers Cancel without waiting. On a terminal it is answered by single keys, or by one typed
+// line for the adapter name; keys typed before a prompt shows are drained and do not answer
+// it. From input that is no terminal (a script, a file) nothing is drained: each prompt takes
+// the next line that answers it (piped_answers.h), skipping the others, and the MultiPair.ini
+// error message takes no line; a last line without its line end answers like any other. When
+// the input ends, or the operator abort flag is set (Ctrl-C), a prompt answers Cancel: the
+// abort flag is set and it returns LINK_ABORTED (ShowMultiPairError still returns 0). Input
+// that keeps sending lines that answer nothing (yes piped in) counts as ended after 64 of
+// them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on a
+// script; answers from a script also give up when the adapter the operator is told to swap is
+// still on the port after three rounds (AskAgainAboutSameAdapter). The abort flag and the
+// settings table are those of the session the prompts serve; while the prompts live, the keys
+// watch that abort flag. A typed adapter name holding a control character (a tab, an escape)
+// is asked for again, with the reason on standard error: it would reach the adapter.
 #pragma once
 
 #include <cstdio>
@@ -37,6 +40,9 @@ class ConsolePrompts final : public OperatorPrompts {
   int32_t ShowMultiPairError() override;
   // On standard error, after "TarnwickCL: ".
   void TellMultiPairProblem(const std::string& detail) override;
+  // At a terminal always; from a script, which cannot swap adapters, not once the same
+  // adapter has been found three rounds in a row (the reason on standard error, Cancel).
+  bool AskAgainAboutSameAdapter(int rounds) override;
   int32_t PromptOkCancel(const char* text) override;
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
@@ -47,9 +53,14 @@ class ConsolePrompts final : public OperatorPrompts {
   }
 
  private:
-  void WriteLine(const char* text);
+  // Writes to the output, flushed; false when the text could not be written.
+  bool Write(const std::string& text);
+  bool WriteLine(const char* text);
+  // "TarnwickCL: " and text on the error stream, as one line.
+  void Tell(const std::string& text);
   int32_t Cancel();
-  // Input that is no terminal: one line without its "\n"; false when the input ended first.
+  // Input that is no terminal: one line without its "\n" (the last line of the input may lack
+  // it); false when the input ended before a line began, or the abort flag was set.
   bool ReadPipedLine(std::string* line);
   // The answer of the next line that answers prompt (that line in *line); nullopt when the
   // input ends, or only skipped lines come, before one does.

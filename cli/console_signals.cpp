@@ -38,7 +38,7 @@ ConsoleSignalScope::ConsoleSignalScope(int port) : previousPort_(activePort) {
   if (depth++ > 0) return;
   firstSignal = 0;
   tarnwick::SignalRoute route;
-  route.routed = {SIGINT, SIGTERM, SIGHUP};
+  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   route.action = HandleConsoleInterrupt;
   route.keepIgnored = true;
   route.restartCalls = false;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// console_signals.h - Ctrl-C, SIGTERM and SIGHUP while the console program runs.
+// console_signals.h - Ctrl-C, SIGTERM, SIGHUP and SIGQUIT while the console program runs.
 //
-// SIGHUP (the terminal window closed, an ssh connection dropped) is handled as SIGTERM: left
-// to its default action it would leave the port in exclusive mode and the terminal without
-// echo and line editing.
+// SIGHUP (the terminal window closed, an ssh connection dropped) and SIGQUIT (Ctrl-\) are
+// handled as SIGTERM: left to their default action they would leave the port in exclusive
+// mode and the terminal without echo and line editing.
 //
 // The first signal is the console's Abort: it sets the operator abort flag and ends a running
 // wait on the open port, so the operation ends with LINK_ABORTED, the port is closed and the

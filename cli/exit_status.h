@@ -13,13 +13,17 @@
 //      or the documents folder is not available (standard error names the path and reason)
 //   8  connect: no adapter name given, or the name is not in MultiPair.ini
 //   9  cancelled at a prompt (c, or the end of the input)
-//   Ctrl-C, SIGTERM or SIGHUP: the operation is aborted cleanly (port closed, terminal
-//   restored), then the process ends by that signal (a shell sees 130, 143 or 129;
-//   console_signals.h).
-//   --help, --version and --ports exit 0.
+//  10  the output was lost: standard output or standard error could not be written (the
+//      reader went away, the disk is full); the command still ran to its end, a prompt
+//      that could not be shown was answered Cancel (console_output.h)
+//   Ctrl-C, SIGTERM, SIGHUP or SIGQUIT: the operation is aborted cleanly (port closed,
+//   terminal restored), then the process ends by that signal (a shell sees 130, 143, 129 or
+//   131; console_signals.h).
+//   --help, --version and --ports exit 0 (10 when their output could not be written).
 //
-// When several apply, the first in this order decides: success, device gone, MultiPair.ini,
-// connect name, cancelled, no adapter, otherwise 3.
+// When several apply, 10 decides (standard error names the status the run would have had);
+// otherwise the first in this order: success, device gone, MultiPair.ini, connect name,
+// cancelled, no adapter, otherwise 3.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,7 @@ enum ExitStatus : int {
   EXIT_STATUS_MULTIPAIR_FILE = 7,
   EXIT_STATUS_CONNECT_NAME = 8,
   EXIT_STATUS_CANCELLED = 9,
+  EXIT_STATUS_OUTPUT_LOST = 10,
 };
 
 // How an operation ended, as far as the console knows it.

@@ -32,7 +32,8 @@ inline constexpr const char kCommonHelp[] =
     "  --forget   forget where the adapter on this port answered last (the search tries that\n"
     "             first; remembered in $XDG_CACHE_HOME/tarnwick, ~/.cache/tarnwick by default)\n"
     "  From a pipe or a file each prompt takes the next line: empty is Enter, c Cancel, y/n,\n"
-    "  a digit from a list, or the name.\n"
+    "  a digit from a list, or the name; an adapter that stays on the port where another was\n"
+    "  asked for cancels after three rounds.\n"
     "\n"
     "Exit status:\n"
     "  0  success (or the port was opened and no command was given)\n"
@@ -46,15 +47,18 @@ inline constexpr const char kCommonHelp[] =
     "  6  the device disappeared during the operation (USB adapter pulled out, hang-up)\n"
     "  7  MultiPair.ini could not be read or written (or there is no documents folder)\n"
     "  8  connect: no adapter name given, or the name is not in MultiPair.ini\n"
-    "  9  cancelled at a prompt (c, or the end of the input)\n";
+    "  9  cancelled at a prompt (c, or the end of the input)\n"
+    "  10 the output was lost: standard output or error could not be written (the reader of\n"
+    "     a pipe went away, the disk is full); the command still ran to its end, a prompt\n"
+    "     nobody could read was cancelled\n";
 
 inline constexpr const char kLinuxSignalHelp[] =
-    "  Ctrl-C, SIGTERM or a hang-up (SIGHUP) aborts the operation cleanly (port closed,\n"
-    "  terminal restored), then the program ends by that signal (a shell sees 130, 143 or\n"
-    "  129).\n"
-    "  --help, --version and --ports exit with 0.\n";
+    "  Ctrl-C, Ctrl-\\ (SIGQUIT), SIGTERM or a hang-up (SIGHUP) aborts the operation cleanly\n"
+    "  (port closed, terminal restored), then the program ends by that signal (a shell sees\n"
+    "  130, 131, 143 or 129).\n"
+    "  --help, --version and --ports exit with 0 (10 when their output is lost).\n";
 
 inline constexpr const char kWindowsSignalHelp[] =
     "  Ctrl-C, Ctrl-Break or closing the console window aborts the operation cleanly (port\n"
     "  closed), then the program ends with the interrupted status (0xC000013A).\n"
-    "  --help, --version and --ports exit with 0.\n";
+    "  --help, --version and --ports exit with 0 (10 when their output is lost).\n";

@@ -46,6 +46,7 @@ const char* ExitStatusMeaning(int status) {
     case EXIT_STATUS_MULTIPAIR_FILE: return "MultiPair.ini could not be read or written";
     case EXIT_STATUS_CONNECT_NAME: return "no adapter name, or the name is not in MultiPair.ini";
     case EXIT_STATUS_CANCELLED: return "cancelled at a prompt";
+    case EXIT_STATUS_OUTPUT_LOST: return "the output was lost";
     default: return "unknown";
   }
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "single_adapter_commands.h"
 
-#include <cstdio>
+#include <string>
 
 #include "adapter_operations.h"
+#include "console_output.h"
 #include "console_session.h"
 #include "status_codes.h"
 
@@ -36,8 +37,7 @@ bool RunSingleAdapterCommand(const char* word, AdapterSession& session, Operatio
     result = session.Status(status);
   }
   if (status == LINK_OK && command->consoleDone != nullptr) {
-    std::printf("%s\n", command->consoleDone);
-    std::fflush(stdout);
+    ConsoleWrite(std::string(command->consoleDone) + "\n");
   }
   if (outcome != nullptr) {
     outcome->status = status;

@@ -189,10 +189,11 @@ int32_t WriteMultiPairList(AdapterSession& session) {
   const MultiPairLabels labels = MultiPairLabelsOfSettings();
   // The slaves are programmed by now: what cannot be written is handed to the operator.
   auto lost = [&](const std::string& where, const std::string& reason) {
-    session.Prompts().TellMultiPairProblem(
-        "cannot write " + where + ": " + reason +
-        "\nThe records that were to be written follow; save them as " + kMultiPairFileName + ":\n" +
-        RecordsText(session, labels));
+    session.Prompts().TellMultiPairProblem("cannot write " + where + ": " + reason +
+                                           "\nThe records that were to be written follow; save "
+                                           "them as " +
+                                           kMultiPairFileName + ":\n" +
+                                           RecordsText(session, labels));
   };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
@@ -213,6 +214,15 @@ int32_t WriteMultiPairList(AdapterSession& session) {
     return LINK_ABORTED;
   }
   return LINK_OK;
+}
+
+void TellUnwrittenRecords(AdapterSession& session) {
+  if (session.multiPair.count <= 0) return;
+  session.Prompts().TellMultiPairProblem(
+      std::string("the multipairing ended before writing ") + kMultiPairFileName +
+      ", which was left as it was.\nThe records of the slaves programmed follow; add them to " +
+      kMultiPairFileName + " to connect to them:\n" +
+      RecordsText(session, MultiPairLabelsOfSettings()));
 }
 
 void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry) {

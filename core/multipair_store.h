@@ -59,6 +59,13 @@ int32_t ReadMultiPairList(AdapterSession& session);
 // file's own format (TellMultiPairProblem); nothing is traced.
 int32_t WriteMultiPairList(AdapterSession& session);
 
+// When multipairing ends before it writes the list (a cancel, an adapter not found): the
+// records of the slaves it programmed are told to the operator, in the file's own format
+// (TellMultiPairProblem), so that what the operator chose and the adapters now hold is not
+// lost; MultiPair.ini stays as it was (it may hold another master's slaves). Nothing for an
+// empty list.
+void TellUnwrittenRecords(AdapterSession& session);
+
 // Chooses the entry's adapter for a connect: its address into row D's command buffer, its
 // baud rate, parity and stop bits as the values of rows L, M and K; all four rows chosen.
 void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry);

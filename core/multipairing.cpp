@@ -54,8 +54,9 @@ bool AlreadyRecorded(AdapterSession& session, const char* master, const char* ad
 
 // One slave pass: LINK_OK when the pass ended (recorded or not; *again set when the adapter
 // was already recorded and the pass starts over), otherwise the status that ends the
-// procedure.
-int32_t SlavePass(AdapterSession& session, const char* master, bool* again) {
+// procedure. stayed counts the passes in a row that found an adapter already recorded.
+int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds& stayed,
+                  bool* again) {
   const int port = session.port;
   *again = false;
   MultiPairEntry& entry = session.multiPair.entries[session.multiPair.count];
@@ -73,10 +74,12 @@ int32_t SlavePass(AdapterSession& session, const char* master, bool* again) {
   status = ReadAdapterAddress(session, entry.address);
   if (status != LINK_OK) return status;
   if (AlreadyRecorded(session, master, entry.address)) {
-    status = AskInstruction(session, kAlreadyProgrammed, kMultipairStars);
+    status = stayed.Found(session, entry.address);
+    if (status == LINK_OK) status = AskInstruction(session, kAlreadyProgrammed, kMultipairStars);
     *again = status == LINK_OK;
     return status;
   }
+  stayed.Reset();
   TraceOut(session, "Address from Wireless Adapter", number.c_str(), ":", entry.address, 0, 0);
 
   char name[kAdapterNameField] = "";
@@ -106,6 +109,29 @@ int32_t SlavePass(AdapterSession& session, const char* master, bool* again) {
     return LINK_FAILED;
   }
   return LINK_OK;
+}
+
+// The slaves one after the other: LINK_OK when the operator said no more came (or the list is
+// full), otherwise the status that ends the procedure.
+int32_t SlaveSequence(AdapterSession& session, const char* master) {
+  SameAdapterRounds stayed;
+  for (;;) {
+    int32_t status = AskAdapterSwap(session, kNextSlaveIn, kMultipairStars);
+    if (status != LINK_OK) return status;
+    bool again = false;
+    status = SlavePass(session, master, stayed, &again);
+    if (status != LINK_OK) return status;
+    if (again) continue;
+
+    // The list, and the two-digit slave number, end at MULTIPAIR_MAX slaves.
+    if (session.multiPair.count >= MULTIPAIR_MAX) {
+      TraceLine(session, "Maximum number of slaves exceeded", 0, 0);
+      return LINK_OK;
+    }
+    status = session.Prompts().PromptMoreSlaves();
+    if (status == 1) return LINK_OK;
+    if (status != LINK_OK) return status;
+  }
 }
 
 }  // namespace
@@ -145,22 +171,11 @@ int32_t MultipairAdapters(AdapterSession& session) {
   ChooseSettingText(session.settings, ROW_D, kZeroAddress);
   ClearSettingChosen(session.settings, ROW_O);
 
-  for (;;) {
-    status = AskAdapterSwap(session, kNextSlaveIn, kMultipairStars);
-    if (status != LINK_OK) return status;
-    bool again = false;
-    status = SlavePass(session, master, &again);
-    if (status != LINK_OK) return status;
-    if (again) continue;
-
-    // The list, and the two-digit slave number, end at MULTIPAIR_MAX slaves.
-    if (session.multiPair.count >= MULTIPAIR_MAX) {
-      TraceLine(session, "Maximum number of slaves exceeded", 0, 0);
-      break;
-    }
-    status = session.Prompts().PromptMoreSlaves();
-    if (status == 1) break;
-    if (status != LINK_OK) return status;
+  status = SlaveSequence(session, master);
+  if (status != LINK_OK) {
+    // The file stays as it was; the slaves programmed so far are told, not lost.
+    TellUnwrittenRecords(session);
+    return status;
   }
   return WriteMultiPairList(session);
 }

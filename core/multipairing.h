@@ -21,5 +21,6 @@ extern const char kAlreadyProgrammed[];
 inline constexpr int kMultipairStars = 67;
 
 // LINK_OK when the slave sequence ended and MultiPair.ini was written; otherwise the status of
-// the step that ended the procedure (the old file then stays as it was).
+// the step that ended the procedure (the old file then stays as it was, and the records of the
+// slaves programmed are told to the operator: TellUnwrittenRecords).
 int32_t MultipairAdapters(AdapterSession& session);

@@ -38,6 +38,15 @@ class OperatorPrompts {
   virtual int32_t PromptAdapterName(char* name) = 0;
   // One of the values of row ROW_K, ROW_L or ROW_M: its index, or LINK_ABORTED.
   virtual int32_t PromptSelectValue(int row, const char* prompt) = 0;
+  // Before the operator is asked again to swap adapters because the adapter on the port is
+  // still the one found the round before (rounds: how many rounds in a row found it, from 1).
+  // True: ask again. False: give up, the procedure ends cancelled (the prompts raise the abort
+  // flag, as a Cancel does); answers from a script, which cannot swap adapters, give up so.
+  // True by default.
+  virtual bool AskAgainAboutSameAdapter(int rounds) {
+    (void)rounds;
+    return true;
+  }
   // The text handed to PromptOkCancel for an instruction whose dialog wording is text and
   // whose console frame is a row of stars asterisks. The dialog program shows text as it is.
   virtual std::string Instruction(const char* text, int stars) {

@@ -2,6 +2,7 @@
 #include "pairing.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "adapter_session.h"
@@ -71,6 +72,14 @@ int32_t ReadAdapterPin(AdapterSession& session) {
 
 bool SameAddress(const char* a, const char* b) { return tarnwick::CompareIgnoringCase(a, b) == 0; }
 
+int32_t SameAdapterRounds::Found(AdapterSession& session, const char* address) {
+  rounds_ = rounds_ > 0 && SameAddress(address, last_) ? rounds_ + 1 : 1;
+  std::snprintf(last_, sizeof last_, "%s", address);
+  if (session.Prompts().AskAgainAboutSameAdapter(rounds_)) return LINK_OK;
+  session.link.abortRequested = 1;  // ends as a Cancel does, whatever the prompts did
+  return LINK_ABORTED;
+}
+
 namespace {
 
 // Finds the adapter now on the port and reads its address; which names it in the traces.
@@ -120,10 +129,13 @@ int32_t PairAdapters(AdapterSession& session) {
 
   status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
   if (status != LINK_OK) return status;
+  SameAdapterRounds stayed;
   for (;;) {
     status = ConnectAndReadAddress(session, "Adapter2", addr2);
     if (status != LINK_OK) return status;
     if (!SameAddress(addr2, addr1)) break;
+    status = stayed.Found(session, addr2);
+    if (status != LINK_OK) return status;
     status = AskInstruction(session, kAdapter1NotRemoved, kPairingStars);
     if (status != LINK_OK) return status;
     status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
@@ -137,10 +149,13 @@ int32_t PairAdapters(AdapterSession& session) {
 
   status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);
   if (status != LINK_OK) return status;
+  stayed.Reset();
   for (;;) {
     status = ConnectAndReadAddress(session, "Adapter1", addr3);
     if (status != LINK_OK) return status;
     if (SameAddress(addr3, addr1)) break;
+    status = stayed.Found(session, addr3);
+    if (status != LINK_OK) return status;
     status = AskInstruction(session, kNotAdapter1, kPairingStars);
     if (status != LINK_OK) return status;
     status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);

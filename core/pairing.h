@@ -5,13 +5,15 @@
 // the caller chose none, are read. Adapter2 takes its place and is programmed as slave with
 // Adapter1's address; Adapter1 comes back and is programmed as master with Adapter2's address
 // and automatic connection on. Each swap is checked by comparing Bluetooth addresses, and the
-// operator is asked again until the right adapter answers.
+// operator is asked again until the right adapter answers (or the prompts give up on an
+// adapter that stays on the port, AskAgainAboutSameAdapter).
 //
 // Index
 //   ExtractHexAddress(session, target)        the hexadecimal digits of session.link.reply
 //   ReadAdapterAddress(session, target) the local address query, exactly 12 digits
 //   ReadAdapterPin(session)             the PIN query into pinCommand (row P chosen)
 //   SameAddress(a, b)                equal without regard to letter case
+//   SameAdapterRounds                   counts the rounds that find the same wrong adapter
 //   PairAdapters(session)               the procedure
 #pragma once
 
@@ -51,6 +53,21 @@ int32_t ReadAdapterPin(AdapterSession& session);
 
 // Two addresses are the same adapter when they are equal without regard to letter case.
 bool SameAddress(const char* a, const char* b);
+
+// The rounds in a row that find the same adapter on the port where the operator was asked to
+// put another one there; the prompts decide whether the operator is asked once more.
+class SameAdapterRounds {
+ public:
+  // The adapter with address is on the port where another was wanted: LINK_OK to ask the
+  // operator again, LINK_ABORTED when the prompts gave up (AskAgainAboutSameAdapter).
+  int32_t Found(AdapterSession& session, const char* address);
+  // The right adapter came: the next wrong one starts a new count.
+  void Reset() { rounds_ = 0; }
+
+ private:
+  char last_[kAddressField] = "";
+  int rounds_ = 0;
+};
 
 // LINK_OK when both adapters were programmed; otherwise the status of the first step that
 // failed (LINK_ABORTED for a cancelled instruction).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "stream_writes.h"
 #include "tarnwick_version.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool Listed(const std::string_view (&list)[N], std::string_view word) {
 
 }  // namespace
 
-bool AnswerInfoOption(int argc, char** argv) {
+bool AnswerInfoOption(int argc, char** argv, int* exitStatus) {
   const char* text = nullptr;
   for (int i = 1; i < argc && text == nullptr; ++i) {
     if (argv[i] == nullptr) continue;
@@ -68,8 +69,15 @@ bool AnswerInfoOption(int argc, char** argv) {
     if (std::strcmp(argv[i], "--version") == 0) text = kVersionText;
   }
   if (text == nullptr) return false;
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+  int error = tarnwick::WriteFlushed(stdout, text);
+  const int closing = tarnwick::CloseStandardOutput();
+  if (error == 0) error = closing;
+  *exitStatus = 0;
+  if (error != 0) {
+    std::fprintf(stderr, "Tarnwick: standard output could not be written (%s)\n",
+                 std::strerror(error));
+    *exitStatus = 1;
+  }
   return true;
 }
 

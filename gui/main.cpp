@@ -8,7 +8,11 @@
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream would be taken by the port.
   if (!tarnwick::OpenClosedStandardStreams()) return 1;
-  if (AnswerInfoOption(argc, argv)) return 0;
+  // A message on a standard stream whose reader has gone fails instead of ending the program
+  // in the middle of an operation.
+  tarnwick::IgnoreBrokenPipes();
+  int infoStatus = 0;
+  if (AnswerInfoOption(argc, argv, &infoStatus)) return infoStatus;
   if (RefuseUnknownOption(argc, argv)) return 2;  // before Qt needs a display
   {
     CTarnwickApp app(argc, argv);

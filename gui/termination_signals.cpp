@@ -16,7 +16,7 @@ bool emitted = false;
 TerminationSignals::TerminationSignals() {
   emitted = false;
   tarnwick::SignalRoute route;
-  route.routed = {SIGINT, SIGTERM, SIGHUP};
+  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   // Started with a signal ignored (SIGHUP under nohup, SIGINT in a background job), the
   // program stays deaf to it, as its starter meant.
   route.keepIgnored = true;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// termination_signals.h - SIGINT, SIGTERM and SIGHUP end the dialog program in good order.
+// termination_signals.h - SIGINT, SIGTERM, SIGHUP and SIGQUIT end the dialog program in good
+// order.
 //
 // Principles of operation
 //   Killed on the spot in the middle of an operation, the program would leave the serial
 //   device at the line settings the search last gave it. Instead, while a TerminationSignals
-//   lives, the three signals only write their number into a pipe (all a signal handler may
+//   lives, the four signals only write their number into a pipe (all a signal handler may
 //   safely do; the platform's signal router, signal_router.h). The window reads it with the rest of
 //   its events, within a few tens of milliseconds also during an operation, and emits Received: the
 //   dialog then ends as an operator would end it, aborting a running operation and closing its
@@ -17,7 +18,7 @@
 //   once (the default action is back by then), for a program that no longer reacts.
 //
 // Index
-//   TerminationSignals()          catches the three signals until destroyed
+//   TerminationSignals()          catches the four signals until destroyed
 //   TerminationSignals::Received  emitted with the signal's number, once
 //   ReraiseIfReceived()           dies by the signal received, if one was
 #pragma once

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "end_by_signal.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,12 @@ void EndBySignal(int signalNumber) {
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   sigaction(signalNumber, &standard, nullptr);
+  if (signalNumber == SIGQUIT) {
+    // Its default action also writes a core file, of a program that has already cleaned up
+    // in good order: nothing to debug in it, so none is written.
+    struct rlimit noCore {};
+    setrlimit(RLIMIT_CORE, &noCore);
+  }
   sigset_t blocked;
   sigemptyset(&blocked);
   sigaddset(&blocked, signalNumber);

@@ -4,9 +4,10 @@
 // A program that catches SIGINT or SIGTERM to close its port and restore the terminal must
 // still end by that signal, so that the shell that started it sees the interrupt (and stops a
 // loop around it) instead of an ordinary exit status. EndBySignal restores the signal's
-// default action, unblocks it (inside a handler it is blocked) and raises it. It is
-// async-signal-safe: a handler may call it for a second signal that must end the process at
-// once.
+// default action, unblocks it (inside a handler it is blocked) and raises it; for SIGQUIT,
+// whose default action also dumps core, the core file of a process that has cleaned up is
+// switched off first. It is async-signal-safe: a handler may call it for a second signal that
+// must end the process at once.
 #pragma once
 
 // Ends the process by signalNumber with its default action; exits with 128 + signalNumber

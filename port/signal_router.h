@@ -47,10 +47,14 @@
 #include <csignal>
 #include <vector>
 
-// Windows has no hang-up signal (the closing of the console arrives as SIGTERM): a route may
-// name SIGHUP on every system, and on Windows no event stands for it.
+// Windows has no hang-up or quit signal (the closing of the console arrives as SIGTERM,
+// Ctrl-Break as SIGBREAK): a route may name SIGHUP and SIGQUIT on every system, and on Windows
+// no event stands for them.
 #ifndef SIGHUP
 #define SIGHUP 1
+#endif
+#ifndef SIGQUIT
+#define SIGQUIT 3
 #endif
 
 namespace tarnwick {

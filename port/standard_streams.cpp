@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace tarnwick {
 
 int StandardStreamFd(StandardStream stream) {
@@ -19,6 +21,13 @@ bool IsTerminal(int fd) { return fd >= 0 && isatty(fd) == 1; }
 
 bool StandardStreamIsTerminal(StandardStream stream) {
   return IsTerminal(StandardStreamFd(stream));
+}
+
+void IgnoreBrokenPipes() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace tarnwick

@@ -14,6 +14,8 @@
 //   StandardStreamIsTerminal(stream)  the same for a standard stream
 //   OpenClosedStandardStreams()       the null device on each closed standard stream; false
 //                                     when one stays closed
+//   IgnoreBrokenPipes()               a write to a pipe whose reader has gone fails (EPIPE)
+//                                     instead of killing the process (stream_writes.h)
 #pragma once
 
 namespace tarnwick {
@@ -24,5 +26,8 @@ int StandardStreamFd(StandardStream stream);
 bool IsTerminal(int fd);
 bool StandardStreamIsTerminal(StandardStream stream);
 bool OpenClosedStandardStreams();
+// SIGPIPE ignored for the rest of the process (a program that starts another gives it back its
+// default action first); nothing on Windows, where such a write only fails.
+void IgnoreBrokenPipes();
 
 }  // namespace tarnwick

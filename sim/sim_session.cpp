@@ -22,6 +22,7 @@
 #include "sim_control.h"
 #include "sim_mapping.h"
 #include "sim_world.h"
+#include "stream_writes.h"
 #include "system_calls.h"
 
 namespace tarnwick {
@@ -111,8 +112,8 @@ std::string Session::Handle(const std::string& request) {
 
 void Session::Say(const std::string& text) {
   if (run_) return;
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
+  // A reader that went away does not stop the serving; the end says so.
+  WriteFlushed(stdout, text);
 }
 
 // Writes the command lines the adapters received since the last call (with -v) and forgets
@@ -189,7 +190,7 @@ int Session::Run() {
   // The terminal's signals are marked (kFromTerminal): a terminal signals its whole foreground
   // process group, so the child has them already and must not get them twice.
   SignalRoute route;
-  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
+  route.routed = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD};
   route.ignoredMeanwhile = {SIGPIPE};
   SignalRouter signals(std::move(route));
   if (!signals.Ok()) {
@@ -279,8 +280,12 @@ int Session::Run() {
       poll(&none, 0, 50);
     }
   }
-  if (!run_) Say("TarnwickSim: " + com + " no longer served\n");
-  return run_ ? childStatus_ : 0;
+  if (run_) return childStatus_;
+  Say("TarnwickSim: " + com + " no longer served\n");
+  if (CloseStandardOutput() == 0 && StreamLost(StandardStream::kOutput) == 0) return 0;
+  std::fprintf(stderr, "TarnwickSim: standard output could not be written (%s)\n",
+               std::strerror(StreamLost(StandardStream::kOutput)));
+  return 1;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 //
 // Exit status: in run mode the command's (128 + signal when a signal ended it, 125 when
 // TarnwickSim could not set up (a standard stream that stays closed included), 126/127 when the
-// command could not be started); otherwise 0, 1 for a failure, 2 for a bad command line.
+// command could not be started); otherwise 0, 1 for a failure (standard output that could not
+// be written included), 2 for a bad command line.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,22 @@
 #include "sim_options.h"
 #include "sim_session.h"
 #include "standard_streams.h"
+#include "stream_writes.h"
 #include "tarnwick_version.h"
 
 namespace {
+
+// Writes text to standard output and closes it: 0, or 1 when it could not be written (the
+// reason on standard error).
+int Answer(const std::string& text) {
+  int error = tarnwick::WriteFlushed(stdout, text);
+  const int closing = tarnwick::CloseStandardOutput();
+  if (error == 0) error = closing;
+  if (error == 0) return 0;
+  std::fprintf(stderr, "TarnwickSim: standard output could not be written (%s)\n",
+               std::strerror(error));
+  return 1;
+}
 
 int Control(const tarnwick::SimCommandLine& line) {
   using Action = tarnwick::SimCommandLine::Action;
@@ -39,8 +54,7 @@ int Control(const tarnwick::SimCommandLine& line) {
     std::fprintf(stderr, "TarnwickSim: %s\n", error.c_str());
     return 1;
   }
-  std::fputs(answer.c_str(), stdout);
-  return 0;
+  return Answer(answer);
 }
 
 }  // namespace
@@ -50,6 +64,9 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream would be taken by the
   // pseudo-terminal or by the command's.
   if (!tarnwick::OpenClosedStandardStreams()) return 125;
+  // A reader of the output that goes away makes a write fail instead of ending the program
+  // (the command of run mode gets the signal's default action back).
+  tarnwick::IgnoreBrokenPipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   tarnwick::SimCommandLine line;
   std::string error;
@@ -58,14 +75,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (line.action) {
-    case Action::kHelp:
-      std::fputs(tarnwick::kSimUsage, stdout);
-      std::fputs(tarnwick::kSimAdapterKeys, stdout);
-      return 0;
+    case Action::kHelp: return Answer(std::string(tarnwick::kSimUsage) + tarnwick::kSimAdapterKeys);
     case Action::kVersion:
-      std::fputs("TarnwickSim Bluetooth-RS232 adapter simulator, version " TARNWICK_VERSION "\n",
-                 stdout);
-      return 0;
+      return Answer("TarnwickSim Bluetooth-RS232 adapter simulator, version " TARNWICK_VERSION
+                    "\n");
     case Action::kPlug:
     case Action::kUnplug:
     case Action::kList: return Control(line);

@@ -48,4 +48,7 @@ bool StandardStreamIsTerminal(StandardStream stream) {
   return IsTerminal(StandardStreamFd(stream));
 }
 
+// Windows has no SIGPIPE: a write to a pipe whose reader has gone fails with an error number.
+void IgnoreBrokenPipes() {}
+
 }  // namespace tarnwick

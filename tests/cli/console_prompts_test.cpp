@@ -56,7 +56,9 @@ const char* Name(Input input) { return input == Input::kTerminal ? "terminal" : 
 // A prompt's input, either end of a pseudo-terminal or of a pipe, with the operator typing.
 class PromptBench {
  public:
-  explicit PromptBench(Input input) : input_(input) {
+  // out, err: where the prompts write (the bench's own capture, and standard error, when null).
+  explicit PromptBench(Input input, std::FILE* out = nullptr, std::FILE* err = nullptr)
+      : input_(input) {
     if (input == Input::kTerminal) {
       pty_ = std::make_unique<PtyPair>();
       readFd_ = pty_->HoldSlave();
@@ -80,7 +82,8 @@ class PromptBench {
       });
     }
     use_ = std::make_unique<ScopedClock>(*typist_);
-    prompts_ = std::make_unique<ConsolePrompts>(session, *keys_, out_.File());
+    prompts_ = std::make_unique<ConsolePrompts>(session, *keys_, out != nullptr ? out : out_.File(),
+                                                err != nullptr ? err : stderr);
   }
   ~PromptBench() {
     use_.reset();
@@ -412,14 +415,16 @@ TEST(ConsolePrompts, PipedLinesAnswerThePromptsInTurn) {
       {"c cancels", "c\n", {ok}, {LINK_ABORTED}, "untouched"},
       {"other lines skipped", "C\nyes\n \n\n", {ok}, {0}, "untouched"},
       {"end of input cancels", "", {ok}, {LINK_ABORTED}, "untouched"},
-      {"unfinished line cancels", "c", {ok}, {LINK_ABORTED}, "untouched"},
+      {"last line c without its line end", "c", {ok}, {LINK_ABORTED}, "untouched"},
+      {"last line n without its line end", "y\nn", {more, more}, {0, 1}, "untouched"},
       {"one line per prompt", "\n\nc\n", {ok, ok, ok}, {0, 0, LINK_ABORTED}, "untouched"},
       {"more slaves", "Y\n\nn\ny\nc\n", {more, more, more}, {1, 0, LINK_ABORTED}, "untouched"},
       {"value digits", "0\n4\n12\n3\n9\n", {parity, baud}, {2, 8}, "untouched"},
       {"name takes the line", "Slave01\r\n", {name}, {0}, "Slave01"},
       {"empty name", "\n", {name}, {0}, ""},
       {"long name cut", "Slave-Adapter-Number-7\n", {name}, {0}, "Slave-Adapter-Nu"},
-      {"name without line end", "Slave01", {name}, {LINK_ABORTED}, "untouched"},
+      {"name without line end", "Slave01", {name}, {0}, "Slave01"},
+      {"input ends after the last line", "\n", {ok, ok}, {0, LINK_ABORTED}, "untouched"},
       {"a multipair step",
        "\nSlave01\n3\n1\nn\n",
        {ok, name, baud, parity, more},
@@ -472,6 +477,74 @@ TEST(ConsolePrompts, EndlessInputEndsEveryPrompt) {
     int left = 0;
     ASSERT_EQ(ioctl(bench.ReadFd(), FIONREAD, &left), 0);
     EXPECT_GT(left, 0);  // and did not read all there was
+  }
+}
+
+// A prompt that cannot be written (its reader has gone, the disk is full) cannot be answered
+// by anyone who read it: Cancel, without waiting for or taking any input.
+TEST(ConsolePrompts, APromptNobodyCanReadIsCancel) {
+  char name[kAdapterNameField] = "untouched";
+  struct Case {
+    const char* name;
+    std::function<int32_t(ConsolePrompts&)> ask;
+    std::string answer;  // what would answer it
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"OK or Cancel", [](ConsolePrompts& p) { return p.PromptOkCancel("x"); }, "\n", LINK_ABORTED},
+      {"more slaves", [](ConsolePrompts& p) { return p.PromptMoreSlaves(); }, "y\n", LINK_ABORTED},
+      {"name", [&](ConsolePrompts& p) { return p.PromptAdapterName(name); }, "Slave01\n",
+       LINK_ABORTED},
+      {"value", [](ConsolePrompts& p) { return p.PromptSelectValue(ROW_M, "x"); }, "1\n",
+       LINK_ABORTED},
+      {"MultiPair.ini error", [](ConsolePrompts& p) { return p.ShowMultiPairError(); }, "\n", 0},
+  };
+  for (Input input : kInputs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(input)) + ": " + c.name);
+      std::FILE* full = std::fopen("/dev/full", "w");
+      ASSERT_NE(full, nullptr);
+      {
+        PromptBench bench(input, full);
+        ASSERT_TRUE(bench.Ok());
+        bench.TypeAhead(c.answer);
+        bench.Typist().Type(c.answer);
+        EXPECT_EQ(c.ask(bench.Prompts()), c.result);
+        EXPECT_TRUE(bench.session.link.abortRequested);
+        EXPECT_EQ(bench.Typist().Waits(), 0);    // nothing waited for
+        EXPECT_TRUE(bench.Keys().KeyWaiting());  // and the answer is still there
+      }
+      std::fclose(full);
+    }
+  }
+  EXPECT_STREQ(name, "untouched");
+}
+
+// Asked whether to go on with the same adapter still on the port: at a terminal always; from
+// a script, which cannot swap adapters, until the third round in a row, which cancels and
+// tells why on standard error.
+TEST(ConsolePrompts, AScriptGivesUpOnAnAdapterThatStaysOnThePort) {
+  for (Input input : kInputs) {
+    SCOPED_TRACE(Name(input));
+    Captured err;
+    PromptBench bench(input, nullptr, err.File());
+    ASSERT_TRUE(bench.Ok());
+    std::vector<bool> answers;
+    for (int round = 1; round <= 5; ++round) {
+      answers.push_back(bench.Prompts().AskAgainAboutSameAdapter(round));
+      if (!answers.back()) break;
+    }
+    if (input == Input::kTerminal) {
+      EXPECT_EQ(answers, std::vector<bool>(5, true));
+      EXPECT_FALSE(bench.session.link.abortRequested);
+      EXPECT_EQ(err.Text(), "");
+    } else {
+      EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
+      EXPECT_TRUE(bench.session.link.abortRequested);
+      EXPECT_EQ(err.Text(),
+                "TarnwickCL: the same adapter is still on the port after 3 rounds, and the answers "
+                "come from input that is no terminal, which cannot swap adapters: cancelled\n");
+    }
   }
 }
 

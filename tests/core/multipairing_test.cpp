@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,9 @@ long Count(const std::vector<std::string>& lines, const std::string& line) {
   return std::count(lines.begin(), lines.end(), line);
 }
 
-class MultipairingTest : public ::testing::Test {
- protected:
-  MultipairingTest()
+// A master and three slaves on COM1, and a documents folder of their own.
+struct MultipairBench {
+  MultipairBench()
       : f({Master(), SimAdapterConfig{.address = "00126F0000B1"},
            SimAdapterConfig{.address = "00126F0000B2"},
            SimAdapterConfig{.address = "00126F0000B3"}}) {}
@@ -57,6 +58,8 @@ class MultipairingTest : public ::testing::Test {
   DocumentsSandbox sandbox;
   CoreFixture f;
 };
+
+class MultipairingTest : public ::testing::Test, protected MultipairBench {};
 
 TEST_F(MultipairingTest, MasterAndTwoSlavesWriteTheTenLineFile) {
   f.op.Ok();
@@ -153,6 +156,21 @@ TEST_F(MultipairingTest, TheMasterLeftOnThePortIsNotProgrammedAsASlave) {
             "Slave01\r\n00126F0000B1\r\n19200\r\nNONE\r\nOne\r\n");
 }
 
+// Only rounds in a row count: a recorded slave plugged in again after another slave was
+// programmed starts its count afresh.
+TEST_F(MultipairingTest, ADuplicateCountsOnlyTheRoundsInARow) {
+  f.op.GiveUpAtRound(2);
+  f.op.Ok();
+  Slave(1, "Slave01", 0, 0, 0).Yes();
+  f.op.Ok().Ok();  // Slave01 is still plugged in: round 1
+  Slave(2, "Slave02", 0, 0, 0).Yes();
+  f.op.Ok(Plug(1)).Ok();  // Slave01 again, after Slave02: round 1 again
+  Slave(3, "Slave03", 0, 0, 0).No();
+  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(f.op.SameAdapterRounds(), (std::vector<int>{1, 1}));
+  EXPECT_EQ(f.session.multiPair.count, 3);
+}
+
 TEST_F(MultipairingTest, ASlaveWhoseProgrammingFailsIsNotRecorded) {
   f.op.Ok();
   Slave(1, "Slave01", 0, 0, 0).Yes();
@@ -184,6 +202,62 @@ TEST_F(MultipairingTest, CancelInTheValueChoiceEndsWithoutWriting) {
   f.op.Ok().Ok(Plug(1)).Name("Slave01").Select(0).Answer(LINK_ABORTED);
   EXPECT_EQ(MultipairAdapters(f.session), LINK_ABORTED);
   EXPECT_FALSE(sandbox.ReadFile().has_value());
+}
+
+// Whatever ends the procedure before the file is written, the slaves programmed so far are
+// handed to the operator in the file's own format; the old file stays as it was.
+TEST(MultipairingEnds, AnEndBeforeTheFileHandsOverTheSlavesProgrammed) {
+  struct Case {
+    const char* name;
+    std::function<void(MultipairBench&)> script;  // after the master's instruction
+    int giveUpAt;
+    std::string records;           // "": nothing handed over
+    std::vector<int> rounds = {};  // asked with the same adapter on the port
+  };
+  const std::string slave1 = "Slave01\r\n00126F0000B1\r\n115200\r\nNONE\r\nOne\r\n";
+  const std::string slave2 = "Slave02\r\n00126F0000B2\r\n9600\r\nEVEN\r\nTwo\r\n";
+  const Case cases[] = {
+      {"cancel at the more-slaves question",
+       [](MultipairBench& t) {
+         t.Slave(1, "Slave01", 4, 0, 0).Yes();
+         t.Slave(2, "Slave02", 1, 2, 1).Cancel();
+       },
+       0, slave1 + slave2},
+      {"cancel at the next instruction",
+       [](MultipairBench& t) { t.Slave(1, "Slave01", 4, 0, 0).Yes().Cancel(); }, 0, slave1},
+      {"the next slave is not found",
+       [](MultipairBench& t) {
+         t.Slave(1, "Slave01", 4, 0, 0).Yes().Ok([&t] { t.f.world.Unplug(); });
+       },
+       0, slave1},
+      {"the same slave stays on the port",
+       [](MultipairBench& t) { t.Slave(1, "Slave01", 4, 0, 0).Yes().Ok().Ok().Ok().Ok(); },
+       2,
+       slave1,
+       {1, 2}},
+      {"cancel before a slave was programmed",
+       [](MultipairBench& t) { t.f.op.Ok(t.Plug(1)).Name("Slave01").Cancel(); }, 0, ""},
+  };
+  const std::string old = "Old\r\n111111111111\r\n19200\r\nNONE\r\nOne\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MultipairBench t;
+    t.sandbox.WriteFile(old);
+    t.f.op.GiveUpAtRound(c.giveUpAt);
+    t.f.op.Ok();
+    c.script(t);
+    EXPECT_NE(MultipairAdapters(t.f.session), LINK_OK);
+    EXPECT_EQ(t.sandbox.ReadFile().value_or("<none>"), old);
+    EXPECT_EQ(t.f.op.SameAdapterRounds(), c.rounds);
+    if (c.records.empty()) {
+      EXPECT_TRUE(t.f.op.Problems().empty());
+    } else {
+      ASSERT_EQ(t.f.op.Problems().size(), 1u);
+      const std::string& told = t.f.op.Problems()[0];
+      EXPECT_THAT(told, ::testing::HasSubstr("MultiPair.ini, which was left as it was"));
+      EXPECT_THAT(told, ::testing::EndsWith(":\n" + c.records));
+    }
+  }
 }
 
 TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {

@@ -135,6 +135,66 @@ TEST_F(PairingTest, AsksAgainUntilTheRightAdapterIsOnThePort) {
   EXPECT_EQ(Settings(2).remoteAddress, "000000000000");
 }
 
+// Each round that finds the same wrong adapter on the port again is counted; an operator
+// who gives up (a script that cannot swap adapters) ends the pairing cancelled, right there.
+TEST(PairingRounds, TheSameWrongAdapterIsCountedUntilTheOperatorGivesUp) {
+  struct Case {
+    const char* name;
+    int giveUpAt;                    // 0: never
+    std::vector<std::size_t> plugs;  // the adapter each OK plugs in (kStay: none)
+    std::vector<int> rounds;         // what the operator was asked
+    int32_t result;
+    bool adapter2Programmed;
+  };
+  constexpr std::size_t kStay = 99;
+  const std::vector<std::size_t> nothingSwapped(12, kStay);
+  const Case cases[] = {
+      {"Adapter1 never removed", 3, nothingSwapped, {1, 2, 3}, LINK_ABORTED, false},
+      {"Adapter2 never swapped back",
+       3,
+       {kStay, 1, kStay, kStay, kStay, kStay, kStay},
+       {1, 2, 3},
+       LINK_ABORTED,
+       true},
+      {"another wrong adapter each round",
+       2,
+       {kStay, 1, 2, kStay, 1, kStay, 2, kStay, 0},
+       {1, 1, 1},
+       LINK_OK,
+       true},
+      {"an operator who never gives up",
+       0,
+       {kStay, kStay, kStay, kStay, kStay, kStay, kStay, 1, 0},
+       {1, 2, 3},
+       LINK_OK,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoreFixture f({Adapter(kAddress1), Adapter(kAddress2), Adapter(kAddress3)});
+    f.op.GiveUpAtRound(c.giveUpAt);
+    for (std::size_t plug : c.plugs) {
+      if (plug == kStay) {
+        f.op.Ok();
+      } else {
+        f.op.Ok([&f, plug] { f.world.Plug(plug); });
+      }
+    }
+    const std::size_t answers = c.plugs.size();
+    EXPECT_EQ(PairAdapters(f.session), c.result);
+    EXPECT_EQ(f.op.SameAdapterRounds(), c.rounds);
+    EXPECT_EQ(f.session.Aborted(), c.result == LINK_ABORTED);
+    EXPECT_EQ(f.Adapter(1).Settings().remoteAddress == kAddress1, c.adapter2Programmed);
+    EXPECT_EQ(f.Adapter(0).Settings().role == SimRole::kMaster, c.result == LINK_OK);
+    if (c.result == LINK_ABORTED) {
+      // Given up before the next instruction: nothing more was asked.
+      EXPECT_EQ(f.op.Remaining(), answers - f.op.Prompts().size());
+      EXPECT_NE(f.op.Prompts().back().text, kAdapter1NotRemoved);
+      EXPECT_NE(f.op.Prompts().back().text, kNotAdapter1);
+    }
+  }
+}
+
 TEST_F(PairingTest, TheCallersPinAndBaudGoIntoBoth) {
   ChooseSettingText(f.session.settings, ROW_P, "9876");
   ChooseSettingValue(f.session.settings, ROW_L, 4);  // 115200

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Faults at the operator's terminal and the port, with the built TarnwickCL on real
-// pseudo-terminals: a second program on a port that is in use, and Ctrl-C or SIGTERM in the
-// middle of the search and at a prompt: the terminal's settings come back and the program
+// pseudo-terminals: a second program on a port that is in use, and Ctrl-C, Ctrl-\ or SIGTERM
+// in the middle of the search and at a prompt: the terminal's settings come back and the program
 // ends by the signal, so that a shell loop around it stops too.
 #include <gtest/gtest.h>
 
@@ -69,13 +69,16 @@ TEST_F(TerminalFaultTest, SecondProgramOnAPortInUseIsRefusedAtOnce) {
 struct InterruptCase {
   const char* name;
   std::vector<std::string> args;
-  const char* waitFor;  // Ctrl-C is typed once this has appeared
+  const char* waitFor;  // the key is typed once this has appeared
+  const char* key;      // Ctrl-C (3) or Ctrl-\ (0x1C)
+  int signal;           // what the terminal turns it into
 };
 
 TEST_F(TerminalFaultTest, CtrlCInTheSearchAndAtAPromptEndsByTheSignal) {
   const InterruptCase cases[] = {
-      {"search", {"-z5", "COM1", "status"}, "Trying Baud:9600"},
-      {"prompt", {"COM1", "reset"}, "Click <ENTER> for OK or Click C for Cancel:"},
+      {"search", {"-z5", "COM1", "status"}, "Trying Baud:9600", "\x03", SIGINT},
+      {"prompt", {"COM1", "reset"}, "Click <ENTER> for OK or Click C for Cancel:", "\x03", SIGINT},
+      {"quit in the search", {"-z5", "COM1", "status"}, "Trying Baud:9600", "\x1c", SIGQUIT},
   };
   for (const InterruptCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,9 +86,9 @@ TEST_F(TerminalFaultTest, CtrlCInTheSearchAndAtAPromptEndsByTheSignal) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     ChildProcess run(argv, AtTerminal());
     ASSERT_TRUE(run.WaitFor(c.waitFor, 30)) << run.Output();
-    run.Type("\x03");  // Ctrl-C, turned into SIGINT by the terminal
+    run.Type(c.key);  // turned into the signal by the terminal
     const ChildResult& r = run.Finish(20);
-    EXPECT_EQ(r.signal, SIGINT) << r.output;
+    EXPECT_EQ(r.signal, c.signal) << r.output;
     EXPECT_EQ(r.output.find("Connected at:"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Device Resetted"), std::string::npos) << r.output;
     ExpectTerminalRestored();

@@ -22,23 +22,26 @@ namespace {
 TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
   struct Case {
     const char* what;
-    // Arranges for SIGTERM to come at the right moment; returns the button to click, or 0.
-    std::function<int(DialogFixture&, std::unique_ptr<WhenStatusShows>&)> arrange;
+    int signal;
+    // Arranges for the signal to come at the right moment; returns the button to click, or 0.
+    std::function<int(DialogFixture&, std::unique_ptr<WhenStatusShows>&, int signal)> arrange;
+  };
+  const auto idle = [](DialogFixture&, std::unique_ptr<WhenStatusShows>&, int signal) {
+    std::raise(signal);
+    return 0;
   };
   const Case cases[] = {
-      {"idle",
-       [](DialogFixture&, std::unique_ptr<WhenStatusShows>&) {
-         std::raise(SIGTERM);
-         return 0;
-       }},
-      {"during a query",
-       [](DialogFixture& f, std::unique_ptr<WhenStatusShows>& when) {
-         when = std::make_unique<WhenStatusShows>(f, "Connected at", [] { std::raise(SIGTERM); });
+      {"idle", SIGTERM, idle},
+      {"idle, Ctrl-\\", SIGQUIT, idle},
+      {"during a query", SIGTERM,
+       [](DialogFixture& f, std::unique_ptr<WhenStatusShows>& when, int signal) {
+         when =
+             std::make_unique<WhenStatusShows>(f, "Connected at", [signal] { std::raise(signal); });
          return int{IDC_GET_INFO};
        }},
-      {"while the reset advice waits for the operator",
-       [](DialogFixture& f, std::unique_ptr<WhenStatusShows>&) {
-         f.answers.Then([](QWidget*) { std::raise(SIGTERM); });  // and no answer
+      {"while the reset advice waits for the operator", SIGTERM,
+       [](DialogFixture& f, std::unique_ptr<WhenStatusShows>&, int signal) {
+         f.answers.Then([signal](QWidget*) { std::raise(signal); });  // and no answer
          return int{IDC_RESET};
        }},
   };
@@ -49,13 +52,13 @@ TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
     QObject::connect(&terminationSignals, &TerminationSignals::Received, f.dialog.get(),
                      &CTarnwickDlg::OnTerminationSignal);
     std::unique_ptr<WhenStatusShows> when;
-    const int button = c.arrange(f, when);
+    const int button = c.arrange(f, when, c.signal);
     if (button != 0) {
       f.Click(button);
     } else {
       QCoreApplication::processEvents();  // the window reads the signal with its events
     }
-    EXPECT_EQ(TerminationSignals::Signal(), SIGTERM);
+    EXPECT_EQ(TerminationSignals::Signal(), c.signal);
     EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(f.dialog->m_busy, 0);
     EXPECT_EQ(f.Session().link.abortRequested, 0);

@@ -5,6 +5,7 @@
 #include "characteristics_memory_file.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +62,29 @@ extern "C" int rename(const char* from, const char* to) {
   using Rename = int (*)(const char*, const char*);
   static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
   return real != nullptr ? real(from, to) : -1;
+}
+
+// The path a name relative to a folder descriptor stands for.
+std::string PathAt(int folder, const char* name) {
+  if (name[0] == '/' || folder == AT_FDCWD) return name;
+  char path[PATH_MAX] = {};
+  const std::string link = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
+  return std::string(path, n > 0 ? n : 0) + "/" + name;
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (watchedFileCalls.watching) {
+    watchedFileCalls.log.push_back("rename " + PathAt(fromFolder, from) + " " +
+                                   PathAt(toFolder, to));
+    if (watchedFileCalls.failing == "rename") {
+      errno = EIO;
+      return -1;
+    }
+  }
+  using RenameAt = int (*)(int, const char*, int, const char*);
+  static const auto real = reinterpret_cast<RenameAt>(dlsym(RTLD_NEXT, "renameat"));
+  return real != nullptr ? real(fromFolder, from, toFolder, to) : -1;
 }
 
 namespace tarnwick::test {

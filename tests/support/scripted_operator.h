@@ -6,7 +6,9 @@
 // instruction asked). Every prompt is recorded with its text. When the script has run out,
 // the operator cancels: PromptOkCancel and PromptMoreSlaves set the abort flag and return
 // LINK_ABORTED; PromptAdapterName and PromptSelectValue return LINK_ABORTED with the flag
-// left as it was (as the dialog's Cancel does).
+// left as it was (as the dialog's Cancel does). What the core tells about MultiPair.ini is
+// kept (Problems); asked whether to go on with the same adapter on the port, the operator
+// says yes, or gives up at a given round (GiveUpAtRound), and keeps the rounds asked.
 //
 //   ScriptedOperator op;
 //   op.Ok([&] { world.Plug(1); }).Name("Slave01").Select(4).No();
@@ -50,6 +52,13 @@ class ScriptedOperator final : public OperatorPrompts {
 
   // Hands PromptOkCancel the console's framed wording instead of the dialog's plain one.
   void FrameLikeConsole(bool frame) { frame_ = frame; }
+  // AskAgainAboutSameAdapter says no from this round on (0: never).
+  void GiveUpAtRound(int rounds) { giveUpAt_ = rounds; }
+
+  // What TellMultiPairProblem was told, in order.
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // The rounds AskAgainAboutSameAdapter was asked about, in order.
+  const std::vector<int>& SameAdapterRounds() const { return sameAdapterRounds_; }
 
   const std::vector<Shown>& Prompts() const { return shown_; }
   std::vector<std::string> Texts() const;
@@ -61,6 +70,11 @@ class ScriptedOperator final : public OperatorPrompts {
   int32_t PromptAdapterName(char* name) override;
   int32_t PromptSelectValue(int row, const char* prompt) override;
   std::string Instruction(const char* text, int stars) override;
+  void TellMultiPairProblem(const std::string& detail) override { problems_.push_back(detail); }
+  bool AskAgainAboutSameAdapter(int rounds) override {
+    sameAdapterRounds_.push_back(rounds);
+    return giveUpAt_ == 0 || rounds < giveUpAt_;
+  }
 
  private:
   AbortWord* abort_ = nullptr;
@@ -76,6 +90,9 @@ class ScriptedOperator final : public OperatorPrompts {
   std::deque<Step> script_;
   std::vector<Shown> shown_;
   bool frame_ = false;
+  int giveUpAt_ = 0;
+  std::vector<std::string> problems_;
+  std::vector<int> sameAdapterRounds_;
 };
 
 }  // namespace tarnwick::test

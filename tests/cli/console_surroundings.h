@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// console_surroundings.h - TarnwickCL run in-process (console_run.h) with its surroundings
+// chosen: standard input a pipe that a script feeds, and standard output or error sent where
+// writing fails.
+//
+//   SimBench bench({master, slave});
+//   ClSurroundings around;
+//   around.typed = {"\n", "\n", "Slave01\n"};        // one chunk each time a prompt waits
+//   around.onWait = [&](int wait) { if (wait == 2) bench.world.Plug(1); };
+//   around.out = ClSink::kFull;                        // standard output on /dev/full
+//   ClRun run = RunClAround(bench, around, {"COM1", "multipair"});
+//
+// A sink that is not captured leaves its text in ClRun empty. A broken pipe is a pipe whose
+// reading end is closed; SIGPIPE is ignored meanwhile, as TarnwickCL's main does.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console_entry.h"
+#include "console_run.h"
+#include "key_feeding_clock.h"
+#include "sim_bench.h"
+
+namespace tarnwick::test {
+
+enum class ClSink { kCaptured, kFull, kBrokenPipe };
+
+struct ClSurroundings {
+  // Standard input: a pipe; each time a prompt waits for input the next chunk is typed, and
+  // when none is left the input ends.
+  std::vector<std::string> typed;
+  // Runs at each wait (counted from 1), before its chunk is typed.
+  std::function<void(int wait)> onWait;
+  ClSink out = ClSink::kCaptured;
+  ClSink err = ClSink::kCaptured;
+};
+
+// Descriptor fd sent to a failing sink for the lifetime of the scope.
+class FailingSink {
+ public:
+  FailingSink(int fd, ClSink sink) : fd_(fd) {
+    if (sink == ClSink::kCaptured) return;
+    std::fflush(nullptr);
+    saved_ = dup(fd);
+    int target = -1;
+    if (sink == ClSink::kFull) {
+      target = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else {
+      int ends[2];
+      if (pipe(ends) == 0) {
+        close(ends[0]);  // nobody will ever read
+        target = ends[1];
+      }
+    }
+    EXPECT_GE(target, 0);
+    if (target >= 0) {
+      dup2(target, fd);
+      close(target);
+    }
+  }
+  ~FailingSink() {
+    if (saved_ < 0) return;
+    std::fflush(nullptr);
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+  FailingSink(const FailingSink&) = delete;
+  FailingSink& operator=(const FailingSink&) = delete;
+
+ private:
+  int fd_;
+  int saved_ = -1;
+};
+
+// SIGPIPE ignored for the lifetime of the scope.
+class BrokenPipesIgnored {
+ public:
+  BrokenPipesIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &before_);
+  }
+  ~BrokenPipesIgnored() { sigaction(SIGPIPE, &before_, nullptr); }
+  BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
+  BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
+
+ private:
+  struct sigaction before_ {};
+};
+
+// Standard input replaced by a pipe for the lifetime of the scope.
+class PipeAsStandardInput {
+ public:
+  PipeAsStandardInput() : saved_(dup(STDIN_FILENO)) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    writeFd_ = ends[1];
+  }
+  ~PipeAsStandardInput() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+  }
+  PipeAsStandardInput(const PipeAsStandardInput&) = delete;
+  PipeAsStandardInput& operator=(const PipeAsStandardInput&) = delete;
+  int WriteFd() const { return writeFd_; }
+
+ private:
+  int saved_;
+  int writeFd_ = -1;
+};
+
+// TarnwickCL with words after the program name, on the bench's adapters as COM1.
+inline ClRun RunClAround(SimBench& bench, const ClSurroundings& around,
+                         std::vector<std::string> words) {
+  words.insert(words.begin(), "TarnwickCL");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  const BrokenPipesIgnored pipes;
+  const PipeAsStandardInput input;
+  KeyFeedingClock typist(bench.clock, input.WriteFd(), STDIN_FILENO);
+  for (const std::string& chunk : around.typed) typist.Type(chunk);
+  if (around.onWait) typist.OnWait([&] { around.onWait(typist.Waits()); });
+  const ScopedClock use(typist);
+
+  ClRun run;
+  {
+    const FailingSink out(STDOUT_FILENO, around.out);
+    const FailingSink err(STDERR_FILENO, around.err);
+    if (around.out == ClSink::kCaptured) testing::internal::CaptureStdout();
+    if (around.err == ClSink::kCaptured) testing::internal::CaptureStderr();
+    const int64_t start = bench.clock.NowMs();
+    run.status = RunConsole(static_cast<int>(words.size()), argv.data());
+    run.protocolMs = bench.clock.NowMs() - start;
+    if (around.err == ClSink::kCaptured) run.err = testing::internal::GetCapturedStderr();
+    if (around.out == ClSink::kCaptured) run.out = testing::internal::GetCapturedStdout();
+  }
+  return run;
+}
+
+}  // namespace tarnwick::test
