@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages from debian/ (scripts/package.sh) and checks them as a user would
-# meet them: lintian (pedantic) finds no error and no warning on the
+# Builds the Debian packages from debian/ and the Windows zip (scripts/package.sh) and checks
+# them as a user would meet them: lintian (pedantic) finds no error and no warning on the
 # .changes that is not overridden with a reason; the versions agree; the tests of the installed
 # packages (debian/tests) pass, run by autopkgtest on this machine or against the unpacked
 # packages (see below); in the packages unpacked into a temporary root, TarnwickCL connects a
 # master to a slave of the sample MultiPair.ini, every manual page renders without a warning,
 # the documents are compressed and carry the licence, the desktop entry, the AppStream file and
 # the icons are valid, and the bash completion of TarnwickCL and TarnwickSim loads the way
-# bash-completion finds it. Then `cmake --install` into a temporary prefix
+# bash-completion finds it; the Windows zip holds one folder with the program, its texts and
+# the licences of the libraries linked into it. Then `cmake --install` into a temporary prefix
 # must install exactly packaging/installed-files.txt.
 #
 # Usage: scripts/check-package.sh      (PACKAGE_BUILD as for scripts/package.sh)
@@ -286,6 +287,36 @@ for case in "${completion_cases[@]}"; do
   fi
 done
 ((failures > completion_failures)) || pass "bash completion (${#completion_cases[@]} cases)"
+
+# The Windows zip: one folder that holds the program, the Windows text, the user guide, the
+# licence and the licences of the libraries built into the program, as Windows text files.
+zip_failures=$failures
+folder="tarnwick-$version-windows-x86_64"
+zip_file="dist/$folder.zip"
+listed="$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')"
+expected="$folder/ $folder/LICENSE.txt $folder/README.txt $folder/THIRD-PARTY.txt $folder/TarnwickCL.exe $folder/user-guide.md "
+if [[ $listed != "$expected" ]]; then
+  fail "$zip_file holds: $listed; expected: $expected"
+else
+  unzip -q "$zip_file" -d "$work/zip"
+  file "$work/zip/$folder/TarnwickCL.exe" | grep -q 'PE32+ executable (console) x86-64' ||
+    fail "$folder/TarnwickCL.exe is no 64-bit Windows console program"
+  # Each work linked in, named by the words of its own licence statement.
+  for notice in "Niels Lohmann" "mingw-w64-libraries/winpthreads" "GCC RUNTIME LIBRARY EXCEPTION" \
+      "GNU GENERAL PUBLIC LICENSE"; do
+    grep -q "$notice" "$work/zip/$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks \"$notice\""
+  done
+  # The exit statuses from --help filled in, and no placeholder left.
+  grep -q '^  9  cancelled at a prompt' "$work/zip/$folder/README.txt" ||
+    fail "README.txt lacks the exit statuses"
+  if grep -q '@' "$work/zip/$folder/README.txt"; then fail "README.txt keeps a placeholder"; fi
+  for text in README.txt LICENSE.txt THIRD-PARTY.txt; do
+    if grep -q $'[^\r]$\|^$' "$work/zip/$folder/$text"; then
+      fail "$folder/$text has lines that do not end in CR LF"
+    fi
+  done
+fi
+((failures > zip_failures)) || pass "the Windows zip: $listed"
 
 # cmake --install of the package build: exactly the committed list of files.
 cmake --install "$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" --prefix "$work/prefix" >/dev/null
