@@ -94,6 +94,7 @@ if [[ $package_tests == auto ]]; then
   package_tests=unpacked
   if [[ $(id -u) == 0 ]] && command -v autopkgtest >/dev/null; then
     # One run at a time installs packages on this machine.
+    mkdir -p /run/lock
     exec 9>/run/lock/tarnwick-package-tests
     flock 9
     if dpkg-query -W -f='${Status}\n' tarnwick tarnwick-gui 2>/dev/null | grep -q ' installed$'; then
@@ -114,7 +115,7 @@ if [[ $package_tests == installed ]]; then
   trap 'exit 143' TERM HUP
   if autopkgtest --quiet --summary="$work/autopkgtest-summary" "$console_deb" "$gui_deb" \
       "$work/tests-source/" -- null >"$work/autopkgtest.log" 2>&1; then
-    pass "autopkgtest of the installed packages: $(awk '{ printf "%s%s %s", NR > 1 ? ", " : "", $1, $2 }' "$work/autopkgtest-summary")"
+    pass "autopkgtest of the installed packages: $(awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }' "$work/autopkgtest-summary")"
   else
     fail "autopkgtest of the installed packages (log below)"
     cat "$work/autopkgtest.log" >&2
