@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages from debian/ (scripts/package.sh) and checks them as a user would
-# meet them: lintian (pedantic) finds no error and no warning on the .changes that is not
-# overridden with a reason; the versions agree; the packages are unpacked into a temporary root,
-# where TarnwickCL queries an adapter simulated by TarnwickSim and connects a master to a slave
-# of the sample MultiPair.ini, Tarnwick answers --version without a display, every manual page
-# renders without a warning, the documents are compressed and carry the licence, the desktop
-# entry, the AppStream file and the icons are valid, and the bash completion of TarnwickCL and
-# TarnwickSim loads the way bash-completion finds it. Then `cmake --install` into a temporary
-# prefix must install exactly packaging/installed-files.txt.
+# Builds the Debian packages from debian/ and the Windows zip (scripts/package.sh) and checks
+# them as a user would meet them: lintian (pedantic) finds no error and no warning on the
+# .changes that is not overridden with a reason; the versions agree; the tests of the installed
+# packages (debian/tests) pass, run by autopkgtest on this machine or against the unpacked
+# packages (see below); in the packages unpacked into a temporary root, TarnwickCL connects a
+# master to a slave of the sample MultiPair.ini, every manual page renders without a warning,
+# the documents are compressed and carry the licence, the desktop entry, the AppStream file and
+# the icons are valid, and the bash completion of TarnwickCL and TarnwickSim loads the way
+# bash-completion finds it; the Windows zip holds one folder with the program, its texts and
+# the licences of the libraries linked into it. Then `cmake --install` into a temporary prefix
+# must install exactly packaging/installed-files.txt.
 #
 # Usage: scripts/check-package.sh      (PACKAGE_BUILD as for scripts/package.sh)
+#   PACKAGE_TESTS  environment: "unpacked" runs the tests of debian/tests against the unpacked
+#                  packages even where autopkgtest could install them
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,19 +79,79 @@ dpkg-deb -x "$gui_deb" "$root"
 bin="$root/usr/bin"
 share="$root/usr/share"
 
-# The unpacked programs: a status query against a simulated adapter, and the dialog program
-# finds every library it links.
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-if output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    "$bin/TarnwickSim" COM1 -- "$bin/TarnwickCL" COM1 status </dev/null 2>&1)" &&
-    grep -q "^Local Device Name: SimAdapter1" <<<"$output"; then
-  pass "unpacked TarnwickCL COM1 status against the unpacked TarnwickSim"
-else
-  fail "unpacked TarnwickCL COM1 status against the unpacked TarnwickSim:"
-  echo "$output" >&2
+
+# The tests of the installed packages (debian/tests): as root on a machine where neither package
+# is installed, autopkgtest installs the packages just built and runs the tests on this machine
+# (its null runner); the packages are purged again afterwards, also when a test fails or the
+# run is interrupted. Otherwise (not root, a package of ours installed already, or
+# PACKAGE_TESTS=unpacked) the same test scripts run against the unpacked packages, their
+# programs first on PATH, judged as autopkgtest judges them: exit status 0, and nothing on
+# standard error unless the test allows it.
+package_tests="${PACKAGE_TESTS:-auto}"
+if [[ $package_tests == auto ]]; then
+  package_tests=unpacked
+  if [[ $(id -u) == 0 ]] && command -v autopkgtest >/dev/null; then
+    # One run at a time installs packages on this machine.
+    mkdir -p /run/lock
+    exec 9>/run/lock/tarnwick-package-tests
+    flock 9
+    if dpkg-query -W -f='${Status}\n' tarnwick tarnwick-gui 2>/dev/null | grep -q ' installed$'; then
+      echo "tarnwick or tarnwick-gui is installed on this machine: the package tests run unpacked"
+    else
+      package_tests=installed
+    fi
+  fi
 fi
-# The programs are stripped (no .comment, no debug sections) and bound at load time.
+t_tests=$(date +%s)
+if [[ $package_tests == installed ]]; then
+  # Only the test folder goes to autopkgtest, with the changelog that names the version.
+  mkdir -p "$work/tests-source"
+  cp -r debian "$work/tests-source/"
+  purge_packages() { dpkg --purge tarnwick tarnwick-gui >/dev/null 2>&1 || true; }
+  trap 'purge_packages; rm -rf "$work"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
+  if autopkgtest --quiet --summary="$work/autopkgtest-summary" "$console_deb" "$gui_deb" \
+      "$work/tests-source/" -- null >"$work/autopkgtest.log" 2>&1; then
+    pass "autopkgtest of the installed packages: $(awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }' "$work/autopkgtest-summary")"
+  else
+    fail "autopkgtest of the installed packages (log below)"
+    cat "$work/autopkgtest.log" >&2
+  fi
+  purge_packages
+  if dpkg-query -W -f='${Status}\n' tarnwick tarnwick-gui 2>/dev/null | grep -q ' installed$'; then
+    fail "the packages are still installed after the tests"
+  fi
+else
+  # Each stanza of debian/tests/control: the names of its tests and whether they may write to
+  # standard error.
+  while IFS=$'\t' read -r names restrictions; do
+    for name in ${names//,/ }; do
+      test_tmp="$work/package-test-$name"
+      mkdir -p "$test_tmp"
+      status=0
+      PATH="$bin:$PATH" AUTOPKGTEST_TMP="$test_tmp" "debian/tests/$name" \
+        >"$test_tmp.out" 2>"$test_tmp.err" </dev/null || status=$?
+      if [[ $status == 0 && ( ! -s $test_tmp.err || $restrictions == *allow-stderr* ) ]]; then
+        pass "package test $name against the unpacked packages"
+      else
+        fail "package test $name against the unpacked packages: exit status $status$(
+          [[ -s $test_tmp.err ]] && echo ", output on standard error")"
+        cat "$test_tmp.out" "$test_tmp.err" >&2
+      fi
+    done
+  done < <(awk '
+    function flush() { if (names != "") print names "\t" restrictions; names = restrictions = "" }
+    /^$/ { flush(); next }
+    /^Tests:/ { sub(/^Tests:[ \t]*/, ""); names = $0; next }
+    /^Restrictions:/ { sub(/^Restrictions:[ \t]*/, ""); restrictions = $0; next }
+    END { flush() }' debian/tests/control)
+fi
+echo "package tests ($package_tests): $(($(date +%s) - t_tests)) s"
+
+# The unpacked programs are stripped (no .comment, no debug sections) and bound at load time.
 for program in "$bin"/*; do
   sections="$(readelf -S -W "$program")"
   dynamic="$(readelf -d "$program")"
@@ -95,16 +159,11 @@ for program in "$bin"/*; do
     fail "$(basename "$program") is not stripped or not linked with -z now"
   fi
 done
+# The dialog program finds every library it links.
 if missing="$(ldd "$bin/Tarnwick" | grep 'not found')"; then
   fail "Tarnwick misses libraries: $missing"
 else
   pass "Tarnwick finds its libraries"
-fi
-if output="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/Tarnwick" --version 2>&1)" &&
-    [[ $output == "Tarnwick "*"version $version" ]]; then
-  pass "unpacked Tarnwick --version without a display"
-else
-  fail "unpacked Tarnwick --version without a display: $output"
 fi
 
 # The sample MultiPair.ini is one the programs read: a master connects to its second slave.
@@ -229,6 +288,36 @@ for case in "${completion_cases[@]}"; do
   fi
 done
 ((failures > completion_failures)) || pass "bash completion (${#completion_cases[@]} cases)"
+
+# The Windows zip: one folder that holds the program, the Windows text, the user guide, the
+# licence and the licences of the libraries built into the program, as Windows text files.
+zip_failures=$failures
+folder="tarnwick-$version-windows-x86_64"
+zip_file="dist/$folder.zip"
+listed="$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')"
+expected="$folder/ $folder/LICENSE.txt $folder/README.txt $folder/THIRD-PARTY.txt $folder/TarnwickCL.exe $folder/user-guide.md "
+if [[ $listed != "$expected" ]]; then
+  fail "$zip_file holds: $listed; expected: $expected"
+else
+  unzip -q "$zip_file" -d "$work/zip"
+  file "$work/zip/$folder/TarnwickCL.exe" | grep -q 'PE32+ executable (console) x86-64' ||
+    fail "$folder/TarnwickCL.exe is no 64-bit Windows console program"
+  # Each work linked in, named by the words of its own licence statement.
+  for notice in "Niels Lohmann" "mingw-w64-libraries/winpthreads" "GCC RUNTIME LIBRARY EXCEPTION" \
+      "GNU GENERAL PUBLIC LICENSE"; do
+    grep -q "$notice" "$work/zip/$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks \"$notice\""
+  done
+  # The exit statuses from --help filled in, and no placeholder left.
+  grep -q '^  9  cancelled at a prompt' "$work/zip/$folder/README.txt" ||
+    fail "README.txt lacks the exit statuses"
+  if grep -q '@' "$work/zip/$folder/README.txt"; then fail "README.txt keeps a placeholder"; fi
+  for text in README.txt LICENSE.txt THIRD-PARTY.txt; do
+    if grep -q $'[^\r]$\|^$' "$work/zip/$folder/$text"; then
+      fail "$folder/$text has lines that do not end in CR LF"
+    fi
+  done
+fi
+((failures > zip_failures)) || pass "the Windows zip: $listed"
 
 # cmake --install of the package build: exactly the committed list of files.
 cmake --install "$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" --prefix "$work/prefix" >/dev/null

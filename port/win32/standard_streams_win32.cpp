@@ -5,9 +5,9 @@
 // other character devices, so the console's own mode is asked instead.
 //
 // Standard output and error are switched to binary mode before main runs: the programs print
-// exactly the bytes that the Linux build prints (lines ending in LF), and a program that
-// compares or stores the output sees the same bytes on both systems. A console shows an LF as
-// a new line all the same.
+// exactly the bytes that the Linux build prints (the adapter dialogue's lines end in CR LF, the
+// program's own lines in LF), and a program that compares or stores the output sees the same
+// bytes on both systems. A console shows an LF as a new line all the same.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
