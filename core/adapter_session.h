@@ -25,6 +25,7 @@
 #include "multipair_store.h"
 #include "operation_status.h"
 #include "operator_prompts.h"
+#include "programming_record.h"
 #include "text_matcher.h"
 
 class CharacteristicsMemory;
@@ -67,9 +68,10 @@ class AdapterSession {
   LinkState link;
   AdapterSettings settings;
   MultiPairList multiPair;
-  int32_t lastRole = 1;      // the role digit last read from the adapter (0 master, 1 slave)
-  FrontEnd* frontEnd;        // nullptr: output is discarded
-  OperatorPrompts* prompts;  // nullptr: every prompt cancels
+  int32_t lastRole = 1;          // the role digit last read from the adapter (0 master, 1 slave)
+  ProgrammingRecord programmed;  // the rows the last programming sent or left out
+  FrontEnd* frontEnd;            // nullptr: output is discarded
+  OperatorPrompts* prompts;      // nullptr: every prompt cancels
   // Where the adapter on this session's device answered last (nullptr: nothing remembered).
   CharacteristicsMemory* memory = nullptr;
 
