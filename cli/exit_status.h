@@ -13,13 +13,16 @@
 //      or the documents folder is not available (standard error names the path and reason)
 //   8  connect: no adapter name given, or the name is not in MultiPair.ini
 //   9  cancelled at a prompt (c, or the end of the input)
+//  11  program --verify: every command was taken, but a setting read back is not what was
+//      sent, could not be read, or the adapter did not answer the read-back (standard error
+//      names the rows)
 //   Ctrl-C, SIGTERM or SIGHUP: the operation is aborted cleanly (port closed, terminal
 //   restored), then the process ends by that signal (a shell sees 130, 143 or 129;
 //   console_signals.h).
 //   --help, --version and --ports exit 0.
 //
 // When several apply, the first in this order decides: success, device gone, MultiPair.ini,
-// connect name, cancelled, no adapter, otherwise 3.
+// connect name, cancelled, no adapter, not verified, otherwise 3.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,7 @@ enum ExitStatus : int {
   EXIT_STATUS_MULTIPAIR_FILE = 7,
   EXIT_STATUS_CONNECT_NAME = 8,
   EXIT_STATUS_CANCELLED = 9,
+  EXIT_STATUS_NOT_VERIFIED = 11,
 };
 
 // How an operation ended, as far as the console knows it.
