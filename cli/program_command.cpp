@@ -34,15 +34,21 @@ std::string SettingName(int row) {
 }
 
 // The read-back's trace: standard output stays the program's alone, so its lines (debug lines
-// only, and the carriage returns of its commands) go to standard error.
+// only) go to standard error; its raw text (the busy spinner, the carriage return that ends a
+// command, the traffic) only with the traffic shown (-z5 and above).
 class StandardErrorOutput final : public FrontEnd {
  public:
+  explicit StandardErrorOutput(bool showRaw) : showRaw_(showRaw) {}
   void Output(const char* text, bool raw) override {
+    if (raw && !showRaw_) return;
     std::fflush(stdout);
     std::fputs(text, stderr);
     if (!raw) std::fputs("\r\n", stderr);
     std::fflush(stderr);
   }
+
+ private:
+  bool showRaw_;
 };
 
 // The session's front end replaced for the lifetime of a scope.
@@ -150,7 +156,7 @@ void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
   int32_t status;
   OperationStatus result;
   {
-    StandardErrorOutput errorOutput;
+    StandardErrorOutput errorOutput(session.link.debugLevel >= 5);
     const FrontEndFor use(session, &errorOutput);
     ConsoleSession console(session);
     status = VerifyProgramming(session, &readBack);

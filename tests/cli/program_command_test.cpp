@@ -134,8 +134,9 @@ TEST_F(ProgramCommandTest, OptionsWinOverTheFile) {
   }
 }
 
-// Acknowledged, but not taken: exit status 11, the row on standard error, the same standard
-// output as the run without --verify, and in --json each row as sent and as read.
+// Acknowledged, but not taken: exit status 11, the row on a line of its own on standard error,
+// the same standard output as the run without --verify, and in --json each row as sent and as
+// read.
 TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
   const SimAdapterConfig worn{.keepsOld = "P"};
   SimBench plainBench(worn);
@@ -147,7 +148,8 @@ TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
       RunOn(verifiedBench, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
   EXPECT_EQ(verified.status, 11);
   EXPECT_EQ(Listing(verified.out), Listing(plain.out));
-  EXPECT_NE(verified.err.find("TarnwickCL: PIN: sent 9876, reads 1234\n"), std::string::npos)
+  EXPECT_NE(("\n" + verified.err).find("\nTarnwickCL: PIN: sent 9876, reads 1234\n"),
+            std::string::npos)
       << verified.err;
   EXPECT_EQ(verified.err.find("Baudrate: sent"), std::string::npos) << verified.err;
 
@@ -172,7 +174,8 @@ TEST_F(ProgramCommandTest, VerifyWithOptionsAlone) {
   SimBench kept(SimAdapterConfig{.keepsOld = "L"});
   const ClResult run = RunOn(kept, {"-l115200", "--verify", "COM1", "program"});
   EXPECT_EQ(run.status, 11) << run.err;
-  EXPECT_NE(run.err.find("TarnwickCL: Baudrate: sent 115200, reads 19200\n"), std::string::npos)
+  EXPECT_NE(("\n" + run.err).find("\nTarnwickCL: Baudrate: sent 115200, reads 19200\n"),
+            std::string::npos)
       << run.err;
 
   SimBench good;
