@@ -99,6 +99,14 @@ bool ReadEntry(int row, const Json& entry, SettingsFileValue* out, SettingsFileP
   if (HasControlCharacter(value)) {
     return Refuse(problem, Member(row, "value"), Shown(value) + " holds a control character");
   }
+  // A value listed with its control characters made visible stands for a reply that held
+  // them: copying the visible form would program other bytes than the golden adapter holds.
+  const auto reply = entry.find("reply");
+  if (reply != entry.end() && reply->is_string() &&
+      HasControlCharacter(reply->get<std::string>())) {
+    return Refuse(problem, Member(row, "reply"),
+                  Shown(reply->get<std::string>()) + " holds a control character");
+  }
   out->row = row;
   if ((setting.flags & SETTING_KIND_MASK) != KIND_ENUM) {
     const std::string broken = BrokenRule(row, value);

@@ -154,8 +154,9 @@ TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
   EXPECT_EQ(verified.err.find("Baudrate: sent"), std::string::npos) << verified.err;
 
   SimBench jsonBench(worn);
+  // --json after the file: the file's word is no option.
   const ClResult json =
-      RunOn(jsonBench, {"--json", "--settings", GoldenFile(), "--verify", "COM1", "program"});
+      RunOn(jsonBench, {"--settings", GoldenFile(), "--json", "--verify", "COM1", "program"});
   EXPECT_EQ(json.status, 11);
   const Json doc = Json::parse(json.out);
   EXPECT_EQ(doc["result"], Json({{"exitStatus", 11}, {"meaning", "programmed but not verified"}}));
