@@ -37,6 +37,7 @@ TEST_F(ReadBackComparison, EachKindOfRow) {
       {"baud kept", ROW_L, 4, nullptr, "2", "19200", false},
       {"1200 by its sign", ROW_L, 6, nullptr, "*", "1200", true},
       {"a text for a value", ROW_M, 2, nullptr, "ERROR", "ERROR", false},
+      {"a text that starts like a value", ROW_L, 6, nullptr, "*ERR", "*ERR", false},
       {"a digit of no value", ROW_R, 0, nullptr, "3", "3", false},
       {"address in another case", ROW_D, 0, "00126f00ab34", "00126F00AB34", "00126F00AB34", true},
       {"address differs", ROW_D, 0, "00126F00AB34", "00126F00AB35", "00126F00AB35", false},
