@@ -56,6 +56,6 @@ ReadBackRow CompareReadBack(const AdapterSettings& settings, int row, const char
 
 // Reads back every row the last ProgramDevice sent on the session's open port and fills
 // *report. LINK_OK when every row holds what was sent (also when nothing was sent);
-// LINK_FAILED with Outcome::kNotVerified noted otherwise; LINK_ABORTED when the operator
-// aborted; LINK_FAILED when the device has gone.
+// LINK_FAILED with Outcome::kNotVerified noted otherwise (AdapterSession::Status still says
+// kDeviceGone when the device has gone); LINK_ABORTED when the operator aborted.
 int32_t VerifyProgramming(AdapterSession& session, ReadBackReport* report);
