@@ -18,13 +18,16 @@ int32_t ParseOption(AdapterSession& session, const char* word);
 
 // The long options that may stand among the options before the port.
 struct LongOptions {
-  bool json = false;      // --json: one JSON object on standard output, the lines on standard error
-  bool forget = false;    // --forget: forget the characteristics remembered for the port
-  bool verify = false;    // --verify: program reads the settings it sent back
-  bool settings = false;  // --settings FILE: program the settings a status document holds
-  std::string settingsFile;      // its FILE
-  bool settingsInclude = false;  // --settings-include LIST: what identifies a unit, copied too
-  std::string includeList;       // its LIST, as given
+  bool json = false;    // --json: one JSON object on standard output, the lines on standard error
+  bool forget = false;  // --forget: forget the characteristics remembered for the port
+  // --verify: program reads the settings it sent back.
+  bool verify = false;
+  // --settings FILE: program the settings that the status object in FILE holds.
+  bool settings = false;
+  std::string settingsFile;
+  // --settings-include LIST: what identifies a unit ("name", "remote"), copied too.
+  bool settingsInclude = false;
+  std::string includeList;
 };
 
 // The long option at argv[at], if it is one: the number of words it takes (2 for --settings

@@ -68,10 +68,11 @@ class AdapterSession {
   LinkState link;
   AdapterSettings settings;
   MultiPairList multiPair;
-  int32_t lastRole = 1;          // the role digit last read from the adapter (0 master, 1 slave)
-  ProgrammingRecord programmed;  // the rows the last programming sent or left out
-  FrontEnd* frontEnd;            // nullptr: output is discarded
-  OperatorPrompts* prompts;      // nullptr: every prompt cancels
+  // The rows the last programming sent, and those it left out (programming_record.h).
+  ProgrammingRecord programmed;
+  int32_t lastRole = 1;      // the role digit last read from the adapter (0 master, 1 slave)
+  FrontEnd* frontEnd;        // nullptr: output is discarded
+  OperatorPrompts* prompts;  // nullptr: every prompt cancels
   // Where the adapter on this session's device answered last (nullptr: nothing remembered).
   CharacteristicsMemory* memory = nullptr;
 
