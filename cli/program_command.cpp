@@ -2,7 +2,6 @@
 #include "program_command.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
