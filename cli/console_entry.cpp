@@ -22,6 +22,7 @@
 #include "port_list.h"
 #include "port_naming.h"
 #include "ports_report.h"
+#include "program_command.h"
 #include "seralto.h"
 #include "single_adapter_commands.h"
 #include "standard_output_divert.h"
@@ -93,9 +94,11 @@ void NameDevice(const AdapterSession& session, const PortAddress& address) {
 }
 
 // Runs a command word on the open port.
-void Dispatch(const char* command, const char* argument, AdapterSession& session,
-              OperationOutcome* outcome) {
-  if (!RunSingleAdapterCommand(command, session, outcome)) {
+void Dispatch(const char* command, const char* argument, const LongOptions& options,
+              AdapterSession& session, OperationOutcome* outcome, JsonReport* report) {
+  if (IsProgramCommand(command)) {
+    RunProgramCommand(command, session, options.verify, outcome, report);
+  } else if (!RunSingleAdapterCommand(command, session, outcome)) {
     RunPairingCommand(command, argument, session, outcome);
   }
 }
@@ -133,9 +136,17 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   int next = 1;
   if (next >= argc) return PrintUsage();
   LongOptions longOptions;
-  for (; next < argc && argv[next][0] == '-'; ++next) {
-    if (ParseLongOption(argv[next], &longOptions)) continue;
-    if (ParseOption(session, argv[next]) != LINK_OK) return EXIT_STATUS_INVALID_OPTION;
+  while (next < argc && argv[next][0] == '-') {
+    std::string error;
+    const int taken = ParseLongOption(argc, argv, next, &longOptions, &error);
+    if (taken < 0) {
+      ConsoleTell(error);
+      return EXIT_STATUS_INVALID_OPTION;
+    }
+    if (taken == 0 && ParseOption(session, argv[next]) != LINK_OK) {
+      return EXIT_STATUS_INVALID_OPTION;
+    }
+    next += taken > 0 ? taken : 1;
   }
   PortAddress address(0);
   if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
@@ -145,6 +156,10 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
     const std::string target = tarnwick::LinkTarget(path);
     report->SetPort(tarnwick::PortWord(address), path, target.empty() ? path : target);
     if (next < argc) report->SetCommand(argv[next]);
+  }
+  // A settings file is read, and refused, before the port is opened.
+  if (!PrepareProgram(longOptions, next < argc ? argv[next] : nullptr, session)) {
+    return EXIT_STATUS_INVALID_OPTION;
   }
 
   // The search tries where the adapter on this device answered last time first.
@@ -169,7 +184,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   if (known && !ConsoleInterrupted()) {
     NameDevice(session, address);
     session.port = port;
-    Dispatch(command, argument, session, &outcome);
+    Dispatch(command, argument, longOptions, session, &outcome, report);
   }
   PortClose(port);
   session.port = -1;

@@ -13,5 +13,6 @@ int OperationExitStatus(const OperationOutcome& outcome) {
   if (outcome.connectNameRejected) return EXIT_STATUS_CONNECT_NAME;
   if (result == Outcome::kAborted) return EXIT_STATUS_CANCELLED;
   if (result == Outcome::kNoAdapter) return EXIT_STATUS_NO_ADAPTER;
+  if (result == Outcome::kNotVerified) return EXIT_STATUS_NOT_VERIFIED;
   return EXIT_STATUS_ADAPTER_FAILED;
 }

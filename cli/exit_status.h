@@ -3,7 +3,7 @@
 //
 //   0  success (or the port was opened and no command was given)
 //   1  the usage text was printed (no arguments, no or malformed port word, unknown command)
-//   2  an invalid option (its message was printed)
+//   2  an invalid option (its message was printed), or a settings file (--settings) refused
 //   3  the adapter did not take a command (no echo, no "OK", no reply line, escape failed, no
 //      CONNECT/DISCONNECT)
 //   4  no adapter found on the port (the link search and the reset found nothing)
@@ -16,6 +16,9 @@
 //  10  the output was lost: standard output or standard error could not be written (the
 //      reader went away, the disk is full); the command still ran to its end, a prompt
 //      that could not be shown was answered Cancel (console_output.h)
+//  11  program --verify: every command was taken, but a setting read back is not what was
+//      sent, could not be read, or the adapter did not answer the read-back (standard error
+//      names the rows)
 //   Ctrl-C, SIGTERM, SIGHUP or SIGQUIT: the operation is aborted cleanly (port closed,
 //   terminal restored), then the process ends by that signal (a shell sees 130, 143, 129 or
 //   131; console_signals.h).
@@ -23,7 +26,7 @@
 //
 // When several apply, 10 decides (standard error names the status the run would have had);
 // otherwise the first in this order: success, device gone, MultiPair.ini, connect name,
-// cancelled, no adapter, otherwise 3.
+// cancelled, no adapter, not verified, otherwise 3.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,7 @@ enum ExitStatus : int {
   EXIT_STATUS_CONNECT_NAME = 8,
   EXIT_STATUS_CANCELLED = 9,
   EXIT_STATUS_OUTPUT_LOST = 10,
+  EXIT_STATUS_NOT_VERIFIED = 11,
 };
 
 // How an operation ended, as far as the console knows it.

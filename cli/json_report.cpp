@@ -47,6 +47,7 @@ const char* ExitStatusMeaning(int status) {
     case EXIT_STATUS_CONNECT_NAME: return "no adapter name, or the name is not in MultiPair.ini";
     case EXIT_STATUS_CANCELLED: return "cancelled at a prompt";
     case EXIT_STATUS_OUTPUT_LOST: return "the output was lost";
+    case EXIT_STATUS_NOT_VERIFIED: return "programmed but not verified";
     default: return "unknown";
   }
 }
@@ -154,6 +155,21 @@ std::string JsonReport::Document(int exitStatus) const {
     settings[SettingName(s.row)] = std::move(entry);
   }
   document["settings"] = std::move(settings);
+  if (haveReadBack_) {
+    Json rows = Json::object();
+    for (const ReadBackRow& row : readBack_.rows) {
+      // As the listing shows text from the adapter: its control characters visible.
+      rows[SettingName(row.row)] = {{"letter", InitialAdapterSettings()[row.row].letter},
+                                    {"sent", row.sent},
+                                    {"read", row.read ? Json(VisibleText(row.value)) : Json()},
+                                    {"same", row.same}};
+    }
+    document["verify"] = {{"verified", readBack_.Verified()},
+                          {"answered", readBack_.answered},
+                          {"settings", std::move(rows)}};
+  } else {
+    document["verify"] = nullptr;
+  }
   document["result"] = {{"exitStatus", exitStatus}, {"meaning", ExitStatusMeaning(exitStatus)}};
   return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -17,18 +17,27 @@
 //    "firmware":{"version":"...","interface":"v4.22"},
 //    "settings":{"Role":{"letter":"R","value":"Slave","code":"R1"},
 //                "Local Device Name":{"letter":"N","value":"Kitchen"}, ...},
+//    "verify":null,
 //    "result":{"exitStatus":0,"meaning":"success"}}
 //
-//   Members not known in a run (no port word read, no adapter found, nothing read) are null,
-//   and "settings" is then empty. A setting's value is as listed: a control character from
-//   the adapter is shown as \xNN there, and the setting then keeps the adapter's bytes in
-//   "reply". Text that came from the adapter and is no valid UTF-8 has its bad bytes
-//   replaced, so the document always parses.
+//   After program --verify, "verify" holds the read-back: whether every row reads back as
+//   sent, whether the adapter answered at all, and each row programmed as sent and as read:
+//
+//   "verify":{"verified":false,"answered":true,
+//             "settings":{"Baudrate":{"letter":"L","sent":"115200","read":"19200",
+//                                     "same":false}, ...}}
+//
+//   Members not known in a run (no port word read, no adapter found, nothing read, no
+//   read-back) are null, and "settings" is then empty. A setting's value is as listed: a
+//   control character from the adapter is shown as \xNN there, and the setting then keeps the
+//   adapter's bytes in "reply". Text that came from the adapter and is no valid UTF-8 has its
+//   bad bytes replaced, so the document always parses.
 //
 // Index
 //   JsonReport(next)            passes everything on to next
 //   Follow(session)             the session whose replies it reads
 //   SetPort(word, path, device) SetCommand(word)    what the entry knows
+//   SetReadBack(readBack)       what program --verify read back
 //   Document(exitStatus)        the object, one line ending in "\n"
 //   ExitStatusMeaning(status)   the words for an exit status (exit_status.h)
 #pragma once
@@ -38,6 +47,7 @@
 
 #include "adapter_session.h"
 #include "front_end.h"
+#include "read_back.h"
 
 class JsonReport final : public FrontEnd {
  public:
@@ -52,6 +62,11 @@ class JsonReport final : public FrontEnd {
 
   void SetPort(const std::string& word, const std::string& path, const std::string& device);
   void SetCommand(const std::string& word) { command_ = word; }
+  // The read-back of program --verify.
+  void SetReadBack(const ReadBackReport& readBack) {
+    haveReadBack_ = true;
+    readBack_ = readBack;
+  }
   std::string Document(int exitStatus) const;
 
  private:
@@ -76,6 +91,8 @@ class JsonReport final : public FrontEnd {
   bool haveFirmware_ = false;
   std::string version_, interface_;
   std::vector<Setting> settings_;
+  bool haveReadBack_ = false;
+  ReadBackReport readBack_;
 };
 
 const char* ExitStatusMeaning(int status);

@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
@@ -62,22 +64,59 @@ int32_t ParseOption(AdapterSession& session, const char* word) {
   }
 }
 
-bool ParseLongOption(const char* word, LongOptions* options) {
-  if (word == nullptr) return false;
-  if (std::strcmp(word, "--json") == 0) {
-    options->json = true;
-  } else if (std::strcmp(word, "--forget") == 0) {
-    options->forget = true;
-  } else {
-    return false;
+namespace {
+
+// A long option with a value: "--name VALUE" (two words) or "--name=VALUE". The number of words
+// taken; 0 when argv[at] is not this option; -1 when the value word is missing.
+int ValueOption(int argc, char** argv, int at, const char* name, std::string* value) {
+  const std::string_view word = argv[at];
+  if (word == name) {
+    if (at + 1 >= argc || argv[at + 1] == nullptr) return -1;
+    *value = argv[at + 1];
+    return 2;
   }
-  return true;
+  const std::string prefix = std::string(name) + "=";
+  if (word.starts_with(prefix)) {
+    *value = std::string(word.substr(prefix.size()));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ParseLongOption(int argc, char** argv, int at, LongOptions* options, std::string* error) {
+  if (at < 0 || at >= argc || argv[at] == nullptr) return 0;
+  const std::string_view word = argv[at];
+  if (word == "--json") {
+    options->json = true;
+    return 1;
+  }
+  if (word == "--forget") {
+    options->forget = true;
+    return 1;
+  }
+  if (word == "--verify") {
+    options->verify = true;
+    return 1;
+  }
+  int taken = ValueOption(argc, argv, at, "--settings", &options->settingsFile);
+  if (taken > 0) options->settings = true;
+  if (taken == 0) {
+    taken = ValueOption(argc, argv, at, "--settings-include", &options->includeList);
+    if (taken > 0) options->settingsInclude = true;
+  }
+  if (taken < 0) *error = std::string(word) + " needs a value in the next word";
+  return taken;
 }
 
 LongOptions LeadingLongOptions(int argc, char** argv) {
   LongOptions options;
-  for (int i = 1; i < argc && argv[i] != nullptr && argv[i][0] == '-'; ++i) {
-    ParseLongOption(argv[i], &options);
+  std::string error;
+  for (int i = 1; i < argc && argv[i] != nullptr && argv[i][0] == '-';) {
+    const int taken = ParseLongOption(argc, argv, i, &options, &error);
+    if (taken < 0) break;
+    i += taken > 0 ? taken : 1;
   }
   return options;
 }

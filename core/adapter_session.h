@@ -25,6 +25,7 @@
 #include "multipair_store.h"
 #include "operation_status.h"
 #include "operator_prompts.h"
+#include "programming_record.h"
 #include "text_matcher.h"
 
 class CharacteristicsMemory;
@@ -67,6 +68,8 @@ class AdapterSession {
   LinkState link;
   AdapterSettings settings;
   MultiPairList multiPair;
+  // The rows the last programming sent, and those it left out (programming_record.h).
+  ProgrammingRecord programmed;
   int32_t lastRole = 1;      // the role digit last read from the adapter (0 master, 1 slave)
   FrontEnd* frontEnd;        // nullptr: output is discarded
   OperatorPrompts* prompts;  // nullptr: every prompt cancels

@@ -33,6 +33,7 @@ enum class Outcome {
   kStoreCannotWrite,  // MultiPair.ini could not be written
   kStoreInvalidFile,  // MultiPair.ini holds a line that is no record's
   kRejectedInput,     // a value or a name the operator gave was refused
+  kNotVerified,       // every command was taken, but a setting read back is not what was sent
 };
 
 struct OperationStatus {

@@ -54,6 +54,7 @@ int FollowWithPort(AdapterSession& session, int row) {
 
 int32_t ProgramDevice(AdapterSession& session) {
   MonitorTraffic(session);
+  session.programmed = {};
   if (ConnectToAdapter(session) != LINK_OK) {
     // Without a link nothing was programmed: the operation found no adapter to program.
     session.NoteCause(Outcome::kNoAdapter);
@@ -64,7 +65,11 @@ int32_t ProgramDevice(AdapterSession& session) {
   constexpr uint32_t kSend = SETTING_CHOSEN | SETTING_WRITE;
   for (int row = 0; row < kSettingRows; ++row) {
     const AdapterSetting& setting = session.settings[row];
-    if ((setting.flags & kSend) != kSend) continue;
+    if ((setting.flags & kSend) != kSend) {
+      // Chosen, but switched off by the firmware found at the connection: left out.
+      if ((setting.flags & SETTING_CHOSEN) != 0) session.programmed.NoteUnsupported(row);
+      continue;
+    }
     if (setting.values == nullptr || setting.current < 0 || setting.current >= setting.valueCount) {
       // A chosen row always names one of its values; refuse anything else instead of
       // reading outside the list.
@@ -94,6 +99,7 @@ int32_t ProgramDevice(AdapterSession& session) {
       TraceOut(session, "Error sending command to adapter=>", value.code, "", "", LINK_OK, 0);
       return sent;
     }
+    session.programmed.NoteSent(row);
     const int error = FollowWithPort(session, row);
     if (error != 0) return error;
   }

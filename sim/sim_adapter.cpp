@@ -55,6 +55,7 @@ SimAdapterConfig FactorySettings(const SimAdapterConfig& current, const std::str
   factory.firmware = current.firmware;
   factory.address = current.address;
   factory.disconnectDelayMs = current.disconnectDelayMs;
+  factory.keepsOld = current.keepsOld;
   factory.name = factoryName;
   return factory;
 }
@@ -381,6 +382,8 @@ void SimAdapter::Execute(const std::string& command) {
     return;
   }
   SendOk();
+  // A failing adapter acknowledges the setting all the same, and keeps what it held.
+  if (settings_.keepsOld.find(letter) != std::string::npos) return;
   AdoptAfterOk(next);
 }
 

@@ -13,7 +13,8 @@
 //   and PIN as text. "ATI?" -> "\r\n" + kSimVersionPrefix (13 characters) + version + "\r\n"
 //   "OK\r\n". A setting command (R0/1, C0/1, E0/1, H0/1, K0/1, L<code>, M0/1/2, O0/1, Q0/1,
 //   X0/1, "D=" 12 hex digits, "N=" 1..16 characters, "P=" 1..16 characters) -> "OK\r\n"; a new
-//   baud rate, parity or stop-bit count takes effect once the OK has left the wire. "ATZ0" ->
+//   baud rate, parity or stop-bit count takes effect once the OK has left the wire; a setting
+//   whose letter is in keepsOld is acknowledged the same way but not taken. "ATZ0" ->
 //   "OK\r\n", then factory settings (FactorySettings below; the address and the firmware stay).
 //   "ATA" -> "OK\r\n", then, when the remote address names another adapter of the world that
 //   is a slave and in range, after SimTiming::connectDelayMs "\r\nCONNECT " + address "\r\n"
@@ -98,12 +99,17 @@ struct SimAdapterConfig {
   // time from a bare ATH that drops a link to the adapter's own "DISCONNECT" report; -1 takes
   // the world's SimTiming::disconnectDelayMs.
   int64_t disconnectDelayMs = -1;
+  // Not a setting either: the letters (upper case, of R C D E H K L M N O P Q X) of the setting
+  // commands this adapter acknowledges with "OK" but does not take, keeping its old value (a
+  // worn-out memory). ATZ0 keeps it.
+  std::string keepsOld{};
 
   LineSettings Line() const { return LineSettings{baud, parity, 8, stopBits}; }
 };
 
 // The settings after ATZ0: the defaults above with the adapter's own address, firmware, report
-// delay and name given at creation (factoryName), PIN "1234", remote address zero.
+// delay, kept-old letters and name given at creation (factoryName), PIN "1234", remote address
+// zero.
 SimAdapterConfig FactorySettings(const SimAdapterConfig& current, const std::string& factoryName);
 
 class SimAdapter;

@@ -30,7 +30,9 @@ const char kSimAdapterKeys[] =
     "  remote=12 hex digits   autoconnect=enabled|disabled   "
     "discovery=discoverable|non-discoverable\n"
     "  escape=enabled|disabled   flowcontrol=enabled|disabled   echo=on|off   resultcodes=on|off\n"
-    "  disconnectdelay=0..600000 ms from ATH to the DISCONNECT report   (default 100)\n";
+    "  disconnectdelay=0..600000 ms from ATH to the DISCONNECT report   (default 100)\n"
+    "  keepold=LETTERS   settings (R C D E H K L M N O P Q X) acknowledged but kept unchanged,\n"
+    "                    as a failing adapter does (keepold=L keeps its baud rate)\n";
 
 namespace {
 
@@ -113,6 +115,17 @@ bool ApplyPair(std::string_view key, std::string_view value, SimAdapterConfig* c
   if (k == "name" || k == "pin") {
     if (value.empty() || value.size() > 16 || !Printable(value)) return false;
     (k == "name" ? c->name : c->pin) = std::string(value);
+    return true;
+  }
+  if (k == "keepold") {  // the setting letters acknowledged but not taken
+    if (value.empty() || value.size() > 13) return false;
+    std::string letters;
+    for (char given : value) {
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(given)));
+      if (std::string_view("RCDEHKLMNOPQX").find(letter) == std::string_view::npos) return false;
+      letters.push_back(letter);
+    }
+    c->keepsOld = letters;
     return true;
   }
   if (k == "disconnectdelay") {  // milliseconds from ATH to the adapter's "DISCONNECT"

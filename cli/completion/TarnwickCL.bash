@@ -2,8 +2,9 @@
 # bash completion for TarnwickCL                                   -*- shell-script -*-
 #
 # TarnwickCL [options] PORT [command [argument]]: options are single words with the value
-# glued to the letter (-l38400), PORT is COMn or a device path, the argument of connect is a
-# slave name from MultiPair.ini.
+# glued to the letter (-l38400), except --settings FILE and --settings-include LIST, whose value
+# is the next word; PORT is COMn or a device path, the argument of connect is a slave name from
+# MultiPair.ini.
 
 # The documents folder that holds MultiPair.ini, found the way TarnwickCL finds it.
 _TarnwickCL_documents()
@@ -71,11 +72,20 @@ _TarnwickCL()
     COMPREPLY=()
 
     # Where the word being completed stands: among the options, the port, the command or the
-    # argument. Options end at the first word that does not begin with "-".
+    # argument, or as the value of --settings or --settings-include. Options end at the first
+    # word that does not begin with "-" and is no such value.
     local i position=port command=
     for ((i = 1; i < cword; i++)); do
         case $position in
-            port) [[ ${words[i]} == -* ]] || position=command ;;
+            port)
+                case ${words[i]} in
+                    --settings) position=settings-file ;;
+                    --settings-include) position=settings-include ;;
+                    -*) ;;
+                    *) position=command ;;
+                esac
+                ;;
+            settings-file | settings-include) position=port ;;
             command)
                 command=${words[i],,}
                 position=argument
@@ -90,7 +100,8 @@ _TarnwickCL()
             value=${value,,}
             case $cur in
                 --*)
-                    COMPREPLY=($(compgen -W '--json --forget' -- "$cur"))
+                    COMPREPLY=($(compgen -W '--json --forget --settings --settings-include
+                        --verify' -- "$cur"))
                     ((cword == 1)) && COMPREPLY+=($(compgen -W '--help --version --ports' -- "$cur"))
                     ;;
                 -l*) COMPREPLY=($(compgen -P -l -W '19200 9600 38400 57600 115200 4800 1200 2400 230400' -- "${cur#-l}")) ;;
@@ -116,6 +127,13 @@ _TarnwickCL()
                     COMPREPLY=($(compgen -W "$(_TarnwickCL_com_ports | sort -u)" -- "${cur^^}"))
                     ;;
             esac
+            ;;
+        settings-file)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            ;;
+        settings-include)
+            COMPREPLY=($(compgen -W 'name remote name,remote' -- "$cur"))
             ;;
         command)
             COMPREPLY=($(compgen -W 'status program reset pair multipair connect disconnect' -- "${cur,,}"))

@@ -38,7 +38,7 @@ _TarnwickSim_pairs()
     else
         COMPREPLY=($(compgen -P "$done" -S = -W 'firmware baud parity stopbits role address name
             pin remote autoconnect discovery escape flowcontrol echo resultcodes
-            disconnectdelay' -- "$pair"))
+            disconnectdelay keepold' -- "$pair"))
     fi
 }
 

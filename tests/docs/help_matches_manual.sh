@@ -79,7 +79,7 @@ compare "TarnwickCL option letters" \
   "$(sed -n 's/^    -\([a-z]\)x  - .*/-\1/p' <<<"$cl_help")" \
   "$(section "$cl_page" OPTIONS | headings | first_words | grep -x -- '-[a-z][a-z]*' | cut -c1-2)"
 compare "TarnwickCL long options" \
-  "$(sed -n 's/^  TarnwickCL \(--[a-z]*\) .*/\1/p; s/^  \(--[a-z]*\)  .*/\1/p' <<<"$cl_help")" \
+  "$(sed -n 's/^  TarnwickCL \(--[a-z]*\) .*/\1/p; s/^  \(--[a-z][a-z-]*\)\( [A-Z]*\)\{0,1\}  .*/\1/p' <<<"$cl_help")" \
   "$(section "$cl_page" OPTIONS | headings | first_words | grep -- '^--')"
 compare "TarnwickCL commands" \
   "$(sed -n '/^Command =/,/^$/s/^    \([a-z]*\) - .*/\1/p' <<<"$cl_help")" \

@@ -144,6 +144,26 @@ TEST(SimCommands, SettingCommandsAreCheckedAndTaken) {
   EXPECT_EQ(port.Exchange("ATN?\r"), "ATN?\r" + Reply("Slave01"));
 }
 
+// The worn-out adapter: a setting whose letter it keeps is acknowledged like any other, and
+// its query still reports the old value; the other settings are taken, and ATZ0 leaves the
+// failure in place.
+TEST(SimCommands, KeptSettingsAreAcknowledgedButNotTaken) {
+  SimBench bench({.name = "Old", .pin = "1234", .keepsOld = "NL"});
+  TestPort port;
+  EXPECT_EQ(port.Exchange("ATN=New\r"), "ATN=New\rOK\r\n");
+  EXPECT_EQ(port.Exchange("ATL5\r"), "ATL5\rOK\r\n");
+  EXPECT_EQ(port.Exchange("ATP=4321\r"), "ATP=4321\rOK\r\n");
+  EXPECT_EQ(port.Exchange("ATN?\r"), "ATN?\r" + Reply("Old"));
+  EXPECT_EQ(port.Exchange("ATL?\r"), "ATL?\r" + Reply("2"));  // still 19200, and talking there
+  EXPECT_EQ(port.Exchange("ATP?\r"), "ATP?\r" + Reply("4321"));
+  EXPECT_EQ(port.Exchange("ATN=\r"), "ATN=\r" + kError);  // a bad value is still refused
+
+  port.Exchange("ATZ0\r", 500);
+  EXPECT_EQ(bench.Adapter().Settings().keepsOld, "NL");
+  EXPECT_EQ(port.Exchange("ATN=New\r"), "ATN=New\rOK\r\n");
+  EXPECT_EQ(bench.Adapter().Settings().name, bench.Adapter().FactoryName());
+}
+
 // A line longer than the adapter takes, and a line with garbled bytes in it, end in ERROR
 // rather than in a command made of what was left.
 TEST(SimCommands, OverlongAndBrokenLinesGiveError) {

@@ -133,5 +133,18 @@ TEST(SimOptions, DisconnectDelay) {
   }
 }
 
+TEST(SimOptions, KeptSettings) {
+  SimAdapterConfig c;
+  std::string error;
+  ASSERT_TRUE(ParseAdapterOption("name=Worn,keepold=lP", &c, &error)) << error;
+  EXPECT_EQ(c.keepsOld, "LP");
+  EXPECT_EQ(SimAdapterConfig{}.keepsOld, "");
+  for (const char* bad : {"keepold=", "keepold=I", "keepold=LB", "keepold=A", "keepold=L5"}) {
+    SCOPED_TRACE(bad);
+    SimAdapterConfig unused;
+    EXPECT_FALSE(ParseAdapterOption(bad, &unused, &error));
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::test

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+// TarnwickCL program with --settings, --settings-include and --verify, run in-process against
+// simulated adapters on the virtual clock: a golden adapter's status copied to another one,
+// an adapter that keeps an old value, rows the firmware does not take, and the refusals made
+// before the port is opened.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "console_entry.h"
+#include "console_run.h"
+#include "sandbox.h"
+#include "sim_bench.h"
+
+namespace tarnwick::test {
+namespace {
+
+using Json = nlohmann::json;
+
+struct ClResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// TarnwickCL with words after the program name, on the bench's COM1.
+ClResult RunOn(SimBench& bench, std::vector<std::string> words) {
+  (void)bench;  // the bench serves COM1 for as long as it lives
+  words.insert(words.begin(), "TarnwickCL");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ClResult run;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  run.status = RunConsole(static_cast<int>(words.size()), argv.data());
+  run.err = testing::internal::GetCapturedStderr();
+  run.out = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+const SimAdapterConfig kGolden{.baud = 38400,
+                               .parity = 2,
+                               .stopBits = 2,
+                               .role = SimRole::kMaster,
+                               .address = "00126F00AA01",
+                               .name = "Golden",
+                               .pin = "9876",
+                               .autoConnect = true,
+                               .discoverable = false,
+                               .escapeEnabled = false,
+                               .flowControl = true,
+                               .remoteAddress = "00126F00BB01"};
+
+class ProgramCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sandbox_.Ok());
+    SimBench golden(kGolden);
+    const ClResult status = RunOn(golden, {"--json", "COM1", "status"});
+    ASSERT_EQ(status.status, 0) << status.err;
+    std::ofstream(goldenFile_) << status.out;
+  }
+  const std::string& GoldenFile() const { return goldenFile_; }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = sandbox_.Root() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+ private:
+  ScopedSandbox sandbox_{"program"};
+  std::string goldenFile_ = sandbox_.Root() + "/golden.json";
+};
+
+TEST_F(ProgramCommandTest, AGoldenCopyLeavesTheSameSettings) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* name;    // the copy's name afterwards
+    const char* remote;  // and remote address
+  };
+  const Case cases[] = {
+      {{}, "SimAdapter1", "000000000000"},
+      {{"--settings-include", "name,remote"}, "Golden", "00126F00BB01"},
+      {{"--settings-include=name"}, "Golden", "000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimBench copy(SimAdapterConfig{.baud = 9600});
+    std::vector<std::string> words = {"--settings", GoldenFile(), "--verify"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    words.insert(words.end(), {"COM1", "program"});
+    const ClResult run = RunOn(copy, words);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // Standard output is the program's trace and its result line, nothing after it.
+    EXPECT_TRUE(run.out.ends_with("Sending: X0\r\n\rDevice Programmed\n")) << run.out;
+    EXPECT_EQ(run.out.find("Baudrate: "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("TarnwickCL: verified: "), std::string::npos) << run.err;
+
+    const SimAdapterConfig& s = copy.Adapter().Settings();
+    EXPECT_EQ(s.baud, 38400);
+    EXPECT_EQ(s.parity, 2);
+    EXPECT_EQ(s.stopBits, 2);
+    EXPECT_EQ(s.role, SimRole::kMaster);
+    EXPECT_EQ(s.pin, "9876");
+    EXPECT_TRUE(s.autoConnect);
+    EXPECT_FALSE(s.discoverable);
+    EXPECT_FALSE(s.escapeEnabled);
+    EXPECT_TRUE(s.flowControl);
+    EXPECT_TRUE(s.echo);         // never copied
+    EXPECT_TRUE(s.resultCodes);  // never copied
+    EXPECT_EQ(s.address, "5A1A00000001");
+    EXPECT_EQ(s.name, c.name);
+    EXPECT_EQ(s.remoteAddress, c.remote);
+  }
+}
+
+// An option wins over the file wherever it stands among the options.
+TEST_F(ProgramCommandTest, OptionsWinOverTheFile) {
+  for (const bool optionFirst : {true, false}) {
+    SCOPED_TRACE(optionFirst);
+    SimBench copy;
+    std::vector<std::string> words = {"--settings", GoldenFile()};
+    words.insert(optionFirst ? words.begin() : words.end(), "-l9600");
+    words.insert(words.end(), {"COM1", "program"});
+    const ClResult run = RunOn(copy, words);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Sending: L1\r\n"), std::string::npos) << run.out;
+    EXPECT_EQ(copy.Adapter().Settings().baud, 9600);
+    EXPECT_EQ(copy.Adapter().Settings().pin, "9876");
+  }
+}
+
+// Acknowledged, but not taken: exit status 11, the row on a line of its own on standard error,
+// the same standard output as the run without --verify, and in --json each row as sent and as
+// read.
+TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
+  const SimAdapterConfig worn{.keepsOld = "P"};
+  SimBench plainBench(worn);
+  const ClResult plain = RunOn(plainBench, {"--settings", GoldenFile(), "COM1", "program"});
+  EXPECT_EQ(plain.status, 0);
+
+  SimBench verifiedBench(worn);
+  const ClResult verified =
+      RunOn(verifiedBench, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
+  EXPECT_EQ(verified.status, 11);
+  EXPECT_EQ(Listing(verified.out), Listing(plain.out));
+  EXPECT_NE(("\n" + verified.err).find("\nTarnwickCL: PIN: sent 9876, reads 1234\n"),
+            std::string::npos)
+      << verified.err;
+  EXPECT_EQ(verified.err.find("Baudrate: sent"), std::string::npos) << verified.err;
+
+  SimBench jsonBench(worn);
+  // --json after the file: the file's word is no option.
+  const ClResult json =
+      RunOn(jsonBench, {"--settings", GoldenFile(), "--json", "--verify", "COM1", "program"});
+  EXPECT_EQ(json.status, 11);
+  const Json doc = Json::parse(json.out);
+  EXPECT_EQ(doc["result"], Json({{"exitStatus", 11}, {"meaning", "programmed but not verified"}}));
+  EXPECT_EQ(doc["verify"]["verified"], false);
+  EXPECT_EQ(doc["verify"]["answered"], true);
+  EXPECT_EQ(doc["verify"]["settings"]["PIN"],
+            Json({{"letter", "P"}, {"sent", "9876"}, {"read", "1234"}, {"same", false}}));
+  EXPECT_EQ(doc["verify"]["settings"]["Baudrate"],
+            Json({{"letter", "L"}, {"sent", "38400"}, {"read", "38400"}, {"same", true}}));
+  EXPECT_EQ(doc["verify"]["settings"].size(), 9u);
+}
+
+// --verify without a file reads back what the options chose; a kept baud rate is found
+// where the adapter stayed.
+TEST_F(ProgramCommandTest, VerifyWithOptionsAlone) {
+  SimBench kept(SimAdapterConfig{.keepsOld = "L"});
+  const ClResult run = RunOn(kept, {"-l115200", "--verify", "COM1", "program"});
+  EXPECT_EQ(run.status, 11) << run.err;
+  EXPECT_NE(("\n" + run.err).find("\nTarnwickCL: Baudrate: sent 115200, reads 19200\n"),
+            std::string::npos)
+      << run.err;
+
+  SimBench good;
+  const ClResult json = RunOn(good, {"--json", "-p4321", "--verify", "COM1", "program"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(Json::parse(json.out)["verify"]["verified"], true);
+  EXPECT_NE(json.err.find("TarnwickCL: verified: 1 setting reads back as sent\n"),
+            std::string::npos)
+      << json.err;
+
+  SimBench plain;
+  const ClResult without = RunOn(plain, {"--json", "-p4321", "COM1", "program"});
+  EXPECT_TRUE(Json::parse(without.out)["verify"].is_null());
+}
+
+// Rows the adapter's firmware does not take are named and left out, not sent, and the copy
+// of the other rows is verified.
+TEST_F(ProgramCommandTest, RowsTheFirmwareDoesNotTake) {
+  SimBench old(SimAdapterConfig{.firmware = "SPP_03"});
+  const ClResult run = RunOn(old, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* name : {"Flow control", "Escape Mode"}) {
+    EXPECT_NE(run.err.find(std::string("TarnwickCL: ") + name +
+                           ": not sent, the adapter's firmware (SPP_03) does not take it\n"),
+              std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(run.err.find("Stopbits: not sent"), std::string::npos) << run.err;
+  for (const std::string& command : old.Adapter().Commands()) {
+    EXPECT_NE(command, "ATC1");
+    EXPECT_NE(command, "ATX0");
+  }
+  EXPECT_EQ(old.Adapter().Settings().stopBits, 2);
+}
+
+// Refused before the port is opened: nothing reaches the adapter, and standard error names
+// the file, the member and the reason.
+TEST_F(ProgramCommandTest, RefusalsBeforeThePortIsOpened) {
+  const std::string badBaud =
+      Write("bad-baud.json", R"({"settings":{"Baudrate":{"value":"23040"}}})");
+  const std::string notJson = Write("not.json", "Baudrate: 115200\n");
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--settings", badBaud, "COM1", "program"},
+       2,
+       "TarnwickCL: " + badBaud +
+           R"(: .settings["Baudrate"].value: "23040" is not one of 19200, 9600)"},
+      {{"--settings=" + notJson, "COM1", "program"},
+       2,
+       "TarnwickCL: " + notJson + ": is not JSON (error at byte 1)\n"},
+      {{"--verify", "COM1", "status"},
+       2,
+       "TarnwickCL: --verify, --settings and --settings-include go with the program command\n"},
+      {{"--settings", GoldenFile(), "COM1"}, 2, "go with the program command"},
+      {{"--settings-include", "name", "COM1", "program"},
+       2,
+       "TarnwickCL: --settings-include goes with --settings FILE\n"},
+      {{"--settings", GoldenFile(), "--settings-include", "pin", "COM1", "program"},
+       2,
+       R"(TarnwickCL: --settings-include takes name and remote, not "pin")"},
+      {{"-l9600", "--settings"}, 2, "TarnwickCL: --settings needs a value in the next word\n"},
+      {{"--json", "--settings", badBaud, "COM1", "program"}, 2, "is not one of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front() + " " + c.words.back());
+    SimBench bench;
+    const ClResult run = RunOn(bench, c.words);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_EQ(bench.Adapter().ReceivedBytes(), 0);
+    EXPECT_EQ(run.out.find("Connecting to device"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::test

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// The read-back after programming: one row's comparison, and the rows programmed read back
+// from an adapter that holds them, keeps an old value, has gone silent or has gone.
+#include "read_back.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "adapter_session.h"
+#include "adapter_settings.h"
+#include "core_fixture.h"
+#include "programming.h"
+#include "status_codes.h"
+
+namespace tarnwick::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+using ReadBackComparison = CoreRecordsTest;
+
+TEST_F(ReadBackComparison, EachKindOfRow) {
+  struct Case {
+    const char* name;
+    int row;
+    int index;          // enumerated rows
+    const char* text;   // rows D, N and P
+    const char* reply;  // nullptr: not read
+    const char* value;
+    bool same;
+  };
+  const Case cases[] = {
+      {"baud as sent", ROW_L, 4, nullptr, "5", "115200", true},
+      {"baud kept", ROW_L, 4, nullptr, "2", "19200", false},
+      {"1200 by its sign", ROW_L, 6, nullptr, "*", "1200", true},
+      {"a text for a value", ROW_M, 2, nullptr, "ERROR", "ERROR", false},
+      {"a text that starts like a value", ROW_L, 6, nullptr, "*ERR", "*ERR", false},
+      {"a digit of no value", ROW_R, 0, nullptr, "3", "3", false},
+      {"address in another case", ROW_D, 0, "00126f00ab34", "00126F00AB34", "00126F00AB34", true},
+      {"address differs", ROW_D, 0, "00126F00AB34", "00126F00AB35", "00126F00AB35", false},
+      {"address cut short", ROW_D, 0, "00126F00AB34", "00126F00AB3", "00126F00AB3", false},
+      {"name as sent", ROW_N, 0, "Kitchen", "Kitchen", "Kitchen", true},
+      {"name in another case", ROW_N, 0, "Kitchen", "kitchen", "kitchen", false},
+      {"PIN not read", ROW_P, 0, "4321", nullptr, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.settings.Reset();
+    if (c.text != nullptr) {
+      ChooseSettingText(session.settings, c.row, c.text);
+    } else {
+      ChooseSettingValue(session.settings, c.row, c.index);
+    }
+    const ReadBackRow row = CompareReadBack(session.settings, c.row, c.reply);
+    EXPECT_EQ(row.row, c.row);
+    EXPECT_EQ(row.sent, c.text != nullptr ? std::string(c.text)
+                                          : session.settings[c.row].values[c.index].label);
+    EXPECT_EQ(row.read, c.reply != nullptr);
+    EXPECT_EQ(row.value, c.value);
+    EXPECT_EQ(row.same, c.same);
+  }
+}
+
+// The query lines an adapter received from its n-th line on.
+std::vector<std::string> CommandsFrom(CoreFixture& f, std::size_t n) {
+  const std::vector<std::string> all = f.Commands();
+  return n < all.size() ? std::vector<std::string>(all.begin() + static_cast<long>(n), all.end())
+                        : std::vector<std::string>{};
+}
+
+TEST(VerifyProgramming, AnAdapterThatHoldsWhatWasSent) {
+  CoreFixture f(SimAdapterConfig{.baud = 9600});
+  ChooseSettingValue(f.session.settings, ROW_L, 4);
+  ChooseSettingText(f.session.settings, ROW_N, "Slave01");
+  ChooseSettingText(f.session.settings, ROW_P, "4321");
+  ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+  const std::size_t programmed = f.Commands().size();
+  f.output.Clear();
+
+  ReadBackReport report;
+  EXPECT_EQ(VerifyProgramming(f.session, &report), LINK_OK);
+  EXPECT_TRUE(report.Verified());
+  EXPECT_TRUE(f.session.Status(LINK_OK).Ok());
+  // Found at once where the programming left it, then each row asked for once.
+  EXPECT_THAT(CommandsFrom(f, programmed), ElementsAre("AT", "ATL?", "ATN?", "ATP?"));
+  ASSERT_EQ(report.rows.size(), 3u);
+  EXPECT_EQ(report.rows[0].value, "115200");
+  EXPECT_EQ(report.rows[1].value, "Slave01");
+  // Nothing a person reads: the listing of the status query is not repeated.
+  EXPECT_TRUE(f.output.Lines().empty());
+}
+
+// Each row was acknowledged; the adapter kept the value of one. A kept baud rate leaves the
+// adapter where it was: the read-back finds it there by the search.
+TEST(VerifyProgramming, AnAdapterThatKeepsAnOldValue) {
+  struct Case {
+    const char* keeps;
+    int row;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"L", ROW_L, "19200"},
+      {"N", ROW_N, "Worn"},
+      {"X", ROW_X, "Enabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keeps);
+    CoreFixture f(SimAdapterConfig{.name = "Worn", .keepsOld = c.keeps});
+    ChooseSettingValue(f.session.settings, ROW_L, 4);  // the last row that moves the port
+    ChooseSettingText(f.session.settings, ROW_N, "Slave01");
+    ChooseSettingValue(f.session.settings, ROW_X, 0);
+    if (c.row == ROW_L) {
+      ClearSettingChosen(f.session.settings, ROW_N);  // no command after the kept baud rate
+      ClearSettingChosen(f.session.settings, ROW_X);
+    }
+    ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+
+    ReadBackReport report;
+    const int32_t status = VerifyProgramming(f.session, &report);
+    EXPECT_EQ(status, LINK_FAILED);
+    EXPECT_EQ(f.session.Status(status).outcome, Outcome::kNotVerified);
+    EXPECT_FALSE(report.Verified());
+    EXPECT_TRUE(report.answered);
+    for (const ReadBackRow& row : report.rows) {
+      EXPECT_EQ(row.same, row.row != c.row) << row.row;
+      if (row.row == c.row) {
+        EXPECT_EQ(row.value, c.value);
+      }
+    }
+  }
+}
+
+TEST(VerifyProgramming, NothingProgrammedIsNothingToReadBack) {
+  CoreFixture f(SimAdapterConfig{});
+  ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+  const std::size_t programmed = f.Commands().size();
+  ReadBackReport report;
+  EXPECT_EQ(VerifyProgramming(f.session, &report), LINK_OK);
+  EXPECT_TRUE(report.Verified());
+  EXPECT_TRUE(report.rows.empty());
+  EXPECT_EQ(f.Commands().size(), programmed);
+}
+
+// Rows C, K, M and X on the oldest firmware are left out of the programming, noted as such,
+// and so not read back either.
+TEST(VerifyProgramming, RowsTheFirmwareDoesNotTakeAreNeitherSentNorRead) {
+  CoreFixture f(SimAdapterConfig{.firmware = "SPP_02"});
+  ChooseSettingValue(f.session.settings, ROW_C, 1);
+  ChooseSettingValue(f.session.settings, ROW_K, 1);
+  ChooseSettingValue(f.session.settings, ROW_L, 1);
+  ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+  EXPECT_TRUE(f.session.programmed.Unsupported(ROW_C));
+  EXPECT_TRUE(f.session.programmed.Unsupported(ROW_K));
+  EXPECT_FALSE(f.session.programmed.Unsupported(ROW_L));
+  EXPECT_TRUE(f.session.programmed.Sent(ROW_L));
+  EXPECT_FALSE(f.session.programmed.Sent(ROW_C));
+
+  ReadBackReport report;
+  EXPECT_EQ(VerifyProgramming(f.session, &report), LINK_OK);
+  ASSERT_EQ(report.rows.size(), 1u);
+  EXPECT_EQ(report.rows[0].row, ROW_L);
+}
+
+// After the last command the adapter answers nowhere: not verified, nothing read. A device
+// that has gone is that, not a read-back that failed.
+TEST(VerifyProgramming, NoAnswerAfterProgramming) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "device gone" : "silent");
+    CoreFixture f(SimAdapterConfig{});
+    ChooseSettingText(f.session.settings, ROW_P, "4321");
+    ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+    if (gone) {
+      f.world.HangUp();
+    } else {
+      f.world.Unplug();
+    }
+    ReadBackReport report;
+    const int32_t status = VerifyProgramming(f.session, &report);
+    EXPECT_EQ(status, LINK_FAILED);
+    if (gone) {
+      EXPECT_EQ(f.session.Status(status).outcome, Outcome::kDeviceGone);
+      continue;
+    }
+    EXPECT_EQ(f.session.Status(status).outcome, Outcome::kNotVerified);
+    EXPECT_FALSE(report.answered);
+    ASSERT_EQ(report.rows.size(), 1u);
+    EXPECT_FALSE(report.rows[0].read);
+    EXPECT_EQ(report.rows[0].sent, "4321");
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::test

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// A golden adapter's settings copied to a bench of adapters by examples/golden-bench.sh, the
+// built programs on pseudo-terminals in real time: four simulated adapters programmed and
+// verified at once, one of them keeping an old value. And the settings files TarnwickCL
+// refuses before it opens the port.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "sandbox.h"
+
+namespace tarnwick::test {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The folder of the built programs, for PATH (the script runs in another folder).
+std::string BinFolder() {
+  return std::filesystem::absolute(ProgramPath("TarnwickCL")).parent_path().string();
+}
+
+TEST(GoldenBench, FourAdaptersProgrammedAndVerifiedAtOnce) {
+  Sandbox sandbox("golden-bench");
+  ASSERT_TRUE(sandbox.Ok());
+  ChildOptions options;
+  options.environment = sandbox.Environment();
+  options.timeoutSeconds = 240;
+
+  // COM1 holds the golden adapter, COM2 to COM5 the bench; the one on COM4 acknowledges its
+  // PIN but keeps the old one.
+  const std::vector<std::string> adapters = {
+      "name=Golden,pin=9876,role=master,escape=disabled,discovery=non-discoverable", "baud=9600",
+      "stopbits=two", "keepold=P", "name=Spare"};
+  std::vector<std::unique_ptr<ChildProcess>> simulators;
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    const std::string com = "COM" + std::to_string(i + 1);
+    simulators.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{ProgramPath("TarnwickSim"), "--adapter", adapters[i], com},
+        options));
+    ASSERT_TRUE(simulators.back()->Started());
+    ASSERT_TRUE(simulators.back()->WaitFor("serving " + com, 20)) << simulators.back()->Output();
+  }
+
+  options.environment["PATH"] = BinFolder() + ":" + std::string(std::getenv("PATH"));
+  options.environment["OUT"] = sandbox.Root() + "/bench.jsonl";
+  options.environment["JOBS"] = "4";
+  const std::string script = std::string(TARNWICK_EXAMPLES_DIR) + "/golden-bench.sh";
+  const ChildResult r =
+      RunChild({"/bin/sh", "-c", "cd \"$0\" && exec bash \"$1\" COM1 COM2 COM3 COM4 COM5",
+                sandbox.Root(), script},
+               options);
+  ASSERT_FALSE(r.timedOut) << r.output;
+  EXPECT_EQ(r.exitStatus, 1) << r.output;  // not every adapter was verified
+  const std::string& summary = r.standardOutput;
+  EXPECT_NE(summary.find("The settings of COM1 are in golden.json.\n"), std::string::npos)
+      << r.output;
+  for (const char* port : {"COM2", "COM3", "COM5"}) {
+    EXPECT_NE(summary.find(std::string("\n") + port + ": verified\n"), std::string::npos)
+        << r.output;
+  }
+  EXPECT_NE(summary.find("\nCOM4: exit 11, programmed but not verified: PIN: sent 9876, reads "
+                         "1234\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(summary.ends_with("\n3 of 4 verified; one JSON object per port in " + sandbox.Root() +
+                                "/bench.jsonl\n"))
+      << r.output;
+
+  // One object per port, each naming its port and its read-back.
+  std::istringstream lines(ReadText(sandbox.Root() + "/bench.jsonl"));
+  std::string line;
+  std::vector<std::string> words;
+  while (std::getline(lines, line)) {
+    const Json doc = Json::parse(line);
+    words.push_back(doc["port"]["word"]);
+    EXPECT_EQ(doc["verify"]["verified"], doc["port"]["word"] != "COM4");
+    EXPECT_EQ(doc["verify"]["settings"]["Baudrate"]["read"], "19200");
+    EXPECT_EQ(doc["verify"]["settings"]["Stopbits"]["read"], "One");
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"COM2", "COM3", "COM4", "COM5"}));
+  // The copies keep their own names: nothing identifying was copied.
+  const Json golden = Json::parse(ReadText(sandbox.Root() + "/golden.json"));
+  EXPECT_EQ(golden["settings"]["Local Device Name"]["value"], "Golden");
+
+  for (auto& simulator : simulators) kill(simulator->Pid(), SIGINT);
+  for (auto& simulator : simulators) EXPECT_EQ(simulator->Finish(20).exitStatus, 0);
+}
+
+// Each file is refused with exit status 2 before the port is opened: the port here cannot be
+// opened at all, so a run that got as far as opening it would end with 5.
+TEST(HostileSettingsFiles, RefusedBeforeThePortIsOpened) {
+  Sandbox sandbox("hostile-settings");
+  ASSERT_TRUE(sandbox.Ok());
+  const std::string root = sandbox.Root();
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(root + "/" + name, std::ios::binary) << text;
+    return root + "/" + name;
+  };
+  const std::string fifo = root + "/fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = write("huge.json", R"({"settings":{"PIN":{"value":")");
+  ASSERT_EQ(truncate(huge.c_str(), 100L * 1024 * 1024), 0);  // 100 MB, sparse
+
+  struct Case {
+    std::string file;
+    std::vector<std::string> extra;
+    std::string error;  // after "TarnwickCL: FILE: "
+  };
+  const Case cases[] = {
+      {write("text.json", "Baudrate=115200\n"), {}, "is not JSON (error at byte 1)"},
+      {write("list.json", "[]"), {}, "is not a settings document"},
+      {write("baud.json", R"({"settings":{"Baudrate":{"value":"23040"}}})"),
+       {},
+       R"(.settings["Baudrate"].value: "23040" is not one of)"},
+      {write("name.json", R"({"settings":{"Local Device Name":{"value":"A name much too long"}}})"),
+       {"--settings-include", "name"},
+       R"(.settings["Local Device Name"].value: "A name much too long" is not a name of 1 to 16)"},
+      {write("pin.json", R"({"settings":{"PIN":{"value":"12\r\nATZ0"}}})"),
+       {},
+       R"(.settings["PIN"].value: "12\x0D\x0AATZ0" holds a control character)"},
+      {huge, {}, "is larger than 65536 bytes"},
+      {fifo, {}, "cannot be read: not a regular file"},
+      {root, {}, "cannot be read: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> argv = {ProgramPath("TarnwickCL"), "--settings", c.file};
+    argv.insert(argv.end(), c.extra.begin(), c.extra.end());
+    argv.insert(argv.end(), {"/nonexistent/ttyX0", "program"});
+    ChildOptions options;
+    options.environment = sandbox.Environment();
+    options.timeoutSeconds = 20;
+    const ChildResult r = RunChild(argv, options);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_NE(r.standardError.find("TarnwickCL: " + c.file + ": " + c.error), std::string::npos)
+        << r.standardError;
+    EXPECT_EQ(r.output.find("Error Opening COM port"), std::string::npos) << r.output;
+    EXPECT_LT(r.elapsedSeconds, 10);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::test
