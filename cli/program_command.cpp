@@ -8,7 +8,6 @@
 #include "adapter_operations.h"
 #include "adapter_settings.h"
 #include "console_output.h"
-#include "console_output.h"
 #include "console_session.h"
 #include "console_signals.h"
 #include "control_characters.h"

@@ -16,7 +16,6 @@ namespace tarnwick::test {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr char kMaster[] = "00126F0000C0";
@@ -62,7 +61,7 @@ TEST(PipedRuns, AMultipairingEndsAsItsLastAnswerSays) {
     EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), c.written ? record : old);
     EXPECT_EQ(run.out.ends_with("Devices Multipaired\n"), c.written) << run.out;
     if (c.written) {
-      EXPECT_THAT(run.err, IsEmpty());
+      EXPECT_EQ(run.err, "");
     } else {
       // The slave programmed is not lost: its record, as the file would hold it.
       EXPECT_TRUE(run.err.ends_with(
@@ -95,7 +94,7 @@ TEST(PipedRuns, EndlessEnterAtAPairingWhoseAdapterStaysGivesUp) {
       << run.err;
   EXPECT_EQ(Occurrences(run.out, "* Adapter1 was not removed!!"), 2u);
   EXPECT_THAT(run.out, Not(HasSubstr("Devices Paired")));
-  EXPECT_THAT(bench.Adapter(1).Commands(), IsEmpty());
+  EXPECT_EQ(bench.Adapter(1).Commands(), std::vector<std::string>{});
 }
 
 }  // namespace
