@@ -260,7 +260,7 @@ TEST(Operations, EachRegistersTheTrafficEchoFirst) {
     SCOPED_TRACE(c.name);
     CoreFixture f(SimAdapterConfig{});
     f.op.Ok();
-    PortSetMonitor(f.port, nullptr);
+    PortSetMonitor(f.port, nullptr, nullptr);
     f.session.link.debugLevel = 5;
     EXPECT_EQ(c.operation(f.session), LINK_OK);
     // The adapter's "OK\r\n" shows character by character, the carriage return as "\r\n".
