@@ -27,7 +27,6 @@ ConsoleSession::ConsoleSession(AdapterSession& session)
       prompts_(session, StandardInputKeys()),
       previousPrompts_(session.prompts) {
   session_.prompts = &prompts_;
-  session_.BeginOperation();
   StandardInputKeys().Restart();
   StandardInputKeys().BeginKeyMode();
 }

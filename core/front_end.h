@@ -21,12 +21,18 @@ class FrontEnd {
     (void)valueIndex;
     (void)row;
   }
+  // Called by a connect or a disconnect with the remote address of the slave the operator
+  // picked from the list, before row D takes it. Only the dialog program shows it.
+  virtual void ShowRemoteAddress(const char* address) { (void)address; }
 };
 
 class AdapterSession;
 
 // Hands a value the status query read to the session's front end.
 void ShowSetting(AdapterSession& session, int valueIndex, int row);
+
+// Hands the remote address of a slave picked from the list to the session's front end.
+void ShowRemoteAddress(AdapterSession& session, const char* address);
 
 // The hook the core calls inside its polling waits.
 void PumpMessages(AdapterSession& session);
