@@ -126,7 +126,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   AdapterSession session(&output);
   if (report != nullptr) report->Follow(session);
   const SessionForSignals publish(session);
-  ConsoleSignalScope signals(-1);
+  ConsoleSignalScope signals;
 
   if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
 
@@ -203,7 +203,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
 }  // namespace
 
 int RunConsole(int argc, char** argv) {
-  static ConsoleOutput output;
+  ConsoleOutput output;
   tarnwick::ForgetLostStreams();
   int status;
   if (!LeadingLongOptions(argc, argv).json) {

@@ -23,7 +23,6 @@ void AbortPublishedSessionFromSignal() {
 ConsoleSession::ConsoleSession(AdapterSession& session)
     : session_(session),
       publish_(session),
-      signals_(session.port),
       prompts_(session, StandardInputKeys()),
       previousPrompts_(session.prompts) {
   session_.prompts = &prompts_;

@@ -227,7 +227,7 @@ TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
   EXPECT_EXIT(
       {
         {
-          ConsoleSignalScope scope(-1);
+          ConsoleSignalScope scope;
           raise(SIGTERM);
         }
         if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
@@ -237,7 +237,7 @@ TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
   // A second signal during the clean-up ends it at once, by that signal.
   EXPECT_EXIT(
       {
-        ConsoleSignalScope scope(-1);
+        ConsoleSignalScope scope;
         raise(SIGTERM);
         raise(SIGINT);
         _exit(0);
@@ -252,7 +252,7 @@ TEST(ConsoleSignals, ASignalIgnoredAtTheStartStaysIgnored) {
   struct sigaction saved {};
   sigaction(SIGINT, &ignore, &saved);
   {
-    ConsoleSignalScope scope(-1);
+    ConsoleSignalScope scope;
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);  // a background job of a script stays deaf to Ctrl-C
