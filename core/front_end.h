@@ -3,8 +3,9 @@
 //
 // The core writes all its text through TraceOut (trace.h), which hands it to the session's
 // front end (adapter_session.h) as a line or as raw text. The core calls PumpMessages() inside its
-// polling waits; the dialog program dispatches its window events there, the console program does
-// nothing. The operator prompts are a separate interface (operator_prompts.h).
+// polling waits; neither program does anything there: the dialog program keeps its window live
+// through the process clock's idle hook (process_clock.h), which runs inside every wait, poll
+// step and pause. The operator prompts are a separate interface (operator_prompts.h).
 #pragma once
 
 class FrontEnd {
