@@ -111,7 +111,7 @@ int64_t StatusMs(FrontEnd& output, OperatorPrompts& prompts,
   const int port = PortOpen(1, 1024, 1024);
   session.port = port;
   const int64_t start = bench.clock.NowMs();
-  *result = QueryDevice(session);
+  *result = QueryDevice(session).code;
   const int64_t ms = bench.clock.NowMs() - start;
   PortClose(port);
   return ms;
@@ -129,7 +129,7 @@ int64_t ProgramMs(FrontEnd& output, OperatorPrompts& prompts, CharacteristicsMem
   const int port = PortOpen(1, 1024, 1024);
   session.port = port;
   const int64_t start = bench.clock.NowMs();
-  *result = ProgramDevice(session);
+  *result = ProgramDevice(session).code;
   const int64_t ms = bench.clock.NowMs() - start;
   PortClose(port);
   return ms;
@@ -164,7 +164,7 @@ int64_t SwapsMs(FrontEnd& output, bool multipair, CharacteristicsMemory* memory,
   const int port = PortOpen(1, 1024, 1024);
   session.port = port;
   const int64_t start = bench.clock.NowMs();
-  *result = multipair ? MultipairAdapters(session) : PairAdapters(session);
+  *result = multipair ? MultipairAdapters(session).code : PairAdapters(session).code;
   const int64_t ms = bench.clock.NowMs() - start;
   PortClose(port);
   return ms;

@@ -95,11 +95,11 @@ void NameDevice(const AdapterSession& session, const PortAddress& address) {
 
 // Runs a command word on the open port.
 void Dispatch(const char* command, const char* argument, const LongOptions& options,
-              AdapterSession& session, OperationOutcome* outcome, JsonReport* report) {
+              AdapterSession& session, OperationStatus* status, JsonReport* report) {
   if (IsProgramCommand(command)) {
-    RunProgramCommand(command, session, options.verify, outcome, report);
-  } else if (!RunSingleAdapterCommand(command, session, outcome)) {
-    RunPairingCommand(command, argument, session, outcome);
+    RunProgramCommand(command, session, options.verify, status, report);
+  } else if (!RunSingleAdapterCommand(command, session, status)) {
+    RunPairingCommand(command, argument, session, status);
   }
 }
 
@@ -126,7 +126,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   AdapterSession session(&output);
   if (report != nullptr) report->Follow(session);
   const SessionForSignals publish(session);
-  ConsoleSignalScope signals(-1);
+  ConsoleSignalScope signals;
 
   if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
 
@@ -177,14 +177,14 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
     return EXIT_STATUS_PORT_NOT_OPENED;
   }
 
-  OperationOutcome outcome;
+  OperationStatus status;
   const char* command = next < argc ? argv[next] : nullptr;
   const char* argument = next + 1 < argc ? argv[next + 1] : nullptr;
   const bool known = IsSingleAdapterCommand(command) || IsPairingCommand(command);
   if (known && !ConsoleInterrupted()) {
     NameDevice(session, address);
     session.port = port;
-    Dispatch(command, argument, longOptions, session, &outcome, report);
+    Dispatch(command, argument, longOptions, session, &status, report);
   }
   PortClose(port);
   session.port = -1;
@@ -192,18 +192,18 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   if (command != nullptr && !known) return PrintUsage();
 
   const std::string where = tarnwick::DescribePort(address);
-  if (outcome.result.outcome == Outcome::kDeviceGone) {
+  if (status.outcome == Outcome::kDeviceGone) {
     ConsoleTell(where + ": the device has gone (unplugged, or the line hung up)");
-  } else if (NoAdapterFound(outcome)) {
+  } else if (status.outcome == Outcome::kNoAdapter) {
     ConsoleTell("no adapter found on " + where);
   }
-  return OperationExitStatus(outcome);
+  return OperationExitStatus(status);
 }
 
 }  // namespace
 
 int RunConsole(int argc, char** argv) {
-  static ConsoleOutput output;
+  ConsoleOutput output;
   tarnwick::ForgetLostStreams();
   int status;
   if (!LeadingLongOptions(argc, argv).json) {

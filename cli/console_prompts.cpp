@@ -96,6 +96,11 @@ int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
 
 void ConsolePrompts::TellMultiPairProblem(const std::string& detail) { Tell(detail); }
 
+void ConsolePrompts::TellSlaveNotListed(const char* name) {
+  WriteLine(name == nullptr ? "Must enter device name to connect to"
+                            : (std::string("Adapter not found: ") + name).c_str());
+}
+
 bool ConsolePrompts::AskAgainAboutSameAdapter(int rounds) {
   // At a terminal the operator may still swap it; a script cannot.
   if (keys_.IsTerminal() || rounds < kSameAdapterRounds) return true;

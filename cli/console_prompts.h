@@ -47,6 +47,11 @@ class ConsolePrompts final : public OperatorPrompts {
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
   int32_t PromptSelectValue(int row, const char* prompt) override;
+  // The console's operator names a connect's slave on the command line: a name that is missing
+  // ("Must enter device name to connect to") or not listed ("Adapter not found: " and the name)
+  // is told on the output as a line. A slave is never picked from a list here (the default
+  // cancels).
+  void TellSlaveNotListed(const char* name) override;
   // The console frames every instruction in rows of asterisks.
   std::string Instruction(const char* text, int stars) override {
     return FrameInstruction(text, stars);

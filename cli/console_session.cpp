@@ -23,11 +23,9 @@ void AbortPublishedSessionFromSignal() {
 ConsoleSession::ConsoleSession(AdapterSession& session)
     : session_(session),
       publish_(session),
-      signals_(session.port),
       prompts_(session, StandardInputKeys()),
       previousPrompts_(session.prompts) {
   session_.prompts = &prompts_;
-  session_.BeginOperation();
   StandardInputKeys().Restart();
   StandardInputKeys().BeginKeyMode();
 }

@@ -6,14 +6,14 @@
 
 #include "console_keys.h"
 #include "console_session.h"
-#include "seralto.h"
 #include "signal_router.h"
 
 namespace {
 
-volatile std::sig_atomic_t activePort = -1;
-volatile std::sig_atomic_t firstSignal = 0;  // 0 until a signal has come
-int depth = 0;                               // scopes alive
+// Set by the first signal's action: the abort is under way, and another signal ends the process
+// at once. Which signal came first is the router's to know (SignalRouter::First).
+volatile std::sig_atomic_t aborting = 0;
+int depth = 0;  // scopes alive
 // Routes the signals while the outermost scope lives; the console acts inside the handler,
 // since nothing reads the router's pipe while an operation waits on the port.
 std::unique_ptr<tarnwick::SignalRouter> router;
@@ -21,22 +21,21 @@ std::unique_ptr<tarnwick::SignalRouter> router;
 }  // namespace
 
 void HandleConsoleInterrupt(int signalNumber) {
-  if (firstSignal != 0) {
+  if (aborting != 0) {
     RestoreTerminalFromSignal();
     EndBySignal(signalNumber);
   }
-  firstSignal = signalNumber;
+  aborting = 1;
   AbortPublishedSessionFromSignal();
 }
 
-bool ConsoleInterrupted() { return firstSignal != 0; }
+bool ConsoleInterrupted() { return ConsoleInterruptSignal() != 0; }
 
-int ConsoleInterruptSignal() { return firstSignal; }
+int ConsoleInterruptSignal() { return tarnwick::SignalRouter::First(); }
 
-ConsoleSignalScope::ConsoleSignalScope(int port) : previousPort_(activePort) {
-  activePort = port;
+ConsoleSignalScope::ConsoleSignalScope() {
   if (depth++ > 0) return;
-  firstSignal = 0;
+  aborting = 0;
   tarnwick::SignalRoute route;
   route.routed = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   route.action = HandleConsoleInterrupt;
@@ -46,7 +45,6 @@ ConsoleSignalScope::ConsoleSignalScope(int port) : previousPort_(activePort) {
 }
 
 ConsoleSignalScope::~ConsoleSignalScope() {
-  activePort = previousPort_;
   if (--depth > 0) return;
   router.reset();
 }

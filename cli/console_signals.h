@@ -18,12 +18,16 @@
 // A signal that was ignored when the scope began (a job started in the background by a
 // non-interactive shell, or SIGHUP under nohup) stays ignored.
 //
+// The signal's abort reaches the operation through the session published to the handler
+// (console_session.h): the session knows its port.
+//
 // Index
-//   ConsoleSignalScope(port)     installs the handlers until the scope ends; nested scopes name
-//                                the port of the operation that runs inside them
+//   ConsoleSignalScope           installs the handlers until the outermost scope ends; nested
+//                                scopes change nothing
 //   HandleConsoleInterrupt(sig)  what the handler does (tests call it without a signal)
 //   ConsoleInterrupted()         whether a signal has come since the outermost scope began
-//   ConsoleInterruptSignal()     which signal came first (0 for none)
+//   ConsoleInterruptSignal()     which signal came first (0 for none): the signal router's
+//                                record of it (SignalRouter::First)
 //   EndBySignal(sig)             ends the process by sig with its default action
 //                                (end_by_signal.h)
 #pragma once
@@ -32,14 +36,10 @@
 
 class ConsoleSignalScope {
  public:
-  // port: the open port whose waits a signal ends (-1 for none).
-  explicit ConsoleSignalScope(int port);
+  ConsoleSignalScope();
   ~ConsoleSignalScope();
   ConsoleSignalScope(const ConsoleSignalScope&) = delete;
   ConsoleSignalScope& operator=(const ConsoleSignalScope&) = delete;
-
- private:
-  int previousPort_;
 };
 
 void HandleConsoleInterrupt(int signalNumber);

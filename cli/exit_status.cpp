@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "exit_status.h"
 
-bool NoAdapterFound(const OperationOutcome& outcome) {
-  return outcome.result.outcome == Outcome::kNoAdapter;
-}
-
-int OperationExitStatus(const OperationOutcome& outcome) {
-  const Outcome result = outcome.result.outcome;
-  if (result == Outcome::kOk) return EXIT_STATUS_SUCCESS;
-  if (result == Outcome::kDeviceGone) return EXIT_STATUS_DEVICE_GONE;
-  if (IsStoreFailure(result)) return EXIT_STATUS_MULTIPAIR_FILE;
-  if (outcome.connectNameRejected) return EXIT_STATUS_CONNECT_NAME;
-  if (result == Outcome::kAborted) return EXIT_STATUS_CANCELLED;
-  if (result == Outcome::kNoAdapter) return EXIT_STATUS_NO_ADAPTER;
-  if (result == Outcome::kNotVerified) return EXIT_STATUS_NOT_VERIFIED;
+int OperationExitStatus(const OperationStatus& status) {
+  switch (status.outcome) {
+    case Outcome::kOk: return EXIT_STATUS_SUCCESS;
+    case Outcome::kDeviceGone: return EXIT_STATUS_DEVICE_GONE;
+    case Outcome::kStoreNoFolder:
+    case Outcome::kStoreCannotRead:
+    case Outcome::kStoreCannotWrite:
+    case Outcome::kStoreInvalidFile: return EXIT_STATUS_MULTIPAIR_FILE;
+    case Outcome::kRejectedInput: return EXIT_STATUS_CONNECT_NAME;
+    case Outcome::kAborted: return EXIT_STATUS_CANCELLED;
+    case Outcome::kNoAdapter: return EXIT_STATUS_NO_ADAPTER;
+    case Outcome::kNotVerified: return EXIT_STATUS_NOT_VERIFIED;
+    case Outcome::kFailed: break;
+  }
   return EXIT_STATUS_ADAPTER_FAILED;
 }

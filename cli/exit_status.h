@@ -11,7 +11,8 @@
 //   6  the device disappeared during the operation (USB adapter pulled out, hang-up)
 //   7  MultiPair.ini could not be read or written, holds an invalid record or one cut short,
 //      or the documents folder is not available (standard error names the path and reason)
-//   8  connect: no adapter name given, or the name is not in MultiPair.ini
+//   8  connect: no adapter name given, or the name is not in MultiPair.ini (what the operator
+//      named was refused: Outcome::kRejectedInput)
 //   9  cancelled at a prompt (c, or the end of the input)
 //  10  the output was lost: standard output or standard error could not be written (the
 //      reader went away, the disk is full); the command still ran to its end, a prompt
@@ -24,12 +25,10 @@
 //   131; console_signals.h).
 //   --help, --version and --ports exit 0 (10 when their output could not be written).
 //
-// When several apply, 10 decides (standard error names the status the run would have had);
-// otherwise the first in this order: success, device gone, MultiPair.ini, connect name,
-// cancelled, no adapter, not verified, otherwise 3.
+// The operation's status is one value (operation_status.h), and each of its outcomes has one
+// exit status. 10 decides over the others (standard error names the status the run would have
+// had).
 #pragma once
-
-#include <cstdint>
 
 #include "operation_status.h"
 
@@ -48,14 +47,5 @@ enum ExitStatus : int {
   EXIT_STATUS_NOT_VERIFIED = 11,
 };
 
-// How an operation ended, as far as the console knows it.
-struct OperationOutcome {
-  int32_t status = 0;                // what the core's operation returned (its trace value)
-  OperationStatus result;            // how it ended (AdapterSession::Status)
-  bool connectNameRejected = false;  // connect without a name, or with one not in the list
-};
-
-// Whether the outcome means that no adapter was found.
-bool NoAdapterFound(const OperationOutcome& outcome);
-
-int OperationExitStatus(const OperationOutcome& outcome);
+// The exit status of an operation that ended with status.
+int OperationExitStatus(const OperationStatus& status);

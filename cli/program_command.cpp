@@ -16,7 +16,6 @@
 #include "read_back.h"
 #include "settings_file.h"
 #include "single_adapter_commands.h"
-#include "status_codes.h"
 #include "stream_writes.h"
 
 namespace {
@@ -139,30 +138,25 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
 }
 
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
-                       OperationOutcome* outcome, JsonReport* report) {
-  OperationOutcome programmed;
+                       OperationStatus* status, JsonReport* report) {
+  OperationStatus programmed;
   RunSingleAdapterCommand(word, session, &programmed);
-  if (outcome != nullptr) *outcome = programmed;
+  if (status != nullptr) *status = programmed;
   if (ConsoleInterrupted()) return;
   TellLeftOut(session);
-  if (!verify || programmed.status != LINK_OK) return;
+  if (!verify || !programmed.Ok()) return;
 
   ReadBackReport readBack;
-  int32_t status;
-  OperationStatus result;
+  OperationStatus verified;
   {
     StandardErrorOutput errorOutput(session.link.debugLevel >= 5);
     const FrontEndFor use(session, &errorOutput);
     ConsoleSession console(session);
-    status = VerifyProgramming(session, &readBack);
-    result = session.Status(status);
+    verified = VerifyProgramming(session, &readBack);
   }
-  if (outcome != nullptr) {
-    outcome->status = status;
-    outcome->result = result;
-  }
-  if (ConsoleInterrupted() || result.outcome == Outcome::kAborted ||
-      result.outcome == Outcome::kDeviceGone) {
+  if (status != nullptr) *status = verified;
+  if (ConsoleInterrupted() || verified.outcome == Outcome::kAborted ||
+      verified.outcome == Outcome::kDeviceGone) {
     return;
   }
   if (report != nullptr) report->SetReadBack(readBack);

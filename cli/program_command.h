@@ -19,7 +19,7 @@
 //
 // Index
 //   PrepareProgram(options, command, session)     before the port: false ends the run (status 2)
-//   RunProgramCommand(word, session, verify, outcome, report)
+//   RunProgramCommand(word, session, verify, status, report)
 #pragma once
 
 #include "adapter_session.h"
@@ -34,9 +34,10 @@ class JsonReport;
 bool PrepareProgram(const LongOptions& options, const char* command, AdapterSession& session);
 
 // Runs program (word names it) on the session's open port, with the read-back when verify is
-// set; fills *outcome, and the report's read-back when a report is given.
+// set; fills *status (when given) with how the program, or its read-back, ended, and the
+// report's read-back when a report is given.
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
-                       OperationOutcome* outcome, JsonReport* report);
+                       OperationStatus* status, JsonReport* report);
 
 // Whether word names the program command.
 bool IsProgramCommand(const char* word);

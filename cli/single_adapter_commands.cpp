@@ -2,11 +2,11 @@
 #include "single_adapter_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "adapter_operations.h"
 #include "console_output.h"
 #include "console_session.h"
-#include "status_codes.h"
 
 namespace {
 
@@ -26,22 +26,17 @@ const AdapterOperation* SingleAdapterOperation(const char* word) {
 
 bool IsSingleAdapterCommand(const char* word) { return SingleAdapterOperation(word) != nullptr; }
 
-bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationOutcome* outcome) {
+bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationStatus* status) {
   const AdapterOperation* command = SingleAdapterOperation(word);
   if (command == nullptr) return false;
-  int32_t status;
-  OperationStatus result;
+  OperationStatus ended;
   {
     ConsoleSession console(session);
-    status = command->call(session);
-    result = session.Status(status);
+    ended = command->call(session);
   }
-  if (status == LINK_OK && command->consoleDone != nullptr) {
+  if (ended.Ok() && command->consoleDone != nullptr) {
     ConsoleWrite(std::string(command->consoleDone) + "\n");
   }
-  if (outcome != nullptr) {
-    outcome->status = status;
-    outcome->result = result;
-  }
+  if (status != nullptr) *status = std::move(ended);
   return true;
 }

@@ -7,9 +7,9 @@
 #include "exit_status.h"
 
 // Runs word (compared without regard to letter case) on the session's open port, prints its
-// result line when it succeeds and fills *outcome (the returned status and how the operation
-// ended); false when word names none of the three (adapter_operations.h).
-bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationOutcome* outcome);
+// result line when it succeeds and fills *status (when given) with how the operation ended;
+// false when word names none of the three (adapter_operations.h).
+bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationStatus* status);
 
 // Whether word names one of the three.
 bool IsSingleAdapterCommand(const char* word);

@@ -3,10 +3,10 @@
 
 #include "ascii_case.h"
 #include "link_establishment.h"
+#include "listed_slave.h"
 #include "multipairing.h"
 #include "pairing.h"
 #include "programming.h"
-#include "remote_link.h"
 #include "status_query.h"
 
 namespace {
@@ -22,10 +22,10 @@ const AdapterOperation kOperations[] = {
      "Error programming device"},
     {Op::kMultipair, "multipair", MultipairAdapters, "Devices Multipaired", "Devices Multipaired",
      "Error programming device"},
-    {Op::kConnect, "connect", ConnectRemote, "Device Connected", "Device Connected",
+    {Op::kConnect, "connect", ConnectListedSlave, "Device Connected", "Device Connected",
      "Error connecting device"},
-    {Op::kDisconnect, "disconnect", DisconnectRemote, "Device Disconnected", "Device disconnected",
-     "Error disconnecting adapter"},
+    {Op::kDisconnect, "disconnect", DisconnectListedSlave, "Device Disconnected",
+     "Device disconnected", "Error disconnecting adapter"},
 };
 
 }  // namespace

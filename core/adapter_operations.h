@@ -4,9 +4,10 @@
 // Each operation has its command word (the console's), its core call, and the texts the front
 // ends report it with: the console's line on success (none for the status listing), the
 // dialog's message on success and on failure. The console looks an operation up by its word
-// (any letter case); the dialog by the operation itself, one per button. Connect and disconnect
-// need a front end's preparation first (the console takes the adapter by name from
-// MultiPair.ini, the dialog offers the list): the front end runs it, then the core call.
+// (any letter case); the dialog by the operation itself, one per button. Both run the row's
+// call and read the OperationStatus it returns (operation_status.h). Connect and disconnect
+// take their slave from MultiPair.ini first, in the core (listed_slave.h): the front end only
+// says how the operator names it (AdapterSession::namedSlave, the operator prompts).
 //
 // Index
 //   AdapterOperation           one row
@@ -15,7 +16,7 @@
 //   FindOperation(word)        the row of a command word; nullptr for any other word
 #pragma once
 
-#include <cstdint>
+#include "operation_status.h"
 
 class AdapterSession;
 
@@ -24,7 +25,7 @@ enum class Op { kStatus, kProgram, kReset, kPair, kMultipair, kConnect, kDisconn
 struct AdapterOperation {
   Op op;
   const char* word;
-  int32_t (*call)(AdapterSession& session);
+  OperationStatus (*call)(AdapterSession& session);
   const char* consoleDone;   // printed by the console on success; nullptr: nothing
   const char* dialogDone;    // the dialog's message on success
   const char* dialogFailed;  // the dialog's message on a failure other than an abort

@@ -5,25 +5,29 @@
 // link state, the settings table with its command buffers, the multipair list, the role last
 // read, the front end that shows the core's output and the operator prompts. Nothing of this
 // is process-wide, so two sessions in one process do not meet, and a test starts from a new
-// session instead of resetting records. The one process-wide part the core uses besides is
-// the process clock (process_clock.h).
+// session instead of resetting records. What the core uses besides belongs to the process:
+// the process clock with its idle hook (process_clock.h), the serial library's table of open
+// ports (seralto.h) and the seams of installed.h.
 //
 // The abort word is the session's: RequestAbort raises it and ends the port's running waits
-// in one call, and is safe in a signal handler.
+// in one call; RequestAbortFromSignal does the same from a signal handler, touching only words
+// a handler may write. An operation's end is the OperationStatus it returns
+// (operation_status.h); the session keeps nothing of it.
 //
 //   AdapterSession session(&frontEnd, &prompts);
 //   session.port = PortOpenAddress(...);
-//   int32_t status = ProgramDevice(session);
+//   OperationStatus status = ProgramDevice(session);
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "adapter_settings.h"
 #include "front_end.h"
 #include "link_state.h"
 #include "multipair_store.h"
-#include "operation_status.h"
 #include "operator_prompts.h"
 #include "programming_record.h"
 #include "text_matcher.h"
@@ -38,7 +42,7 @@ class AdapterSession {
   AdapterSession& operator=(const AdapterSession&) = delete;
 
   // Raises the abort flag and cancels the port: its queued output is dropped and its running
-  // and later waits end at once.
+  // and later waits end at once. Not for a signal handler.
   void RequestAbort();
   // The same from a signal handler: raises the flag and ends the port's waits, touching
   // nothing but words a handler may write (queued output is left to the operation's end).
@@ -46,20 +50,6 @@ class AdapterSession {
   // Lowers the abort flag once an operation has ended.
   void ClearAbort() { link.abortRequested = 0; }
   bool Aborted() const { return link.abortRequested != 0; }
-
-  // Notes the cause of a failure the core met (operation_status.h); a later cause replaces it.
-  void NoteCause(Outcome outcome, int osError = 0) { cause_ = {outcome, osError}; }
-  // The cause noted last (kOk: none).
-  const OperationStatus& Cause() const { return cause_; }
-  // Forgets the cause noted before, when what it says no longer holds.
-  void ForgetCause(Outcome outcome) {
-    if (cause_.outcome == outcome) cause_ = {};
-  }
-  // Starts a new operation: nothing noted.
-  void BeginOperation() { cause_ = {}; }
-  // How the operation that returned status ended: success; the device has gone; a store
-  // failure; an abort; the noted cause; otherwise a failure.
-  OperationStatus Status(int32_t status) const;
 
   // The operator prompts: the installed rendering, or one that cancels every prompt.
   OperatorPrompts& Prompts();
@@ -79,10 +69,15 @@ class AdapterSession {
   // memory holds is the previous adapter's, so the next search walks the fixed order.
   bool adapterSwapped = false;
 
+  // The slave a connect or disconnect is to use, named before the operation by a front end
+  // that asks nobody (the console: its command line's name, "" for none): a connect then reads
+  // MultiPair.ini only when no remote address is chosen already, and a disconnect asks
+  // nothing. nullopt: the operator picks the slave from the list (listed_slave.h).
+  std::optional<std::string> namedSlave;
+
   // The extensive escape detection watches everything received for the disconnect report.
   tarnwick::TextMatcher disconnectWatch{"DISCONNECT"};
 
  private:
   CancellingPrompts noOperator_{link.abortRequested};
-  OperationStatus cause_;
 };

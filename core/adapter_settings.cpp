@@ -11,57 +11,44 @@
 
 namespace {
 
-// Value codes live in writable storage because three of them are command buffers.
-char kR0[] = "R0", kR1[] = "R1";
-char kC0[] = "C0", kC1[] = "C1";
-char kE0[] = "E0", kE1[] = "E1";
-char kH0[] = "H0", kH1[] = "H1";
-char kA1[] = "A1", kA2[] = "A2", kA3[] = "A3", kA4[] = "A4", kA5[] = "A5", kA6[] = "A6",
-     kA7[] = "A7", kA8[] = "A8";
-char kK0[] = "K0", kK1[] = "K1";
-char kL2[] = "L2", kL1[] = "L1", kL3[] = "L3", kL4[] = "L4", kL5[] = "L5", kL0[] = "L0",
-     kLStar[] = "L*", kLHash[] = "L#", kL6[] = "L6";
-char kM0[] = "M0", kM1[] = "M1", kM2[] = "M2";
-char kO0[] = "O0", kO1[] = "O1";
-char kQ0[] = "Q0", kQ1[] = "Q1";
-char kX0[] = "X0", kX1[] = "X1";
+const SettingValue roleValues[] = {{"R0", "Master"}, {"R1", "Slave"}};
+const SettingValue flowValues[] = {{"C0", "Disabled"}, {"C1", "Enabled"}};
+const SettingValue echoValues[] = {{"E0", "OFF"}, {"E1", "ON"}};
+const SettingValue discoveryValues[] = {{"H0", "Non-discoverable"}, {"H1", "Discoverable"}};
+const SettingValue connectionValues[] = {{"A1", "Device1"}, {"A2", "Device2"}, {"A3", "Device3"},
+                                         {"A4", "Device4"}, {"A5", "Device5"}, {"A6", "Device6"},
+                                         {"A7", "Device7"}, {"A8", "Device8"}};
+const SettingValue stopBitValues[] = {{"K0", "One"}, {"K1", "Two"}};
+const SettingValue baudValues[] = {{"L2", "19200"}, {"L1", "9600"},   {"L3", "38400"},
+                                   {"L4", "57600"}, {"L5", "115200"}, {"L0", "4800"},
+                                   {"L*", "1200"},  {"L#", "2400"},   {"L6", "230400"}};
+const SettingValue parityValues[] = {{"M0", "NONE"}, {"M1", "ODD"}, {"M2", "EVEN"}};
+const SettingValue autoConnectValues[] = {{"O0", "Enabled"}, {"O1", "Disabled"}};
+const SettingValue resultCodeValues[] = {{"Q0", "On"}, {"Q1", "Off"}};
+const SettingValue escapeValues[] = {{"X0", "Disabled"}, {"X1", "Enabled"}};
 
-SettingValue roleValues[] = {{kR0, "Master"}, {kR1, "Slave"}};
-SettingValue flowValues[] = {{kC0, "Disabled"}, {kC1, "Enabled"}};
-SettingValue echoValues[] = {{kE0, "OFF"}, {kE1, "ON"}};
-SettingValue discoveryValues[] = {{kH0, "Non-discoverable"}, {kH1, "Discoverable"}};
-SettingValue connectionValues[] = {{kA1, "Device1"}, {kA2, "Device2"}, {kA3, "Device3"},
-                                   {kA4, "Device4"}, {kA5, "Device5"}, {kA6, "Device6"},
-                                   {kA7, "Device7"}, {kA8, "Device8"}};
-SettingValue stopBitValues[] = {{kK0, "One"}, {kK1, "Two"}};
-SettingValue baudValues[] = {{kL2, "19200"},   {kL1, "9600"},    {kL3, "38400"},
-                             {kL4, "57600"},   {kL5, "115200"},  {kL0, "4800"},
-                             {kLStar, "1200"}, {kLHash, "2400"}, {kL6, "230400"}};
-SettingValue parityValues[] = {{kM0, "NONE"}, {kM1, "ODD"}, {kM2, "EVEN"}};
-SettingValue autoConnectValues[] = {{kO0, "Enabled"}, {kO1, "Disabled"}};
-SettingValue resultCodeValues[] = {{kQ0, "On"}, {kQ1, "Off"}};
-SettingValue escapeValues[] = {{kX0, "Disabled"}, {kX1, "Enabled"}};
+constexpr uint32_t kReadWrite = SETTING_READ | SETTING_WRITE;
 
 // Rows D, N and P get their single value, which points into the table's own buffers, when the
 // table is set up.
 constexpr AdapterSetting kInitialSettings[kSettingRows] = {
-    {"I", nullptr, -1, 0, 0x23, "Firmware version: "},
-    {"R", roleValues, -1, 2, 0x61, "Role: "},
-    {"B", nullptr, -1, 0, 0x22, "Bluetooth Address(Local): "},
-    {"C", flowValues, -1, 2, 0x61, "Flow control: "},
-    {"D", nullptr, 0, 1, 0x62, "Bluetooth Address(Remote): "},
-    {"E", echoValues, -1, 2, 0x61, "Echo: "},
-    {"F", nullptr, -1, 0, 0x00, "Search the neighborhood: "},
-    {"H", discoveryValues, -1, 2, 0x61, "Discovery mode: "},
-    {"A", connectionValues, -1, 8, 0x00, "Establish a connection: "},
-    {"K", stopBitValues, -1, 2, 0x61, "Stopbits: "},
-    {"L", baudValues, -1, 9, 0x61, "Baudrate: "},
-    {"M", parityValues, -1, 3, 0x61, "Parity: "},
-    {"N", nullptr, 0, 1, 0x63, "Local Device Name: "},
-    {"O", autoConnectValues, -1, 2, 0x61, "Auto Connection Mode: "},
-    {"P", nullptr, 0, 1, 0x64, "PIN: "},
-    {"Q", resultCodeValues, -1, 2, 0x61, "Result Codes: "},
-    {"X", escapeValues, -1, 2, 0x61, "Escape Mode: "},
+    {"I", nullptr, -1, 0, KIND_TEXT | SETTING_READ, "Firmware version: "},
+    {"R", roleValues, -1, 2, KIND_ENUM | kReadWrite, "Role: "},
+    {"B", nullptr, -1, 0, KIND_ADDRESS | SETTING_READ, "Bluetooth Address(Local): "},
+    {"C", flowValues, -1, 2, KIND_ENUM | kReadWrite, "Flow control: "},
+    {"D", nullptr, 0, 1, KIND_ADDRESS | kReadWrite, "Bluetooth Address(Remote): "},
+    {"E", echoValues, -1, 2, KIND_ENUM | kReadWrite, "Echo: "},
+    {"F", nullptr, -1, 0, KIND_NONE, "Search the neighborhood: "},
+    {"H", discoveryValues, -1, 2, KIND_ENUM | kReadWrite, "Discovery mode: "},
+    {"A", connectionValues, -1, 8, KIND_NONE, "Establish a connection: "},
+    {"K", stopBitValues, -1, 2, KIND_ENUM | kReadWrite, "Stopbits: "},
+    {"L", baudValues, -1, 9, KIND_ENUM | kReadWrite, "Baudrate: "},
+    {"M", parityValues, -1, 3, KIND_ENUM | kReadWrite, "Parity: "},
+    {"N", nullptr, 0, 1, KIND_TEXT | kReadWrite, "Local Device Name: "},
+    {"O", autoConnectValues, -1, 2, KIND_ENUM | kReadWrite, "Auto Connection Mode: "},
+    {"P", nullptr, 0, 1, KIND_PIN | kReadWrite, "PIN: "},
+    {"Q", resultCodeValues, -1, 2, KIND_ENUM | kReadWrite, "Result Codes: "},
+    {"X", escapeValues, -1, 2, KIND_ENUM | kReadWrite, "Escape Mode: "},
 };
 
 // The command buffer of a text row, with its capacity; nullptr for other rows.

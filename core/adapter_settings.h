@@ -16,17 +16,17 @@
 #include <cstdint>
 
 struct SettingValue {
-  char* code;         // command text after "AT" (e.g. "L5"); for rows D, N, P the command buffer
+  const char* code;   // command text after "AT" (e.g. "L5"); for rows D, N, P the command buffer
   const char* label;  // display text (e.g. "115200")
 };
 
 struct AdapterSetting {
-  const char* letter;    // the setting's command letter
-  SettingValue* values;  // legal values in their fixed order, or nullptr
-  int32_t current;       // index into values of the value to program; -1 none
-  int32_t valueCount;    // entries in values
-  uint32_t flags;        // kind (bits 0-3) and the capability bits below
-  const char* label;     // display label, e.g. "Baudrate: "
+  const char* letter;          // the setting's command letter
+  const SettingValue* values;  // legal values in their fixed order, or nullptr
+  int32_t current;             // index into values of the value to program; -1 none
+  int32_t valueCount;          // entries in values
+  uint32_t flags;              // kind (bits 0-3) and the capability bits below
+  const char* label;           // display label, e.g. "Baudrate: "
 };
 
 inline constexpr uint32_t SETTING_KIND_MASK = 0x0F;

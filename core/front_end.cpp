@@ -10,3 +10,7 @@ void PumpMessages(AdapterSession& session) {
 void ShowSetting(AdapterSession& session, int valueIndex, int row) {
   if (session.frontEnd != nullptr) session.frontEnd->ShowSetting(valueIndex, row);
 }
+
+void ShowRemoteAddress(AdapterSession& session, const char* address) {
+  if (session.frontEnd != nullptr) session.frontEnd->ShowRemoteAddress(address);
+}

@@ -3,8 +3,9 @@
 //
 // The core writes all its text through TraceOut (trace.h), which hands it to the session's
 // front end (adapter_session.h) as a line or as raw text. The core calls PumpMessages() inside its
-// polling waits; the dialog program dispatches its window events there, the console program does
-// nothing. The operator prompts are a separate interface (operator_prompts.h).
+// polling waits; neither program does anything there: the dialog program keeps its window live
+// through the process clock's idle hook (process_clock.h), which runs inside every wait, poll
+// step and pause. The operator prompts are a separate interface (operator_prompts.h).
 #pragma once
 
 class FrontEnd {
@@ -21,12 +22,18 @@ class FrontEnd {
     (void)valueIndex;
     (void)row;
   }
+  // Called by a connect or a disconnect with the remote address of the slave the operator
+  // picked from the list, before row D takes it. Only the dialog program shows it.
+  virtual void ShowRemoteAddress(const char* address) { (void)address; }
 };
 
 class AdapterSession;
 
 // Hands a value the status query read to the session's front end.
 void ShowSetting(AdapterSession& session, int valueIndex, int row);
+
+// Hands the remote address of a slave picked from the list to the session's front end.
+void ShowRemoteAddress(AdapterSession& session, const char* address);
 
 // The hook the core calls inside its polling waits.
 void PumpMessages(AdapterSession& session);

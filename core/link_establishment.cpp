@@ -99,10 +99,7 @@ int32_t FindPortCharacteristics(AdapterSession& session) {
   const Characteristics last = recalled.value_or(Characteristics{});
   if (haveLast) {
     SetCurrentCharacteristics(session, last);
-    if (TryCombination(session, &result)) {
-      if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
-      return result;
-    }
+    if (TryCombination(session, &result)) return result;
   }
   // The fixed order, without the combination just tried.
   const bool found = ForEachCombination(session, [&]() {
@@ -110,21 +107,19 @@ int32_t FindPortCharacteristics(AdapterSession& session) {
     return TryCombination(session, &result);
   });
   if (found) {
-    if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
     // Found elsewhere than remembered (never where it was tried first): the memory learns it.
     if (result == LINK_OK)
       RememberCharacteristics(session.memory, LinkCharacteristics(session.link));
     return result;
   }
-  session.NoteCause(Outcome::kNoAdapter);
   return TraceLine(session, "Could not communicate with adapter", LINK_NO_ADAPTER, 5);
 }
 
-int32_t DeviceReset(AdapterSession& session) {
+OperationStatus DeviceReset(AdapterSession& session) {
   const int port = session.port;
   MonitorTraffic(session);
   const int32_t answer = AskInstruction(session, kRecoveryAdvice, kRecoveryAdviceStars);
-  if (answer != 0) return answer;
+  if (answer != 0) return StatusOf(session, answer);
 
   int32_t result = LINK_FAILED;
   const bool ended = ForEachCombination(session, [&]() {
@@ -150,13 +145,10 @@ int32_t DeviceReset(AdapterSession& session) {
   });
   // A reset adapter runs at the first combination: 19200 baud, no parity, one stop bit.
   if (ended && result == LINK_OK) RememberCharacteristics(session.memory, Characteristics{});
-  if (ended) {
-    if (result == LINK_OK) session.ForgetCause(Outcome::kNoAdapter);
-    return result;
-  }
-  session.NoteCause(Outcome::kNoAdapter);
+  if (ended) return StatusOf(session, result);
+  // No combination reached the adapter after its reset.
   TraceLine(session, "\r\n", LINK_OK, -1);
-  return LINK_FAILED;
+  return StatusOf(session, Outcome::kNoAdapter, LINK_FAILED);
 }
 
 int32_t DetectFirmwareInterface(AdapterSession& session) {
@@ -198,7 +190,7 @@ int32_t ConnectToAdapter(AdapterSession& session) {
     if (PortDeviceGone(port)) return LINK_FAILED;
     TraceLine(session, "Connection Failed", LINK_OK, 0);
     TraceLine(session, "Attempting to reset device. This may take a while....", LINK_OK, 0);
-    if (DeviceReset(session) != LINK_OK) {
+    if (!DeviceReset(session).Ok()) {
       return session.link.abortRequested ? LINK_ABORTED : result;
     }
     result = FindPortCharacteristics(session);

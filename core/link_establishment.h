@@ -16,7 +16,9 @@
 //                                   on the console)
 //   FindPortCharacteristics(session)   LINK_OK, LINK_NO_ADAPTER, LINK_ABORTED; LINK_FAILED as
 //                                   soon as the device has gone (PortDeviceGone)
-//   DeviceReset(session)               LINK_OK, LINK_FAILED, LINK_ABORTED or the prompt's result
+//   DeviceReset(session)               Ok; kNoAdapter (LINK_FAILED) when no combination reached
+//                                   the adapter after the reset; LINK_FAILED (the device has
+//                                   gone), LINK_ABORTED or the prompt's result
 //   DetectFirmwareInterface(session)   LINK_OK or the status of the version query
 //   ConnectToAdapter(session)          LINK_OK, LINK_NO_ADAPTER, LINK_FAILED, LINK_ABORTED
 #pragma once
@@ -25,6 +27,7 @@
 
 #include "adapter_session.h"
 #include "link_constants.h"
+#include "operation_status.h"
 
 inline constexpr int kFirmwareInterfaceCount = 11;
 extern const char* const FirmwareInterfaces[kFirmwareInterfaceCount];
@@ -33,6 +36,6 @@ extern const char kRecoveryAdvice[];
 inline constexpr int kRecoveryAdviceStars = 73;
 
 int32_t FindPortCharacteristics(AdapterSession& session);
-int32_t DeviceReset(AdapterSession& session);
+OperationStatus DeviceReset(AdapterSession& session);
 int32_t DetectFirmwareInterface(AdapterSession& session);
 int32_t ConnectToAdapter(AdapterSession& session);

@@ -66,41 +66,48 @@ int LineOf(const AdapterSession& session, MultiPairField field) {
 }
 
 // Traces what the parse found, as the records were read, and gives the read's status. What is
-// wrong with the file is told to the operator with its path (TellMultiPairProblem).
-int32_t ReportParse(AdapterSession& session, const MultiPairParse& parse, const std::string& path,
-                    const std::string& readReason) {
+// wrong with the file is told to the operator with its path (TellMultiPairProblem); a record
+// cut short, which leaves the complete records before it usable, into *cutShort as well.
+OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse,
+                            const std::string& path, const std::string& readReason,
+                            std::string* cutShort) {
   for (int i = 0; i < session.multiPair.count; ++i)
     TraceRecord(session, session.multiPair.entries[i]);
   const std::string record = "record " + std::to_string(session.multiPair.count + 1);
   switch (parse.end) {
-    case MultiPairParseEnd::kComplete: return LINK_OK;
-    case MultiPairParseEnd::kTruncated:
+    case MultiPairParseEnd::kComplete: return {};
+    case MultiPairParseEnd::kTruncated: {
       // The complete records before it stay usable; the cut one is left out. Should the name
-      // looked for be missing, the file is to blame (a connect forgets this once it is found).
-      session.NoteCause(Outcome::kStoreInvalidFile);
-      session.Prompts().TellMultiPairProblem(path + ": the file ends inside " + record + " (line " +
-                                             std::to_string(LineOf(session, parse.invalidField)) +
-                                             ", " + FieldName(parse.invalidField) +
-                                             ", is missing); that record is left out");
-      return LINK_OK;
+      // looked for be missing, the file is to blame (listed_slave.h).
+      const std::string problem = path + ": the file ends inside " + record + " (line " +
+                                  std::to_string(LineOf(session, parse.invalidField)) + ", " +
+                                  FieldName(parse.invalidField) +
+                                  ", is missing); that record is left out";
+      session.Prompts().TellMultiPairProblem(problem);
+      if (cutShort != nullptr) *cutShort = problem;
+      return {};
+    }
     case MultiPairParseEnd::kLimit:
       TraceRecord(session, parse.overflow);
       TraceLine(session, "Maximum number of slaves exceeded", 51, 5);
-      return LINK_OK;
-    case MultiPairParseEnd::kInvalidLine:
-      session.NoteCause(Outcome::kStoreInvalidFile);
+      return {};
+    case MultiPairParseEnd::kInvalidLine: {
       InvalidLine(session, RowOf(parse.invalidField));
-      session.Prompts().TellMultiPairProblem(path + ": invalid " + record + ": line " +
-                                             std::to_string(LineOf(session, parse.invalidField)) +
-                                             ", " + FieldName(parse.invalidField) +
-                                             ", is not valid");
-      return LINK_ABORTED;
-    case MultiPairParseEnd::kReadError:
-      session.NoteCause(Outcome::kStoreCannotRead);
-      session.Prompts().TellMultiPairProblem("cannot read " + path + ": " + readReason);
-      return TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
+      const std::string problem = path + ": invalid " + record + ": line " +
+                                  std::to_string(LineOf(session, parse.invalidField)) + ", " +
+                                  FieldName(parse.invalidField) + ", is not valid";
+      session.Prompts().TellMultiPairProblem(problem);
+      return StatusOf(session, Outcome::kStoreInvalidFile, LINK_ABORTED, 0, problem);
+    }
+    case MultiPairParseEnd::kReadError: {
+      const std::string problem = "cannot read " + path + ": " + readReason;
+      session.Prompts().TellMultiPairProblem(problem);
+      return StatusOf(session, Outcome::kStoreCannotRead,
+                      TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5), 0,
+                      problem);
+    }
   }
-  return LINK_ABORTED;
+  return StatusOf(session, Outcome::kStoreInvalidFile, LINK_ABORTED);
 }
 
 // The records of the list in the file's own format, for the operator to save when the file
@@ -150,17 +157,18 @@ int32_t MultiPairFilePath(std::string* path) {
   return LINK_OK;
 }
 
-int32_t ReadMultiPairList(AdapterSession& session) {
+OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort) {
   session.multiPair.count = 0;
+  if (cutShort != nullptr) cutShort->clear();
   TraceLine(session, "Opening MultiPair.ini", 0, 0);
 
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
-    session.NoteCause(Outcome::kStoreNoFolder);
-    session.Prompts().TellMultiPairProblem(std::string("cannot read ") + kMultiPairFileName +
-                                           ": the documents folder is not available");
+    const std::string problem = std::string("cannot read ") + kMultiPairFileName +
+                                ": the documents folder is not available";
+    session.Prompts().TellMultiPairProblem(problem);
     session.Prompts().ShowMultiPairError();
-    return STORE_NO_FOLDER;
+    return StatusOf(session, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, problem);
   }
   std::string text;
   std::string reason;
@@ -168,28 +176,30 @@ int32_t ReadMultiPairList(AdapterSession& session) {
       tarnwick::ReadFileShared(path, kMultiPairReadMax, WaitForLock(session), &text, &reason);
   if (read == tarnwick::FileReadResult::kCannotOpen) {
     // The list was not read, also when the operator ended the wait for the lock.
-    session.NoteCause(Outcome::kStoreCannotRead);
-    if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
-    session.Prompts().TellMultiPairProblem("cannot read " + path + ": " + reason);
+    const std::string problem = "cannot read " + path + ": " + reason;
+    if (session.Aborted()) {  // ended while waiting for the lock
+      return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
+    }
+    session.Prompts().TellMultiPairProblem(problem);
     session.Prompts().ShowMultiPairError();
     TraceLine(session, "Error opening MultiPair.ini", LINK_ABORTED, 5);
-    return LINK_ABORTED;
+    return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
   }
 
   const MultiPairParse parse =
       ParseMultiPairText(text, MultiPairLabelsOfSettings(), &session.multiPair,
                          read == tarnwick::FileReadResult::kReadError);
-  const int32_t result = ReportParse(session, parse, path, reason);
+  OperationStatus result = ReportParse(session, parse, path, reason, cutShort);
 
   TraceLine(session, "Closing MultiPair.ini", 0, 0);
   return result;
 }
 
-int32_t WriteMultiPairList(AdapterSession& session) {
+OperationStatus WriteMultiPairList(AdapterSession& session) {
   const MultiPairLabels labels = MultiPairLabelsOfSettings();
   // The slaves are programmed by now: what cannot be written is handed to the operator.
-  auto lost = [&](const std::string& where, const std::string& reason) {
-    session.Prompts().TellMultiPairProblem("cannot write " + where + ": " + reason +
+  auto lost = [&](const std::string& problem) {
+    session.Prompts().TellMultiPairProblem(problem +
                                            "\nThe records that were to be written follow; save "
                                            "them as " +
                                            kMultiPairFileName + ":\n" +
@@ -197,23 +207,25 @@ int32_t WriteMultiPairList(AdapterSession& session) {
   };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
-    session.NoteCause(Outcome::kStoreNoFolder);
-    lost(kMultiPairFileName, "the documents folder is not available");
+    const std::string problem = std::string("cannot write ") + kMultiPairFileName +
+                                ": the documents folder is not available";
+    lost(problem);
     session.Prompts().ShowMultiPairError();
-    return STORE_NO_FOLDER;
+    return StatusOf(session, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, problem);
   }
   std::string contents;
   std::string reason = "a record holds a control character or a value with no label";
   if (!ComposeMultiPairText(session.multiPair, labels, &contents) ||
       !tarnwick::ReplaceFile(path, contents, WaitForLock(session), &reason)) {
     if (session.Aborted()) reason = "ended while waiting for another program's lock";
-    lost(path, reason);
-    if (session.Aborted()) return LINK_ABORTED;  // ended while waiting for the lock
-    session.NoteCause(Outcome::kStoreCannotWrite);
+    const std::string problem = "cannot write " + path + ": " + reason;
+    lost(problem);
+    // Ended while waiting for the lock: the operator aborted the operation, nothing else failed.
+    if (session.Aborted()) return StatusOf(session, LINK_ABORTED);
     session.Prompts().ShowMultiPairError();
-    return LINK_ABORTED;
+    return StatusOf(session, Outcome::kStoreCannotWrite, LINK_ABORTED, 0, problem);
   }
-  return LINK_OK;
+  return {};
 }
 
 void TellUnwrittenRecords(AdapterSession& session) {

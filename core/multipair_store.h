@@ -20,6 +20,7 @@
 
 #include "adapter_settings.h"
 #include "documents_folder.h"
+#include "operation_status.h"
 
 inline constexpr int MULTIPAIR_MAX = 50;
 inline constexpr int kMultiPairNameField = 17;     // up to 16 characters and a NUL
@@ -42,22 +43,26 @@ struct MultiPairList {
 
 class AdapterSession;
 
-// Replaces the list with the records of MultiPair.ini. LINK_OK when the file was read to its
-// end (an incomplete last record is dropped) or to the 50th record; STORE_NO_FOLDER when the
-// documents folder is not available; LINK_ABORTED when the file cannot be opened or a record
-// is invalid (a label line names no value of its row, a line is longer than its field, a name
-// holds a control character, an address is not 12 hexadecimal digits). The operator is told
-// (ShowMultiPairError) when the folder or the file cannot be used, and the path and the reason
-// of every failure, an invalid record and a record cut short (TellMultiPairProblem).
-int32_t ReadMultiPairList(AdapterSession& session);
+// Replaces the list with the records of MultiPair.ini. Ok when the file was read to its end
+// (an incomplete last record is dropped) or to the 50th record; kStoreNoFolder
+// (STORE_NO_FOLDER) when the documents folder is not available; kStoreCannotRead (LINK_ABORTED)
+// when the file cannot be opened or read, also when the operator aborted the wait for another
+// program's lock; kStoreInvalidFile (LINK_ABORTED) when a record is invalid (a label line names
+// no value of its row, a line is longer than its field, a name holds a control character, an
+// address is not 12 hexadecimal digits). The operator is told (ShowMultiPairError) when the
+// folder or the file cannot be used, and the path and the reason of every failure, an invalid
+// record and a record cut short (TellMultiPairProblem); a failure's status holds the same text
+// as its detail, and a record cut short goes into *cutShort (when given; empty otherwise).
+OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort = nullptr);
 
-// Writes the list to MultiPair.ini. LINK_OK; STORE_NO_FOLDER when the documents folder is
-// not available; LINK_ABORTED when the file cannot be written (the old file stays as it was;
-// a MultiPair.ini that is a symbolic link to anything but the user's own regular file inside
-// the home folder is not written: file_store.h). The operator is told (ShowMultiPairError) on
-// either failure, and the path, the reason and the records that were to be written, in the
+// Writes the list to MultiPair.ini. Ok; kStoreNoFolder (STORE_NO_FOLDER) when the documents
+// folder is not available; kStoreCannotWrite (LINK_ABORTED) when the file cannot be written (the
+// old file stays as it was; a MultiPair.ini that is a symbolic link to anything but the user's
+// own regular file inside the home folder is not written: file_store.h); kAborted when the
+// operator ended the wait for another program's lock. The operator is told (ShowMultiPairError)
+// on a failure, and the path, the reason and the records that were to be written, in the
 // file's own format (TellMultiPairProblem); nothing is traced.
-int32_t WriteMultiPairList(AdapterSession& session);
+OperationStatus WriteMultiPairList(AdapterSession& session);
 
 // When multipairing ends before it writes the list (a cancel, an adapter not found): the
 // records of the slaves it programmed are told to the operator, in the file's own format

@@ -101,7 +101,7 @@ int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds
 
   TraceOut(session, "Programming Slave Adapter", number.c_str(), "", "", 0, 0);
   // A slave whose programming fails is not recorded; its failure shows in the trace only.
-  if (ProgramDevice(session) == LINK_OK) {
+  if (ProgramDevice(session).Ok()) {
     ++session.multiPair.count;
   } else if (PortDeviceGone(port)) {
     // The device has gone (a USB adapter pulled out): no further slave can be programmed, so
@@ -136,14 +136,14 @@ int32_t SlaveSequence(AdapterSession& session, const char* master) {
 
 }  // namespace
 
-int32_t MultipairAdapters(AdapterSession& session) {
+OperationStatus MultipairAdapters(AdapterSession& session) {
   MonitorTraffic(session);
   session.multiPair.count = 0;
 
   int32_t status = AskInstruction(session, kMasterIn, kMultipairStars);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
   status = ConnectToAdapter(session);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
 
   // The master: no partner, no automatic connection, not discoverable, escape mode on.
   ChooseSettingText(session.settings, ROW_D, kZeroAddress);
@@ -151,17 +151,17 @@ int32_t MultipairAdapters(AdapterSession& session) {
   ChooseSettingValue(session.settings, ROW_R, 0);
   ChooseSettingValue(session.settings, ROW_H, 0);
   ChooseSettingValue(session.settings, ROW_X, 1);
-  status = ProgramDevice(session);
-  if (status != LINK_OK) return status;
+  OperationStatus programmed = ProgramDevice(session);
+  if (!programmed.Ok()) return programmed;
   if (!IsSettingChosen(session.settings, ROW_P)) {
     status = ReadAdapterPin(session);
-    if (status != LINK_OK) return status;
+    if (status != LINK_OK) return StatusOf(session, status);
   }
   // The master's own address: a master left on the port at the next instruction is then told
   // apart from a slave instead of being programmed as one.
   char master[kAddressField] = "";
   status = ReadAdapterAddress(session, master);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
 
   // What every slave gets: slave role, no partner, not discoverable, escape mode off, and
   // automatic connection left as it is.
@@ -175,7 +175,7 @@ int32_t MultipairAdapters(AdapterSession& session) {
   if (status != LINK_OK) {
     // The file stays as it was; the slaves programmed so far are told, not lost.
     TellUnwrittenRecords(session);
-    return status;
+    return StatusOf(session, status);
   }
   return WriteMultiPairList(session);
 }

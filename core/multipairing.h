@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "operation_status.h"
 
 // The instruction texts of the procedure; the console frames them with 67 asterisks.
 extern const char kMasterIn[];
@@ -20,7 +21,8 @@ extern const char kNextSlaveIn[];
 extern const char kAlreadyProgrammed[];
 inline constexpr int kMultipairStars = 67;
 
-// LINK_OK when the slave sequence ended and MultiPair.ini was written; otherwise the status of
-// the step that ended the procedure (the old file then stays as it was, and the records of the
-// slaves programmed are told to the operator: TellUnwrittenRecords).
-int32_t MultipairAdapters(AdapterSession& session);
+// Ok when the slave sequence ended and MultiPair.ini was written; otherwise the status of the
+// step that ended the procedure: WriteMultiPairList's, or one before it (the old file then
+// stays as it was, and the records of the slaves programmed are told to the operator:
+// TellUnwrittenRecords).
+OperationStatus MultipairAdapters(AdapterSession& session);

@@ -1,26 +1,39 @@
 // SPDX-License-Identifier: MIT
-// operation_status.h - how a core operation ended, apart from the numbers its traces print.
-//
-// The core's functions return int32_t statuses (status_codes.h) whose values the traces print
-// as they are ("(80000000)" for an abort, "(30000)" in an "Error Sending Command" line, a port
-// error as 0x10000 + its number). Those numbers mix kinds: 1 is the programming's "no adapter"
-// and EPERM alike, LINK_NO_ADAPTER (2) equals ENOENT. A front end therefore does not read them:
-// it reads the Outcome of the operation, a kind of its own, with the operating system's error
-// number beside it where one caused the failure.
+// operation_status.h - how a core operation ended: one value, made where the operation ends.
 //
 // Principles of operation
-//   Where the core meets the cause of a failure (no adapter answered, MultiPair.ini could not
-//   be used, the operator's input was refused) it notes it in the session
-//   (AdapterSession::NoteCause); a search that finds the adapter forgets a "no adapter" noted
-//   before. When the operation has returned, OperationStatus combines what it returned with
-//   what the session knows, in this order: success; the device has gone; a store failure; an
-//   abort; the noted cause; otherwise a failure.
+//   Every operation of the core (the seven of adapter_operations.h and the steps with an end of
+//   their own: ProgramDevice, DeviceReset, ReadMultiPairList, WriteMultiPairList,
+//   VerifyProgramming) returns an OperationStatus: the Outcome, a kind of its own; the status
+//   code that the operation's traces and its callers have always known (status_codes.h: "(30000)"
+//   in an "Error Sending Command" line, LINK_ABORTED for an abort, ProgramDevice's 1); the
+//   operating system's error number where one caused the failure; and, for a MultiPair.ini
+//   failure, the file and the reason. Both front ends read that one value: the console's exit
+//   status follows the outcome, the dialog's message follows the code as ever ("Function
+//   Aborted" for LINK_ABORTED) and its detail names a device that has gone or the file problem.
+//
+//   The codes do not tell every outcome: 1 is ProgramDevice's "no link" and EPERM alike, and a
+//   MultiPair.ini that cannot be opened returns LINK_ABORTED. So a status is made where the
+//   operation ends, by StatusOf: from the code alone where the code tells the outcome
+//   (OutcomeOfCode, the one mapping of codes to outcomes), with the outcome named where it
+//   does not (no adapter behind LINK_FAILED, a store failure behind LINK_ABORTED, a setting that
+//   does not read back). Whatever the code or the named outcome, a failure on a port whose
+//   device has gone is kDeviceGone, a store failure stays one, and any other failure after the
+//   operator's abort is kAborted.
 //
 // Index
-//   Outcome                 the kinds
-//   OperationStatus         an Outcome and the OS error number (0: none)
-//   IsStoreFailure(o)       the four store outcomes
+//   Outcome                         the kinds
+//   OperationStatus                 outcome, code, OS error number, detail; Ok()
+//   OutcomeOfCode(code)             the outcome a status code tells on its own
+//   IsStoreFailure(o)               the four store outcomes
+//   StatusOf(session, code)         the status of an operation that ended with code
+//   StatusOf(session, outcome, code, osError, detail)   the same, with its outcome named
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "status_codes.h"
 
 enum class Outcome {
   kOk,
@@ -32,18 +45,37 @@ enum class Outcome {
   kStoreCannotRead,   // MultiPair.ini could not be opened or read
   kStoreCannotWrite,  // MultiPair.ini could not be written
   kStoreInvalidFile,  // MultiPair.ini holds a line that is no record's
-  kRejectedInput,     // a value or a name the operator gave was refused
+  kRejectedInput,     // what the operator named was refused (a connect's slave, its address)
   kNotVerified,       // every command was taken, but a setting read back is not what was sent
 };
 
 struct OperationStatus {
   Outcome outcome = Outcome::kOk;
-  int osError = 0;  // the operating system's error number behind a failure, where there is one
+  int32_t code = LINK_OK;  // the operation's status code: 0 exactly when the outcome is kOk
+  int osError = 0;         // the operating system's error number behind a failure, or 0
+  std::string detail;      // a store failure: the file and the reason, as the operator is told
 
   bool Ok() const { return outcome == Outcome::kOk; }
 };
+
+// The outcome a status code tells on its own: LINK_OK, LINK_NO_ADAPTER, STORE_NO_FOLDER,
+// LINK_ABORTED and TRACE_REJECTED_INPUT their own; every other code (LINK_FAILED, a port error
+// 0x10000 + n, a prompt's 1) kFailed.
+Outcome OutcomeOfCode(int32_t code);
 
 constexpr bool IsStoreFailure(Outcome outcome) {
   return outcome == Outcome::kStoreNoFolder || outcome == Outcome::kStoreCannotRead ||
          outcome == Outcome::kStoreCannotWrite || outcome == Outcome::kStoreInvalidFile;
 }
+
+class AdapterSession;
+
+// How an operation on session ended with code, whose outcome is the code's (OutcomeOfCode).
+// A port error code 0x10000 + n carries n as its OS error number.
+OperationStatus StatusOf(const AdapterSession& session, int32_t code);
+
+// How an operation on session ended with code where the code does not tell the outcome: the
+// outcome named. LINK_OK is success whatever is named. Otherwise the device having gone decides
+// first (kDeviceGone), then a named store failure, then the operator's abort (kAborted).
+OperationStatus StatusOf(const AdapterSession& session, Outcome outcome, int32_t code,
+                         int osError = 0, std::string detail = {});

@@ -9,7 +9,12 @@
 //
 // Results: 0 go on; 1 No (PromptMoreSlaves) or "cannot be shown" (PromptOkCancel);
 // LINK_ABORTED a cancel (PromptOkCancel and PromptMoreSlaves also set the abort flag);
-// PromptSelectValue returns the chosen value index, or a negative status.
+// PromptSelectValue and PromptListedSlave return the chosen index, or a negative status.
+//
+// A connect and a disconnect ask which slave of the session's multipair list to use
+// (listed_slave.h): the dialog lets the operator pick it (PromptListedSlave); the console has
+// it named on its command line, and when the name is missing or not listed the operator is
+// told so (TellSlaveNotListed).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +43,15 @@ class OperatorPrompts {
   virtual int32_t PromptAdapterName(char* name) = 0;
   // One of the values of row ROW_K, ROW_L or ROW_M: its index, or LINK_ABORTED.
   virtual int32_t PromptSelectValue(int row, const char* prompt) = 0;
+  // One slave of the session's multipair list, for a connect or a disconnect: its index, or
+  // LINK_ABORTED (the abort flag left as it is). Cancels by default.
+  virtual int32_t PromptListedSlave(const char* prompt) {
+    (void)prompt;
+    return LINK_ABORTED;
+  }
+  // A connect's slave named in advance is not in the list (name nullptr: none was named); the
+  // console says so on standard output. Nothing by default.
+  virtual void TellSlaveNotListed(const char* name) { (void)name; }
   // Before the operator is asked again to swap adapters because the adapter on the port is
   // still the one found the round before (rounds: how many rounds in a row found it, from 1).
   // True: ask again. False: give up, the procedure ends cancelled (the prompts raise the abort

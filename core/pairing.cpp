@@ -94,26 +94,26 @@ int32_t ConnectAndReadAddress(AdapterSession& session, const char* which, char* 
 
 }  // namespace
 
-int32_t PairAdapters(AdapterSession& session) {
+OperationStatus PairAdapters(AdapterSession& session) {
   char addr1[kAddressField] = "";
   char addr2[kAddressField] = "";
   char addr3[kAddressField] = "";
 
   MonitorTraffic(session);
   int32_t status = AskInstruction(session, kAdapter1In, kPairingStars);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
   status = ConnectToAdapter(session);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
 
   TraceLine(session, "Retrieving Bluetooth address from Wireless Adapter1", 0, 0);
   status = ReadAdapterAddress(session, addr1);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
   TraceOut(session, "Address from Wireless Adapter1:", addr1, "", "", 0, 0);
 
   // Adapter1's PIN and characteristics, for every one the caller has not chosen.
   if (!IsSettingChosen(session.settings, ROW_P)) {
     status = ReadAdapterPin(session);
-    if (status != LINK_OK) return status;
+    if (status != LINK_OK) return StatusOf(session, status);
   }
   if (!IsSettingChosen(session.settings, ROW_L))
     ChooseSettingValue(session.settings, ROW_L, session.link.baudIndex);
@@ -128,38 +128,34 @@ int32_t PairAdapters(AdapterSession& session) {
   ChooseSettingText(session.settings, ROW_D, addr1);
 
   status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
   SameAdapterRounds stayed;
   for (;;) {
     status = ConnectAndReadAddress(session, "Adapter2", addr2);
-    if (status != LINK_OK) return status;
+    if (status != LINK_OK) return StatusOf(session, status);
     if (!SameAddress(addr2, addr1)) break;
     status = stayed.Found(session, addr2);
-    if (status != LINK_OK) return status;
-    status = AskInstruction(session, kAdapter1NotRemoved, kPairingStars);
-    if (status != LINK_OK) return status;
-    status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
-    if (status != LINK_OK) return status;
+    if (status == LINK_OK) status = AskInstruction(session, kAdapter1NotRemoved, kPairingStars);
+    if (status == LINK_OK) status = AskAdapterSwap(session, kSwapToAdapter2, kPairingStars);
+    if (status != LINK_OK) return StatusOf(session, status);
   }
 
   TraceLine(session, "Programming Second Adapter", 0, 0);
-  status = ProgramDevice(session);
-  if (status != LINK_OK) return status;
+  OperationStatus programmed = ProgramDevice(session);
+  if (!programmed.Ok()) return programmed;
   TraceOut(session, "Address from Wireless Adapter2:", addr2, "", "", 0, 0);
 
   status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);
-  if (status != LINK_OK) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
   stayed.Reset();
   for (;;) {
     status = ConnectAndReadAddress(session, "Adapter1", addr3);
-    if (status != LINK_OK) return status;
+    if (status != LINK_OK) return StatusOf(session, status);
     if (SameAddress(addr3, addr1)) break;
     status = stayed.Found(session, addr3);
-    if (status != LINK_OK) return status;
-    status = AskInstruction(session, kNotAdapter1, kPairingStars);
-    if (status != LINK_OK) return status;
-    status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);
-    if (status != LINK_OK) return status;
+    if (status == LINK_OK) status = AskInstruction(session, kNotAdapter1, kPairingStars);
+    if (status == LINK_OK) status = AskAdapterSwap(session, kSwapBackToAdapter1, kSwapBackStars);
+    if (status != LINK_OK) return StatusOf(session, status);
   }
 
   // Adapter1 becomes the master that connects to Adapter2 by itself.

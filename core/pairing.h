@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "operation_status.h"
 
 inline constexpr int kAddressField = 16;   // an address text field: 15 digits and a NUL
 inline constexpr int kAddressDigits = 12;  // a Bluetooth address
@@ -69,6 +70,6 @@ class SameAdapterRounds {
   int rounds_ = 0;
 };
 
-// LINK_OK when both adapters were programmed; otherwise the status of the first step that
-// failed (LINK_ABORTED for a cancelled instruction).
-int32_t PairAdapters(AdapterSession& session);
+// Ok when both adapters were programmed; otherwise the status of the first step that failed
+// (LINK_ABORTED for a cancelled instruction).
+OperationStatus PairAdapters(AdapterSession& session);

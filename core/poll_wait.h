@@ -12,8 +12,9 @@
 //        can arrive from it any more, so the wait ends at once with LINK_FAILED,
 //     3. sleeps to the end of the step,
 //     4. asks the wait's probe whether what it waits for has come,
-//     5. calls PumpMessages, so the dialog program handles its events (the console program
-//        does nothing there); then a probe that said true ends the wait.
+//     5. calls PumpMessages (a front end's hook; the dialog program handles its events in the
+//        process clock's idle hook during the sleep instead); then a probe that said true ends
+//        the wait.
 //   A pause (PausePoll) is such a wait whose probe never succeeds: it lasts its whole time
 //   unless the operator aborts, in which case nothing more will be sent anyway.
 //

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int64_t kCommandPauseMs = 200;
-constexpr int32_t kNoLink = 1;
 
 // After a stop-bit, baud or parity command: the PC port follows the adapter. 0, or the
 // library's error number.
@@ -43,7 +42,6 @@ int FollowWithPort(AdapterSession& session, int row) {
   RememberCharacteristics(session.memory, LinkCharacteristics(session.link));
   const int error = ConfigurePortFromLinkState(session);
   if (error != 0) {
-    session.NoteCause(Outcome::kFailed, error);  // the port refused: its error number
     TraceOut(session, what, setting.values[setting.current].label, ")", "", PortErrorCode(error),
              5);
   }
@@ -52,13 +50,12 @@ int FollowWithPort(AdapterSession& session, int row) {
 
 }  // namespace
 
-int32_t ProgramDevice(AdapterSession& session) {
+OperationStatus ProgramDevice(AdapterSession& session) {
   MonitorTraffic(session);
   session.programmed = {};
   if (ConnectToAdapter(session) != LINK_OK) {
     // Without a link nothing was programmed: the operation found no adapter to program.
-    session.NoteCause(Outcome::kNoAdapter);
-    return kNoLink;
+    return StatusOf(session, Outcome::kNoAdapter, PROGRAM_NO_LINK);
   }
   TraceLine(session, "Programming Device", LINK_OK, 0);
 
@@ -73,8 +70,8 @@ int32_t ProgramDevice(AdapterSession& session) {
     if (setting.values == nullptr || setting.current < 0 || setting.current >= setting.valueCount) {
       // A chosen row always names one of its values; refuse anything else instead of
       // reading outside the list.
-      return TraceOut(session, "Error sending command to adapter=>", setting.letter, "", "",
-                      LINK_FAILED, 0);
+      return StatusOf(session, TraceOut(session, "Error sending command to adapter=>",
+                                        setting.letter, "", "", LINK_FAILED, 0));
     }
 
     if (row == ROW_O) {
@@ -82,7 +79,7 @@ int32_t ProgramDevice(AdapterSession& session) {
       const int32_t role = DeviceCommand(session, ROW_R);
       if (role != LINK_OK) {
         TraceLine(session, "Error getting ROLE for AUTOCONNECT", LINK_OK, 0);
-        return role;
+        return StatusOf(session, role);
       }
       if (session.link.reply[0] != '0') {
         TraceLine(session, "Cannot set autoconnect mode in slave mode", LINK_OK, 0);
@@ -90,18 +87,19 @@ int32_t ProgramDevice(AdapterSession& session) {
       }
     }
 
-    if (PausePoll(session, kCommandPauseMs) == LINK_ABORTED) return LINK_ABORTED;
+    if (PausePoll(session, kCommandPauseMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
     const SettingValue& value = setting.values[setting.current];
     const int32_t sent = SendCommand(session, value.code);
     if (sent != LINK_OK) {
       TraceOut(session, "ProgramDevice(SendCommand Error:", value.label, ")", "",
                PortErrorCode(sent), 5);
       TraceOut(session, "Error sending command to adapter=>", value.code, "", "", LINK_OK, 0);
-      return sent;
+      return StatusOf(session, sent);
     }
     session.programmed.NoteSent(row);
     const int error = FollowWithPort(session, row);
-    if (error != 0) return error;
+    // The port refused: the library's error number is the status and the OS error alike.
+    if (error != 0) return StatusOf(session, Outcome::kFailed, error, error);
   }
-  return LINK_OK;
+  return {};
 }

@@ -10,8 +10,10 @@
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "operation_status.h"
 
-// LINK_OK; 1 when the link could not be established (whatever ConnectToAdapter returned);
-// the status of the failed command or role query; or the library's error number when the PC
-// port could not follow a change of characteristics.
-int32_t ProgramDevice(AdapterSession& session);
+// Ok; kNoAdapter with PROGRAM_NO_LINK (1) when the link could not be established (whatever
+// ConnectToAdapter returned: kAborted after an abort, kDeviceGone when the device went); the
+// status of the failed command or role query; or kFailed with the library's error number as
+// its code and OS error when the PC port could not follow a change of characteristics.
+OperationStatus ProgramDevice(AdapterSession& session);

@@ -83,14 +83,14 @@ ReadBackRow CompareReadBack(const AdapterSettings& settings, int row, const char
   return result;
 }
 
-int32_t VerifyProgramming(AdapterSession& session, ReadBackReport* report) {
+OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* report) {
   *report = {};
-  if (!session.programmed.AnySent()) return LINK_OK;
+  if (!session.programmed.AnySent()) return {};
   MonitorTraffic(session);
 
   const int32_t found = FindAdapterAgain(session);
-  if (found == LINK_ABORTED || session.Aborted()) return LINK_ABORTED;
-  if (PortDeviceGone(session.port)) return LINK_FAILED;
+  if (found == LINK_ABORTED || session.Aborted()) return StatusOf(session, LINK_ABORTED);
+  if (PortDeviceGone(session.port)) return StatusOf(session, LINK_FAILED);
   report->answered = found == LINK_OK;
 
   for (int row = 0; row < kSettingRows; ++row) {
@@ -99,15 +99,15 @@ int32_t VerifyProgramming(AdapterSession& session, ReadBackReport* report) {
       report->rows.push_back(CompareReadBack(session.settings, row, nullptr));
       continue;
     }
-    if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return LINK_ABORTED;
+    if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
     const int32_t read = DeviceCommand(session, row);
-    if (read == LINK_ABORTED) return LINK_ABORTED;
+    if (read == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
     // A device that has gone answers no later row either.
-    if (read != LINK_OK && PortDeviceGone(session.port)) return LINK_FAILED;
+    if (read != LINK_OK && PortDeviceGone(session.port)) return StatusOf(session, LINK_FAILED);
     report->rows.push_back(
         CompareReadBack(session.settings, row, read == LINK_OK ? session.link.reply : nullptr));
   }
-  if (report->Verified()) return LINK_OK;
-  session.NoteCause(Outcome::kNotVerified);
-  return TraceLine(session, "Programmed settings not verified", LINK_FAILED, 5);
+  if (report->Verified()) return {};
+  return StatusOf(session, Outcome::kNotVerified,
+                  TraceLine(session, "Programmed settings not verified", LINK_FAILED, 5));
 }

@@ -19,7 +19,7 @@
 //   front end reports the comparison in its own way, and the trace keeps only debug lines.
 //
 //   The outcome is made here: when a row differs, could not be read, or the adapter did not
-//   answer at all, the session notes Outcome::kNotVerified and the result is LINK_FAILED.
+//   answer at all, the status is Outcome::kNotVerified with the code LINK_FAILED.
 //
 // Index
 //   ReadBackRow                       one row as sent and as read
@@ -34,6 +34,7 @@
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
+#include "operation_status.h"
 
 struct ReadBackRow {
   int row = -1;
@@ -55,7 +56,7 @@ struct ReadBackReport {
 ReadBackRow CompareReadBack(const AdapterSettings& settings, int row, const char* reply);
 
 // Reads back every row the last ProgramDevice sent on the session's open port and fills
-// *report. LINK_OK when every row holds what was sent (also when nothing was sent);
-// LINK_FAILED with Outcome::kNotVerified noted otherwise (AdapterSession::Status still says
-// kDeviceGone when the device has gone); LINK_ABORTED when the operator aborted.
-int32_t VerifyProgramming(AdapterSession& session, ReadBackReport* report);
+// *report. Ok when every row holds what was sent (also when nothing was sent); kNotVerified
+// (LINK_FAILED) otherwise; kDeviceGone (LINK_FAILED) when the device has gone; kAborted
+// (LINK_ABORTED) when the operator aborted.
+OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* report);

@@ -31,19 +31,19 @@ int ChosenOrFirst(AdapterSession& session, int row) {
   return IsSettingChosen(session.settings, row) ? session.settings[row].current : 0;
 }
 
-// The disconnect command and the wait for "DISCONNECT": LINK_OK when it arrived (also when it
-// came in place of the command's acknowledgement), 1 when it did not, otherwise SendCommand's
-// status.
-constexpr int32_t kNoDisconnect = 1;
-
-int32_t OrderDisconnect(AdapterSession& session) {
+// The disconnect command and the wait for "DISCONNECT": LINK_OK when the command was taken
+// (*reported then says whether "DISCONNECT" arrived, also in place of the command's
+// acknowledgement), otherwise SendCommand's status or LINK_ABORTED.
+int32_t OrderDisconnect(AdapterSession& session, bool* reported) {
   const int port = session.port;
-  bool reported = false;
-  int32_t status = SendCommandOrReport(session, "H", kDisconnectReport, &reported);
-  if (status != LINK_OK) return status;
-  if (reported) return LINK_OK;
-  if (PortWaitFor(port, kDisconnectLimitMs, kDisconnectReport) == 0) return LINK_OK;
-  return Aborted(session) ? LINK_ABORTED : kNoDisconnect;
+  *reported = false;
+  const int32_t status = SendCommandOrReport(session, "H", kDisconnectReport, reported);
+  if (status != LINK_OK || *reported) return status;
+  if (PortWaitFor(port, kDisconnectLimitMs, kDisconnectReport) == 0) {
+    *reported = true;
+    return LINK_OK;
+  }
+  return Aborted(session) ? LINK_ABORTED : LINK_OK;
 }
 
 // The extensive sequence watches everything the port receives for "DISCONNECT": the report
@@ -60,48 +60,54 @@ bool Reported(AdapterSession& session) {
   return session.disconnectWatch.Matched();
 }
 
+// How the extensive sequence's work at one combination ended.
+enum class StepEnd { kReported, kNotYet, kAborted };
+
 // The work of the extensive sequence at one combination. The sequence runs after the master
 // has answered the escape and acknowledged the disconnect command, so it is usually in
 // command mode already, where "+++" is only echoed as text and never answered. So the step
 // first asks whether the adapter answers "AT" here, and escapes from data mode only when it
 // does not; once the adapter is in command mode, the disconnect command follows and its
-// report is awaited. LINK_OK when "DISCONNECT" has been seen, kNoDisconnect, LINK_ABORTED.
-int32_t DisconnectAtCombination(AdapterSession& session) {
+// report is awaited.
+StepEnd DisconnectAtCombination(AdapterSession& session) {
   const bool commandMode = WriteCommandEcho(session, "AT\r") == LINK_OK &&
                            AwaitAcknowledgement(session, kDisconnectReport, nullptr) == LINK_OK;
-  if (Aborted(session)) return LINK_ABORTED;
-  if (Reported(session)) return LINK_OK;
+  if (Aborted(session)) return StepEnd::kAborted;
+  if (Reported(session)) return StepEnd::kReported;
   if (!commandMode) {
     const int32_t escaped = EscapeAttempt(session);
-    if (Aborted(session)) return LINK_ABORTED;
-    if (Reported(session)) return LINK_OK;
-    if (escaped != LINK_OK) return kNoDisconnect;
+    if (Aborted(session)) return StepEnd::kAborted;
+    if (Reported(session)) return StepEnd::kReported;
+    if (escaped != LINK_OK) return StepEnd::kNotYet;
   }
-  const int32_t status = OrderDisconnect(session);
-  if (status == LINK_OK || status == LINK_ABORTED) return status;
-  return Reported(session) ? LINK_OK : kNoDisconnect;
+  bool reported = false;
+  const int32_t status = OrderDisconnect(session, &reported);
+  if (status == LINK_ABORTED) return StepEnd::kAborted;
+  if (reported || Reported(session)) return StepEnd::kReported;
+  return StepEnd::kNotYet;
 }
 
 }  // namespace
 
-int32_t ConnectRemote(AdapterSession& session) {
+OperationStatus ConnectRemote(AdapterSession& session) {
   const int port = session.port;
   MonitorTraffic(session);
   if (!IsSettingChosen(session.settings, ROW_D))
-    return TraceLine(session, "Must enter remote address", TRACE_REJECTED_INPUT, 0);
+    return StatusOf(session,
+                    TraceLine(session, "Must enter remote address", TRACE_REJECTED_INPUT, 0));
 
-  int32_t status = ProgramDevice(session);
-  if (status != LINK_OK) return status;
-  status = SendCommand(session, "A");
-  if (status != LINK_OK) return status;
+  OperationStatus programmed = ProgramDevice(session);
+  if (!programmed.Ok()) return programmed;
+  const int32_t status = SendCommand(session, "A");
+  if (status != LINK_OK) return StatusOf(session, status);
 
-  if (PausePoll(session, kConnectSettleMs) == LINK_ABORTED) return LINK_ABORTED;
+  if (PausePoll(session, kConnectSettleMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
   PortPumpInput(port, 0, 0);
-  if (PortWaitFor(port, kConnectLimitMs, "CONNECT") == 0) return LINK_OK;
-  return Aborted(session) ? LINK_ABORTED : LINK_FAILED;
+  if (PortWaitFor(port, kConnectLimitMs, "CONNECT") == 0) return {};
+  return StatusOf(session, Aborted(session) ? LINK_ABORTED : LINK_FAILED);
 }
 
-int32_t DisconnectRemote(AdapterSession& session) {
+OperationStatus DisconnectRemote(AdapterSession& session) {
   const int port = session.port;
   const int baudIndex = ChosenOrFirst(session, ROW_L);
   const int baudCode = IsSettingChosen(session.settings, ROW_L)
@@ -115,19 +121,21 @@ int32_t DisconnectRemote(AdapterSession& session) {
   MonitorTraffic(session);
   if (ConfigurePcPort(session, baudCode, session.link.parityIndex, session.link.stopBitsIndex) !=
       0) {
-    return LINK_FAILED;
+    return StatusOf(session, LINK_FAILED);
   }
 
   int32_t status = Escape(session);
-  if (status != LINK_OK) return status;
-  status = OrderDisconnect(session);
-  if (status != kNoDisconnect) return status;
+  if (status != LINK_OK) return StatusOf(session, status);
+  bool reported = false;
+  status = OrderDisconnect(session, &reported);
+  if (status != LINK_OK) return StatusOf(session, status);
+  if (reported) return {};
 
   TraceLine(session, "Escape unsuccessful with default and provided baudrate, parity, & stopbits",
             0, 0);
   TraceLine(session, "Attempting extensive escape detection sequence", 0, 0);
   TraceLine(session, "This may take some time", 0, 0);
-  return ExtensiveEscapeDetection(session);
+  return StatusOf(session, ExtensiveEscapeDetection(session));
 }
 
 int32_t ExtensiveEscapeDetection(AdapterSession& session) {
@@ -150,10 +158,12 @@ int32_t ExtensiveEscapeDetection(AdapterSession& session) {
                PortErrorCode(error), 5);
       return false;
     }
-    const int32_t status = DisconnectAtCombination(session);
-    if (status == kNoDisconnect) return false;
-    result = status;
-    return true;
+    switch (DisconnectAtCombination(session)) {
+      case StepEnd::kNotYet: return false;
+      case StepEnd::kReported: result = LINK_OK; return true;
+      case StepEnd::kAborted: result = LINK_ABORTED; return true;
+    }
+    return false;
   });
   MonitorTraffic(session);
   return Aborted(session) ? LINK_ABORTED : result;

@@ -13,25 +13,30 @@
 // run assumed), after it, or late, while the extensive sequence is already looking for the
 // master. The master is never asked to disconnect again once it has reported.
 //
+// The connect and disconnect operations take their slave from MultiPair.ini first
+// (listed_slave.h) and then call these.
+//
 // Index
-//   ConnectRemote(session)               LINK_OK on "CONNECT"
-//   DisconnectRemote(session)            LINK_OK on "DISCONNECT"
+//   ConnectRemote(session)               Ok on "CONNECT"
+//   DisconnectRemote(session)            Ok on "DISCONNECT"
 //   ExtensiveEscapeDetection(session)    "AT", or the escape, then ATH at each of 54 combinations
 #pragma once
 
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "operation_status.h"
 
-// LINK_OK when the master reported "CONNECT"; 0x20000 when row D is not chosen ("Must enter
-// remote address"); ProgramDevice's result; SendCommand's status; LINK_FAILED when "CONNECT"
-// did not arrive within its limit; LINK_ABORTED when the operator aborted.
-int32_t ConnectRemote(AdapterSession& session);
+// Ok when the master reported "CONNECT"; kRejectedInput (TRACE_REJECTED_INPUT) when row D is
+// not chosen ("Must enter remote address"); ProgramDevice's status; SendCommand's status;
+// LINK_FAILED when "CONNECT" did not arrive within its limit; LINK_ABORTED when the operator
+// aborted.
+OperationStatus ConnectRemote(AdapterSession& session);
 
-// LINK_OK when the master reported "DISCONNECT"; LINK_FAILED when the PC port refuses the
-// data-mode characteristics; Escape's or SendCommand's status; otherwise the result of the
+// Ok when the master reported "DISCONNECT"; LINK_FAILED when the PC port refuses the
+// data-mode characteristics; Escape's or SendCommand's status; otherwise the status of the
 // extensive escape detection sequence.
-int32_t DisconnectRemote(AdapterSession& session);
+OperationStatus DisconnectRemote(AdapterSession& session);
 
 // Steps the PC port through the 54 combinations (stop bits outermost, then parity, then baud
 // rate, each in its settings row's order). At each it asks whether the adapter answers "AT"

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// status_codes.h - the statuses every core operation returns, and the trace codes.
+// status_codes.h - the status codes of the core's operations, and the trace codes.
+//
+// The codes are what the traces print and the callers compare; how an operation ended is the
+// OperationStatus that carries its code (operation_status.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,10 @@ inline constexpr int32_t LINK_NO_ADAPTER = 2;    // no characteristics at which 
 inline constexpr int32_t LINK_FAILED = 0x30000;  // echo, OK, reply or retries failed
 inline constexpr int32_t STORE_NO_FOLDER = 0x40000;  // the documents folder cannot be determined
 inline constexpr int32_t LINK_ABORTED = INT32_MIN;   // 0x80000000: the operator aborted
+
+// ProgramDevice's status when it found no link to the adapter, whatever ConnectToAdapter said
+// (an abort included); its outcome is told with it (operation_status.h).
+inline constexpr int32_t PROGRAM_NO_LINK = 1;
 
 // Trace codes besides the statuses.
 inline constexpr int32_t TRACE_PORT_ERROR = 0x10000;  // plus the library's error number

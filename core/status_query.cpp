@@ -50,24 +50,24 @@ void ReportEnumerated(AdapterSession& session, int row) {
 
 }  // namespace
 
-int32_t QueryDevice(AdapterSession& session) {
+OperationStatus QueryDevice(AdapterSession& session) {
   const int port = session.port;
   MonitorTraffic(session);
   const int32_t connected = ConnectToAdapter(session);
-  if (connected != LINK_OK) return connected;
+  if (connected != LINK_OK) return StatusOf(session, connected);
 
   for (int row = 0; row < kSettingRows; ++row) {
-    if (session.link.abortRequested) return LINK_ABORTED;
+    if (session.link.abortRequested) return StatusOf(session, LINK_ABORTED);
     const AdapterSetting& setting = session.settings[row];
     if ((setting.flags & SETTING_READ) == 0) continue;
     if (row == ROW_O && session.lastRole != 0) continue;  // auto connection is a master's setting
 
-    if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return LINK_ABORTED;
+    if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
     if (DeviceCommand(session, row) != LINK_OK) {
       TraceOut(session, setting.label, "***Could not read***", "", "", LINK_OK, 0);
       // A device that has gone (a USB adapter pulled out) answers no later row either: end
       // with the failure instead of reporting a query that worked.
-      if (PortDeviceGone(port)) return LINK_FAILED;
+      if (PortDeviceGone(port)) return StatusOf(session, LINK_FAILED);
       continue;
     }
     switch (setting.flags & SETTING_KIND_MASK) {
@@ -84,5 +84,5 @@ int32_t QueryDevice(AdapterSession& session) {
       default: break;
     }
   }
-  return LINK_OK;
+  return {};
 }

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "operation_status.h"
 
-// LINK_OK when every row was visited, the status of ConnectToAdapter when the link cannot be
-// established, LINK_ABORTED when the operator aborted.
-int32_t QueryDevice(AdapterSession& session);
+// Ok when every row was visited, the status of ConnectToAdapter when the link cannot be
+// established, LINK_FAILED when the device has gone, LINK_ABORTED when the operator aborted.
+OperationStatus QueryDevice(AdapterSession& session);

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "trace.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <utility>
 
 #include "adapter_session.h"
 #include "control_characters.h"
@@ -27,63 +25,28 @@ void Append(char* buffer, std::size_t* length, const char* text) {
   buffer[*length] = '\0';
 }
 
-// The port library's monitor carries no context, so each session that monitors its port is
-// bound to one of a few fixed monitor functions; a session gives its binding up at its end.
-constexpr int kMonitorBindings = 8;
-
-struct MonitorBinding {
-  AdapterSession* session = nullptr;
-  bool watchDisconnect = false;
-};
-
-MonitorBinding bindings[kMonitorBindings];
-
-template <int N>
-void BoundMonitor(int /*ignored*/, int count, const char* characters) {
-  const MonitorBinding& binding = bindings[N];
-  if (binding.session == nullptr) return;
-  if (binding.watchDisconnect && count > 0 && characters != nullptr) {
-    binding.session->disconnectWatch.Feed(reinterpret_cast<const unsigned char*>(characters),
-                                          static_cast<std::size_t>(count));
-  }
-  PortTrafficEcho(*binding.session, count, characters);
+// The port monitor of a session: its context is the session.
+void EchoTraffic(void* context, int count, const char* characters) {
+  PortTrafficEcho(*static_cast<AdapterSession*>(context), count, characters);
 }
 
-template <int... N>
-constexpr auto MonitorTable(std::integer_sequence<int, N...>) {
-  return std::array<PortMonitor, sizeof...(N)>{&BoundMonitor<N>...};
-}
-
-constexpr auto kMonitors = MonitorTable(std::make_integer_sequence<int, kMonitorBindings>{});
-
-// The session's binding, taken when it has none yet; -1 when every binding is taken.
-int BindingOf(AdapterSession& session) {
-  int free = -1;
-  for (int i = 0; i < kMonitorBindings; ++i) {
-    if (bindings[i].session == &session) return i;
-    if (free < 0 && bindings[i].session == nullptr) free = i;
+// The same, with every received byte fed to the session's disconnect watch first.
+void WatchAndEchoTraffic(void* context, int count, const char* characters) {
+  AdapterSession& session = *static_cast<AdapterSession*>(context);
+  if (count > 0 && characters != nullptr) {
+    session.disconnectWatch.Feed(reinterpret_cast<const unsigned char*>(characters),
+                                 static_cast<std::size_t>(count));
   }
-  if (free >= 0) bindings[free].session = &session;
-  return free;
+  PortTrafficEcho(session, count, characters);
 }
 
 }  // namespace
 
 void MonitorTraffic(AdapterSession& session, bool watchDisconnect) {
-  const int binding = BindingOf(session);
-  if (binding < 0) {
-    PortSetMonitor(session.port, nullptr);
-    return;
-  }
-  bindings[binding].watchDisconnect = watchDisconnect;
-  PortSetMonitor(session.port, kMonitors[static_cast<std::size_t>(binding)]);
+  PortSetMonitor(session.port, watchDisconnect ? WatchAndEchoTraffic : EchoTraffic, &session);
 }
 
-void ForgetTraffic(AdapterSession& session) {
-  for (MonitorBinding& binding : bindings) {
-    if (binding.session == &session) binding = MonitorBinding{};
-  }
-}
+void ForgetTraffic(AdapterSession& session) { PortClearMonitor(session.port, &session); }
 
 int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
                  const char* text4, int32_t code, int32_t level) {

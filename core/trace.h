@@ -23,8 +23,9 @@ int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32
 // other control character as \xNN (control_characters.h).
 void PortTrafficEcho(AdapterSession& session, int count, const char* characters);
 
-// Registers the session's port monitor: PortTrafficEcho, and with watchDisconnect the
-// session's disconnectWatch is fed every received byte first.
+// Registers the session's port monitor, with the session as its context: PortTrafficEcho, and
+// with watchDisconnect the session's disconnectWatch is fed every received byte first.
 void MonitorTraffic(AdapterSession& session, bool watchDisconnect = false);
-// Ends the session's use of the port monitor (the session's end).
+// Ends the session's monitor of its port, when the port is still open and the monitor is still
+// the session's (the session's end: the port must not call a session that has gone).
 void ForgetTraffic(AdapterSession& session);

@@ -13,6 +13,8 @@ void DialogFrontEnd::Output(const char* text, bool raw) {
   dialog_.AppendStatus(FromNarrow(text), raw);
 }
 
-void DialogFrontEnd::PumpMessages() { HandleWindowEvents(); }
-
 void DialogFrontEnd::ShowSetting(int valueIndex, int row) { dialog_.ShowSetting(valueIndex, row); }
+
+void DialogFrontEnd::ShowRemoteAddress(const char* address) {
+  dialog_.ShowRemoteAddress(FromNarrow(address));
+}

@@ -62,3 +62,8 @@ int32_t DialogPrompts::PromptSelectValue(int row, const char* prompt) {
   const int chosen = RunAdapterList(session_, row, FromNarrow(prompt));
   return chosen < 0 ? LINK_ABORTED : chosen;
 }
+
+int32_t DialogPrompts::PromptListedSlave(const char* prompt) {
+  const int chosen = RunAdapterList(session_, LIST_MULTIPAIR, FromNarrow(prompt));
+  return chosen < 0 ? LINK_ABORTED : chosen;
+}

@@ -21,6 +21,8 @@ class DialogPrompts final : public OperatorPrompts {
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
   int32_t PromptSelectValue(int row, const char* prompt) override;
+  // The AdapterList dialog on the session's multipair list (LIST_MULTIPAIR).
+  int32_t PromptListedSlave(const char* prompt) override;
   // Instructions are shown as they are, without the console's frame (the default).
 
  private:

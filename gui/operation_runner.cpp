@@ -5,23 +5,27 @@
 #include "seralto.h"
 #include "status_codes.h"
 
-const char* ResultText(int32_t status, const OperationSpec& operation) {
-  if (status == LINK_OK) return operation.success;
-  if (status == LINK_ABORTED) return "Function Aborted";
+const char* ResultText(const OperationStatus& status, const OperationSpec& operation) {
+  if (status.code == LINK_OK) return operation.success;
+  if (status.code == LINK_ABORTED) return "Function Aborted";
   return operation.failure;
+}
+
+std::string ResultDetail(const OperationStatus& status) {
+  return IsStoreFailure(status.outcome) ? status.detail : std::string();
 }
 
 void OperationRunner::Run(const OperationSpec& operation) {
   if (busy_) return;
-  busy_ = 1;
+  busy_ = true;
   if (!view_.SaveControls()) {
-    busy_ = 0;
+    busy_ = false;
     return;
   }
 
   port_ = view_.OpenPort();
   if (port_ < 0) {
-    busy_ = 0;
+    busy_ = false;
     return;
   }
   {
@@ -29,32 +33,30 @@ void OperationRunner::Run(const OperationSpec& operation) {
     view_.ShowRunning(true);
 
     session_.port = port_;
-    session_.BeginOperation();
-    const int32_t status = operation.call(session_);
-    const bool deviceGone = session_.Status(status).outcome == Outcome::kDeviceGone;
+    const OperationStatus status = operation.call(session_);
     view_.EndStatusLine();
 
     switch (operation.closing) {
       case Closing::kLoadThenMessage:
         view_.LoadControls();
         PortClose(port_);
-        view_.ShowResult(ResultText(status, operation), deviceGone);
+        view_.ShowResult(ResultText(status, operation), status);
         break;
       case Closing::kMessageThenClearChosen:
-        view_.ShowResult(ResultText(status, operation), deviceGone);
+        view_.ShowResult(ResultText(status, operation), status);
         PortClose(port_);
         ClearAllSettingsChosen(session_.settings);
         break;
       case Closing::kMessage:
         PortClose(port_);
-        view_.ShowResult(ResultText(status, operation), deviceGone);
+        view_.ShowResult(ResultText(status, operation), status);
         break;
     }
     PortRelease(port_);
     session_.port = -1;
   }
   session_.ClearAbort();
-  busy_ = 0;
+  busy_ = false;
   view_.ShowRunning(false);
 }
 

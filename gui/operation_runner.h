@@ -6,35 +6,45 @@
 //   open the port, show Exit as "Abort", run the call, close the port, report the result in a
 //   message box, release the port, clear the abort flag, show "Exit" again. Only the core
 //   call, the order of the closing steps and the two result texts differ (OperationSpec).
-//   The sequence asks the window for the few things that need it through OperationView, so it
-//   holds no widget and a test runs it without a window.
+//   The sequence asks the window for the few things that need it through an OperationView
+//   (the dialog's is dialog_operation_view.h), so it holds no widget and a test runs it
+//   without a window.
+//
+//   The result follows the OperationStatus the call returns (operation_status.h): its code
+//   picks the text (0 the success text, LINK_ABORTED "Function Aborted", any other code the
+//   failure text), its outcome the box's detail (a device that has gone, a MultiPair.ini
+//   problem).
 //
 //   The window stays live while the core runs: from the moment the port is open until it is
 //   released, the function given at construction is the process clock's idle hook
 //   (process_clock.h), which hands the window its events at least every 20 ms of the core's
 //   pauses, poll steps and timed waits, and after any of them once 10 ms have passed (the
-//   pauses keep their length). The dialog's busy flag makes the
+//   pauses keep their length). That is the one way the window stays live; the core's
+//   PumpMessages does nothing more in the dialog program. The runner's busy flag makes the
 //   sequence non-reentrant: a handler that runs inside those waits and starts another
 //   operation returns at once.
 //
-//   The session, the busy flag and the port handle are the dialog's members; the runner works
-//   on them by reference, so the dialog shows its state as before. While an operation runs the
-//   session's port is the one opened.
+//   The busy flag and the port handle are the runner's (the dialog shows them as m_busy and
+//   m_port); the session is the dialog's. While an operation runs the session's port is the
+//   one opened.
 //
 // Index
 //   Closing                  the order of the closing steps
 //   OperationSpec            core call, closing order, success and failure texts
-//   ResultText(status, op)   the success text, "Function Aborted" or the failure text; a
-//                            failure on a device that has gone says so in the box's detail
+//   ResultText(status, op)   the success text, "Function Aborted" or the failure text
+//   ResultDetail(status)     the box's detail for a MultiPair.ini failure
 //   OperationView            what the sequence asks of the window
 //   OperationRunner::Run     the sequence (returns at once while busy)
 //   OperationRunner::Abort   the session's RequestAbort; false when idle
+//   OperationRunner::Busy, Port   whether an operation runs; the port it opened last
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "adapter_session.h"
+#include "operation_status.h"
 #include "process_clock.h"
 
 // The closing steps after the core call, in their order.
@@ -48,12 +58,16 @@ struct OperationSpec {
   const char* success;
   const char* failure;
   Closing closing;
-  std::function<int32_t(AdapterSession& session)> call;
+  std::function<OperationStatus(AdapterSession& session)> call;
 };
 
-// The message for an operation's status: 0 success, LINK_ABORTED "Function Aborted", any other
-// value the failure text.
-const char* ResultText(int32_t status, const OperationSpec& operation);
+// The message for an operation's status, by its code: 0 success, LINK_ABORTED "Function
+// Aborted", any other code the failure text.
+const char* ResultText(const OperationStatus& status, const OperationSpec& operation);
+
+// The detail a result box adds for a MultiPair.ini failure: the file and the reason (empty for
+// any other status).
+std::string ResultDetail(const OperationStatus& status);
 
 class OperationView {
  public:
@@ -70,19 +84,17 @@ class OperationView {
   virtual void EndStatusLine() = 0;
   // Shows the members in the controls.
   virtual void LoadControls() = 0;
-  // A message box with text; returns when the operator has closed it. deviceGone: the
-  // operation failed because the port's device went away (unplugged, hung up), which the
-  // box's detail says.
-  virtual void ShowResult(const char* text, bool deviceGone) = 0;
+  // A message box with text; returns when the operator has closed it. Its detail says what
+  // the status tells beyond the text: that the port's device went away (unplugged, hung up),
+  // or what was wrong with MultiPair.ini (ResultDetail).
+  virtual void ShowResult(const char* text, const OperationStatus& status) = 0;
 };
 
 class OperationRunner {
  public:
-  // session is the dialog's, port and busy are its m_port and m_busy; handleEvents handles
-  // the window's events.
-  OperationRunner(OperationView& view, AdapterSession& session, int32_t& port, int& busy,
-                  tarnwick::IdleHook handleEvents)
-      : view_(view), session_(session), port_(port), busy_(busy), handleEvents_(handleEvents) {}
+  // session is the dialog's; handleEvents handles the window's events.
+  OperationRunner(OperationView& view, AdapterSession& session, tarnwick::IdleHook handleEvents)
+      : view_(view), session_(session), handleEvents_(handleEvents) {}
 
   void Run(const OperationSpec& operation);
 
@@ -90,10 +102,16 @@ class OperationRunner {
   // at its next test; true. Idle: does nothing and returns false.
   bool Abort();
 
+  // Whether an operation runs (from the reading of the controls to the end of the report).
+  bool Busy() const { return busy_; }
+  // The handle of the port opened last: open while an operation runs, closed and released
+  // after it; negative when opening it failed (minus the error number), -1 before any.
+  int32_t Port() const { return port_; }
+
  private:
   OperationView& view_;
   AdapterSession& session_;
-  int32_t& port_;
-  int& busy_;
   tarnwick::IdleHook handleEvents_;
+  int32_t port_ = -1;
+  bool busy_ = false;
 };

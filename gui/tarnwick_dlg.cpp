@@ -311,8 +311,6 @@ void CTarnwickDlg::BuildControls() {
 void CTarnwickDlg::InitDialog() {
   ExchangeData(false);
   setWindowIcon(m_icon);
-  m_port = -1;
-  m_busy = 0;
   UpdatePortToolTip();
   comPort_->setFocus();
 }
@@ -450,7 +448,19 @@ void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
   }
 }
 
+void CTarnwickDlg::ShowRemoteAddress(const QString& address) {
+  m_remoteAddress = address;
+  ExchangeData(false);  // the Remote Address box shows the address
+}
+
 void CTarnwickDlg::AppendStatus(const QString& text, bool raw) { status_->AppendStatus(text, raw); }
+
+void CTarnwickDlg::EndStatusLine() { status_->EndRawLine(); }
+
+void CTarnwickDlg::ShowExitAsAbort(bool abort) {
+  exit_->setText(abort ? QStringLiteral("Abort") : QStringLiteral("Exit"));
+  exit_->repaint();  // on the screen now, not at the next turn of the event loop
+}
 
 void CTarnwickDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);

@@ -4,12 +4,14 @@
 // The operator picks a COM port, chooses adapter settings in radio groups and edit boxes, and
 // starts one of seven operations of the protocol core with a button. Radio clicks and edit
 // changes write the settings table at once, also while an operation runs. An operation runs
-// inside its button's click handler on the window thread (operation_runner.h); the window
-// handles its events inside every wait of the core, so it repaints, shows each traced line
-// and each value read as it comes, and the Exit button (reading "Abort" meanwhile) stops the
-// operation. The dialog is also the core's front end: trace lines land in the status window
-// (AppendStatus) and the status query's values in the controls (ShowSetting). F1 and the
-// context menu open the About box.
+// inside its button's click handler on the window thread (operation_runner.h, with the
+// dialog's part in it in dialog_operation_view.h); the window handles its events inside every
+// wait of the core, so it repaints, shows each traced line and each value read as it comes,
+// and the Exit button (reading "Abort" meanwhile) stops the operation. The dialog is also the
+// core's front end (dialog_front_end.h): trace lines land in the status window
+// (AppendStatus), the status query's values in the controls (ShowSetting) and the address of a
+// slave picked for a connect or a disconnect in the Remote Address box (ShowRemoteAddress). F1
+// and the context menu open the About box.
 //
 // The COM Port field also takes a device path (a text that begins with "/", such as
 // /dev/ttyUSB0); its tooltip names the device the chosen item or path stands for and whether
@@ -25,9 +27,9 @@
 #include <cstdint>
 
 #include "adapter_session.h"
-#include "characteristics_memory.h"
 #include "dialog_front_end.h"
 #include "dialog_layout.h"
+#include "dialog_operation_view.h"
 #include "dialog_prompts.h"
 #include "front_end.h"
 #include "message_box.h"
@@ -75,7 +77,7 @@ struct RadioGroup {
   int row;
 };
 
-class CTarnwickDlg : public QDialog, private OperationView {
+class CTarnwickDlg : public QDialog {
   Q_OBJECT
 
  public:
@@ -93,8 +95,24 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // row whose text is in the session's LinkState reply).
   void ShowSetting(int valueIndex, int row);
 
+  // The remote address of the slave picked for a connect or a disconnect: into m_remoteAddress
+  // and the Remote Address box (whose change chooses row D).
+  void ShowRemoteAddress(const QString& address);
+
   // Writes core text into the status window (raw: unchanged, no line end).
   void AppendStatus(const QString& text, bool raw);
+  // Finishes a line the core left open in the status window (an aborted spinner).
+  void EndStatusLine();
+
+  // Shows button 2 as "Abort" (true) or "Exit" (false), on the screen at once.
+  void ShowExitAsAbort(bool abort);
+
+  // Whether the last save found a box holding a control character.
+  bool ControlCharacterRefused() const { return controlCharacterRefused_; }
+  // The port the COM Port field names (m_devicePath, else item m_comIndex).
+  tarnwick::PortAddress ChosenPort() const { return FieldAddress(m_devicePath, m_comIndex); }
+  // Whether the program is asked to end (OnTerminationSignal): results are no longer shown.
+  bool Terminating() const { return terminating_; }
 
   // A command of the dialog's menu; IDM_ABOUTBOX opens the About box.
   void OnSysCommand(int id);
@@ -110,8 +128,10 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // The adapter session of every operation the dialog runs.
   AdapterSession& Session() { return session_; }
 
-  int32_t m_port = 0;
-  int m_busy = 0;
+  // The operation's port handle and busy flag, kept by the operation runner.
+  int32_t m_port() const { return runner_.Port(); }
+  int m_busy() const { return runner_.Busy() ? 1 : 0; }
+
   int m_comIndex = 0;
   QString m_devicePath;  // the device path typed into the COM Port field; empty for an item
   QString m_pin;
@@ -139,18 +159,6 @@ class CTarnwickDlg : public QDialog, private OperationView {
   // number of item comIndex. File names are the system's bytes: UTF-8 on a Linux desktop.
   static tarnwick::PortAddress FieldAddress(const QString& devicePath, int comIndex);
 
-  int32_t ConnectSequence(AdapterSession& session);
-  int32_t DisconnectSequence(AdapterSession& session);
-  void ApplyMultiPairEntry(int index);
-
-  // The window's part in an operation (operation_runner.h).
-  bool SaveControls() override;
-  int32_t OpenPort() override;
-  void ShowRunning(bool running) override;
-  void EndStatusLine() override;
-  void LoadControls() override;
-  void ShowResult(const char* text, bool deviceGone) override;
-
   // The dialog is 330 by 264 dialog units; its 12 points are one and a half times the desktop's
   // dialog font.
   DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
@@ -166,11 +174,9 @@ class CTarnwickDlg : public QDialog, private OperationView {
   DialogFrontEnd frontEnd_{*this};
   AdapterSession session_{&frontEnd_, &prompts_};
   DialogPrompts prompts_{session_};
-  OperationRunner runner_{*this, session_, m_port, m_busy, &HandleWindowEvents};
+  DialogOperationView view_{*this, session_};
+  OperationRunner runner_{view_, session_, &HandleWindowEvents};
   ScopedMainDialog asMainDialog_{static_cast<QWidget*>(this)};
-  // Where the adapter on the port of the operation answered last (OpenPort points it there;
-  // the session reads it).
-  FileCharacteristicsMemory memory_;
 };
 
 // The eight radio groups in the order of the dialog.

@@ -43,6 +43,7 @@ struct Slot {
   ByteQueue input;
   ByteQueue output;
   PortMonitor monitor = nullptr;
+  void* monitorContext = nullptr;
   bool dead = false;  // the carrier has gone: nothing is read or written any more
 };
 
@@ -112,7 +113,8 @@ int PumpInput(int handle) {
     const std::size_t count = static_cast<std::size_t>(got);
     slot->input.Push(buffer, count);
     if (slot->monitor != nullptr) {
-      slot->monitor(0, static_cast<int>(count), reinterpret_cast<const char*>(buffer));
+      slot->monitor(slot->monitorContext, static_cast<int>(count),
+                    reinterpret_cast<const char*>(buffer));
     }
     if (count < want) return Lookup(handle) != nullptr ? 0 : EBADF;
   }
@@ -155,6 +157,7 @@ int OpenAddress(const PortAddress& address, int inputSize, int outputSize) {
     slot.input.Resize(static_cast<std::size_t>(inputSize));
     slot.output.Resize(static_cast<std::size_t>(outputSize));
     slot.monitor = nullptr;
+    slot.monitorContext = nullptr;
     slot.dead = false;
     slot.cancelled = 0;
     const int handle = slot.generation * kSlots + index;
@@ -186,6 +189,7 @@ int PortClose(int handle) {
   if (slot == nullptr) return EBADF;
   slot->handle = -1;
   slot->monitor = nullptr;
+  slot->monitorContext = nullptr;
   // The backend discards pending output, restores the device and releases it.
   std::unique_ptr<tarnwick::PortBackend> backend = std::move(slot->backend);
   slot->input.Resize(0);
@@ -215,10 +219,21 @@ void PortCancelFromSignal(int handle) {
   if (slot.handle == handle) slot.cancelled = 1;
 }
 
-int PortSetMonitor(int handle, PortMonitor monitor) {
+int PortSetMonitor(int handle, PortMonitor monitor, void* context) {
   Slot* slot = tarnwick::Lookup(handle);
   if (slot == nullptr) return EBADF;
   slot->monitor = monitor;
+  slot->monitorContext = monitor != nullptr ? context : nullptr;
+  return 0;
+}
+
+int PortClearMonitor(int handle, const void* context) {
+  Slot* slot = tarnwick::Lookup(handle);
+  if (slot == nullptr) return EBADF;
+  if (slot->monitor != nullptr && slot->monitorContext == context) {
+    slot->monitor = nullptr;
+    slot->monitorContext = nullptr;
+  }
   return 0;
 }
 

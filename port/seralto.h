@@ -26,7 +26,9 @@
 //   PortRelease(h)                   free whatever PortClose has not freed (no-op after it)
 //   PortCancel(h)                    discard queued output and end a running PortWaitFor
 //   PortCancelFromSignal(h)          the part of PortCancel that is safe in a signal handler
-//   PortSetMonitor(h, callback)      callback(0, count, chars) for received characters
+//   PortSetMonitor(h, callback, context)   callback(context, count, chars) for received
+//                                    characters
+//   PortClearMonitor(h, context)     ends the monitor set with context (its owner goes away)
 //   PortBaudCode(h, baud)            the baud code of a rate in bits per second; -1 if none
 //   PortConfigure(h, baud code, parity, data-bits code, stop bits, flow)   0 or an errno value
 //   PortPurgeInput(h), PortPurgeOutput(h)   flush the carrier's and the library's queue
@@ -58,7 +60,9 @@ struct LineSettings;
 struct PortAddress;
 }  // namespace tarnwick
 
-using PortMonitor = void (*)(int ignored, int count, const char* characters);
+// Called with the context given to PortSetMonitor, so that one function serves any number of
+// ports and callers.
+using PortMonitor = void (*)(void* context, int count, const char* characters);
 
 int PortOpen(int com, int inputSize, int outputSize);
 int PortOpenPath(const char* path, int inputSize, int outputSize);
@@ -69,7 +73,9 @@ int PortClose(int handle);
 int PortRelease(int handle);
 int PortCancel(int handle);
 void PortCancelFromSignal(int handle);
-int PortSetMonitor(int handle, PortMonitor monitor);
+int PortSetMonitor(int handle, PortMonitor monitor, void* context);
+// Ends the handle's monitor when it was set with context, and leaves any other monitor alone.
+int PortClearMonitor(int handle, const void* context);
 int PortBaudCode(int handle, int baud);
 int PortConfigure(int handle, int baudCode, int parity, int dataBitsCode, int stopBits, int flow);
 int PortPurgeInput(int handle);

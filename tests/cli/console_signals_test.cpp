@@ -31,7 +31,7 @@ TEST(ConsoleSignalsDeathTest, EachSignalAbortsThenEndsTheProcessByItself) {
     AdapterSession session;
     const SessionForSignals publish(session);
     {
-      ConsoleSignalScope scope(-1);
+      ConsoleSignalScope scope;
       // Raised while not routed, the signal would end the test program itself.
       ASSERT_TRUE(SignalRouter::Routes(signalNumber));
       std::raise(signalNumber);
@@ -71,7 +71,7 @@ TEST(ConsoleSignalsDeathTest, ASecondSignalDuringTheCleanUpEndsAtOnceWithTheTerm
         {
           ConsoleKeyboard keys(held);
           if (!keys.EnterKeyMode()) _exit(1);
-          ConsoleSignalScope scope(-1);
+          ConsoleSignalScope scope;
           std::raise(c.first);
           std::fprintf(stderr, "cleaning up\n");
           std::raise(c.second);

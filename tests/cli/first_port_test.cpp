@@ -74,8 +74,7 @@ TEST(FirstPortDeathTest, HandleZeroIsAPortLikeAnyOther) {
        [] {
          return OnHandleZero([](CoreFixture& f) {
            f.Adapter().SetFaults(HangUpAfter(4));
-           const int32_t status = QueryDevice(f.session);
-           const bool gone = f.session.Status(status).outcome == Outcome::kDeviceGone;
+           const bool gone = QueryDevice(f.session).outcome == Outcome::kDeviceGone;
            return gone ? Report("gone", 0) : Report("not seen as gone", 1);
          });
        },

@@ -221,7 +221,7 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
     JsonReport report(f.output);
     report.Follow(f.session);
     const UseFrontEnd use(f.session, &report);
-    ASSERT_EQ(QueryDevice(f.session), LINK_OK);
+    ASSERT_EQ(QueryDevice(f.session).code, LINK_OK);
     const std::string text = report.Document(0);
     ASSERT_TRUE(Json::accept(text)) << text;
     const Json doc = Json::parse(text);

@@ -155,23 +155,22 @@ TEST_F(OptionParserTest, TheLastOptionForARowWins) {
   EXPECT_EQ(session.settings[ROW_L].current, 0);
 }
 
-// One row for each way an operation can end, and the connect name's place among them.
+// One row for each way an operation can end: the outcome decides, whatever the code.
 TEST(ExitStatusTest, OneStatusForEachClassOfOutcome) {
   struct Case {
     const char* name;
-    OperationOutcome outcome;
+    OperationStatus status;
     int exitStatus;
   };
-  const auto ended = [](Outcome outcome, int32_t status, bool connectName = false) {
-    return OperationOutcome{.status = status,
-                            .result = OperationStatus{outcome, 0},
-                            .connectNameRejected = connectName};
+  const auto ended = [](Outcome outcome, int32_t code) {
+    return OperationStatus{.outcome = outcome, .code = code, .osError = 0, .detail = {}};
   };
   const Case cases[] = {
       {"success", ended(Outcome::kOk, LINK_OK), 0},
       {"no echo, no OK, no reply", ended(Outcome::kFailed, LINK_FAILED), 3},
       {"a port setting refused", ended(Outcome::kFailed, TRACE_PORT_ERROR + 22), 3},
-      {"remote address missing", ended(Outcome::kFailed, TRACE_REJECTED_INPUT), 3},
+      {"a failure with the rejected-input code", ended(Outcome::kFailed, TRACE_REJECTED_INPUT), 3},
+      {"remote address missing", ended(Outcome::kRejectedInput, TRACE_REJECTED_INPUT), 8},
       {"search found nothing", ended(Outcome::kNoAdapter, LINK_NO_ADAPTER), 4},
       {"reset found nothing", ended(Outcome::kNoAdapter, LINK_FAILED), 4},
       {"no adapter although the number is ENOENT's", ended(Outcome::kFailed, 2), 3},
@@ -180,14 +179,16 @@ TEST(ExitStatusTest, OneStatusForEachClassOfOutcome) {
       {"MultiPair.ini not written", ended(Outcome::kStoreCannotWrite, LINK_ABORTED), 7},
       {"MultiPair.ini invalid", ended(Outcome::kStoreInvalidFile, LINK_ABORTED), 7},
       {"no documents folder", ended(Outcome::kStoreNoFolder, STORE_NO_FOLDER), 7},
-      {"file error before the connect name", ended(Outcome::kStoreCannotRead, LINK_ABORTED, true),
-       7},
-      {"connect name", ended(Outcome::kRejectedInput, TRACE_REJECTED_INPUT, true), 8},
+      {"file error before the connect name", ended(Outcome::kStoreCannotRead, LINK_ABORTED), 7},
+      {"connect name missing from a file cut short",
+       ended(Outcome::kStoreInvalidFile, TRACE_REJECTED_INPUT), 7},
+      {"connect name", ended(Outcome::kRejectedInput, TRACE_REJECTED_INPUT), 8},
       {"cancelled", ended(Outcome::kAborted, LINK_ABORTED), 9},
       {"cancelled with ProgramDevice's 1", ended(Outcome::kAborted, 1), 9},
+      {"programmed but not verified", ended(Outcome::kNotVerified, LINK_FAILED), 11},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OperationExitStatus(c.outcome), c.exitStatus) << c.name;
+    EXPECT_EQ(OperationExitStatus(c.status), c.exitStatus) << c.name;
   }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The console commands pair, multipair, connect and disconnect: lookup by name, -d, the
-// data-mode options of disconnect, result lines, results and what the exit status needs to
-// know besides (MultiPair.ini failed, the connect name was refused).
+// data-mode options of disconnect, result lines, and how each ended (MultiPair.ini failed, the
+// connect name was refused) with its exit status.
 #include "pairing_commands.h"
 
 #include <fcntl.h>
@@ -10,11 +10,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "adapter_settings.h"
 #include "command_exchange.h"
+#include "console_keys.h"
+#include "console_prompts.h"
 #include "core_fixture.h"
 #include "documents_sandbox.h"
 #include "exit_status.h"
@@ -49,14 +52,44 @@ SimAdapterConfig Master(int baud = 19200, int parity = 0, int stopBits = 1) {
 
 struct CommandRun {
   bool known;
-  OperationOutcome outcome;
+  OperationStatus status;
   std::string printed;  // what the command itself wrote to standard output
+};
+
+// The console's own operator prompts for the session while it lives, on input that never
+// answers (a pipe nobody writes to): what they tell goes to standard output.
+class ConsoleOperator {
+ public:
+  explicit ConsoleOperator(AdapterSession& session) : session_(session) {
+    if (pipe(fds_) != 0) return;
+    keys_ = std::make_unique<ConsoleKeys>(fds_[0]);
+    prompts_ = std::make_unique<ConsolePrompts>(session, *keys_);
+    previous_ = session.prompts;
+    session.prompts = prompts_.get();
+  }
+  ~ConsoleOperator() {
+    if (prompts_) session_.prompts = previous_;
+    prompts_.reset();
+    keys_.reset();
+    for (int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  ConsoleOperator(const ConsoleOperator&) = delete;
+  ConsoleOperator& operator=(const ConsoleOperator&) = delete;
+
+ private:
+  AdapterSession& session_;
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<ConsoleKeys> keys_;
+  std::unique_ptr<ConsolePrompts> prompts_;
+  OperatorPrompts* previous_ = nullptr;
 };
 
 CommandRun RunCommand(const char* word, const char* argument, AdapterSession& session) {
   CommandRun run{};
   ::testing::internal::CaptureStdout();
-  run.known = RunPairingOperation(word, argument, session, &run.outcome);
+  run.known = RunPairingOperation(word, argument, session, &run.status);
   run.printed = ::testing::internal::GetCapturedStdout();
   return run;
 }
@@ -84,19 +117,19 @@ class PairingCommandsTest : public ::testing::Test {
 
 TEST_F(PairingCommandsTest, OnlyTheFourWordsInAnyCase) {
   for (const char* word : {"status", "pairs", "", "program", "connectx"}) {
-    OperationOutcome outcome;
-    outcome.status = 77;
-    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.session, &outcome) ||
-                 RunPairingOperation(word, nullptr, f.session, &outcome))
+    OperationStatus status;
+    status.code = 77;
+    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.session, &status) ||
+                 RunPairingOperation(word, nullptr, f.session, &status))
         << word;
-    EXPECT_EQ(outcome.status, 77) << word;
+    EXPECT_EQ(status.code, 77) << word;
     EXPECT_FALSE(IsPairingCommand(word)) << word;
   }
   EXPECT_TRUE(IsPairingCommand("DisConnect"));
   // Known words run their operation: with nobody to answer, pairing is cancelled.
   CommandRun run = RunCommand("PaIr", nullptr, f.session);
   EXPECT_TRUE(run.known);
-  EXPECT_EQ(run.outcome.status, LINK_ABORTED);
+  EXPECT_EQ(run.status.code, LINK_ABORTED);
   EXPECT_EQ(run.printed, "");
 }
 
@@ -105,7 +138,7 @@ TEST_F(PairingCommandsTest, ConnectByNameTakesTheFirstMatchingEntry) {
   ASSERT_EQ(ParseOption(f.session, "-l115200"), LINK_OK);  // the entry's baud rate replaces it
   CommandRun run = RunCommand("connect", "SLAVE01", f.session);
   EXPECT_TRUE(run.known);
-  EXPECT_EQ(run.outcome.status, LINK_OK);
+  EXPECT_EQ(run.status.code, LINK_OK);
   EXPECT_EQ(run.printed, "Device Connected\n");
   EXPECT_EQ(f.Adapter().Settings().remoteAddress, kSlave1);
   EXPECT_EQ(f.world.PcLine(), (LineSettings{38400, 2, 8, 2}));
@@ -115,7 +148,7 @@ TEST_F(PairingCommandsTest, ConnectByNameTakesTheFirstMatchingEntry) {
 TEST_F(PairingCommandsTest, ConnectWithARemoteAddressOptionReadsNoFile) {
   ASSERT_EQ(ParseOption(f.session, (std::string("-d") + kSlave1).c_str()), LINK_OK);
   CommandRun run = RunCommand("connect", "Unlisted", f.session);  // no MultiPair.ini at all
-  EXPECT_EQ(run.outcome.status, LINK_OK);
+  EXPECT_EQ(run.status.code, LINK_OK);
   EXPECT_EQ(run.printed, "Device Connected\n");
   EXPECT_THAT(f.output.Lines(), Not(Contains("Opening MultiPair.ini")));
   EXPECT_EQ(f.Adapter().LinkPartner(), &f.Adapter(1));
@@ -129,12 +162,13 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
   } cases[] = {{nullptr, "Must enter device name to connect to\n"},
                {"Nobody", "Adapter not found: Nobody\n"},
                {"Slave0", "Adapter not found: Slave0\n"}};
+  const ConsoleOperator console(f.session);
   for (const auto& c : cases) {
     f.output.Clear();
     CommandRun run = RunCommand("connect", c.argument, f.session);
-    EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT) << c.printed;
-    EXPECT_TRUE(run.outcome.connectNameRejected) << c.printed;
-    EXPECT_EQ(run.outcome.result.outcome, Outcome::kRejectedInput) << c.printed;
+    EXPECT_EQ(run.status.code, TRACE_REJECTED_INPUT) << c.printed;
+    EXPECT_EQ(run.status.outcome, Outcome::kRejectedInput) << c.printed;
+    EXPECT_EQ(OperationExitStatus(run.status), EXIT_STATUS_CONNECT_NAME) << c.printed;
     EXPECT_EQ(run.printed, c.printed);
     EXPECT_THAT(f.output.Lines(), Contains("Opening MultiPair.ini"));  // read before the check
   }
@@ -143,17 +177,17 @@ TEST_F(PairingCommandsTest, ConnectRefusals) {
 
 TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus) {
   CommandRun run = RunCommand("connect", "Slave01", f.session);
-  EXPECT_EQ(run.outcome.status, LINK_ABORTED);
-  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreCannotRead);
+  EXPECT_EQ(run.status.code, LINK_ABORTED);
+  EXPECT_EQ(run.status.outcome, Outcome::kStoreCannotRead);
   EXPECT_EQ(run.printed, "");
   EXPECT_THAT(f.op.Texts(), Contains("Error opening MultiPair.ini"));
 
   // A line that is no label: no error box, but the read fails all the same.
   sandbox.WriteFile("Slave01\r\n00126F0000C1\r\n38400\r\nEVENS\r\nTwo\r\n");
   run = RunCommand("connect", "Slave01", f.session);
-  EXPECT_EQ(run.outcome.status, LINK_ABORTED);
-  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreInvalidFile);
-  EXPECT_FALSE(run.outcome.connectNameRejected);
+  EXPECT_EQ(run.status.code, LINK_ABORTED);
+  EXPECT_EQ(run.status.outcome, Outcome::kStoreInvalidFile);
+  EXPECT_EQ(OperationExitStatus(run.status), EXIT_STATUS_MULTIPAIR_FILE);
   EXPECT_EQ(run.printed, "");
   EXPECT_TRUE(f.Commands().empty());
 }
@@ -164,16 +198,20 @@ TEST_F(PairingCommandsTest, ConnectWithAnUnreadableListEndsWithTheReadersStatus)
 TEST_F(PairingCommandsTest, AFileCutShortIsTheFilesFault) {
   sandbox.WriteFile(std::string("Slave01\r\n") + kSlave1 + "\r\n38400\r\nEVEN\r\nTwo\r\n" +
                     "Slave02\r\n" + kSlave2 + "\r\n9600\r\n");
-  CommandRun run = RunCommand("connect", "Slave02", f.session);
-  EXPECT_EQ(run.outcome.status, TRACE_REJECTED_INPUT);
-  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreInvalidFile);
-  EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_MULTIPAIR_FILE);
+  CommandRun run;
+  {
+    const ConsoleOperator console(f.session);  // the console says what it did not find
+    run = RunCommand("connect", "Slave02", f.session);
+  }
+  EXPECT_EQ(run.status.code, TRACE_REJECTED_INPUT);
+  EXPECT_EQ(run.status.outcome, Outcome::kStoreInvalidFile);
+  EXPECT_EQ(OperationExitStatus(run.status), EXIT_STATUS_MULTIPAIR_FILE);
   EXPECT_EQ(run.printed, "Adapter not found: Slave02\n");
   EXPECT_TRUE(f.Commands().empty());
 
   run = RunCommand("connect", "Slave01", f.session);
-  EXPECT_EQ(run.outcome.status, LINK_OK);
-  EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_SUCCESS);
+  EXPECT_EQ(run.status.code, LINK_OK);
+  EXPECT_EQ(OperationExitStatus(run.status), EXIT_STATUS_SUCCESS);
   EXPECT_EQ(run.printed, "Device Connected\n");
 }
 
@@ -199,7 +237,7 @@ TEST_P(DisconnectCommand, UsesTheOptionsAsDataModeCharacteristics) {
   for (const char* option : c.options) ASSERT_EQ(ParseOption(f.session, option), LINK_OK);
 
   CommandRun run = RunCommand("Disconnect", nullptr, f.session);
-  EXPECT_EQ(run.outcome.status, LINK_OK);
+  EXPECT_EQ(run.status.code, LINK_OK);
   EXPECT_EQ(run.printed, "Device Disconnected\n");
   EXPECT_EQ(f.world.PcLine(), line);
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kCommand);
@@ -220,7 +258,7 @@ TEST_F(PairingCommandsTest, DisconnectAtTheWrongCharacteristicsPrintsNothing) {
   ASSERT_EQ(ParseOption(f.session, "-l57600"), LINK_OK);  // the master runs at 19200
   Link();
   CommandRun run = RunCommand("disconnect", nullptr, f.session);
-  EXPECT_EQ(run.outcome.status, LINK_FAILED);
+  EXPECT_EQ(run.status.code, LINK_FAILED);
   EXPECT_EQ(run.printed, "");
   EXPECT_EQ(f.Adapter().Mode(), SimMode::kData);
 }
@@ -228,12 +266,12 @@ TEST_F(PairingCommandsTest, DisconnectAtTheWrongCharacteristicsPrintsNothing) {
 TEST_F(PairingCommandsTest, PairAndMultipairPrintTheirResultLines) {
   f.op.Ok().Ok([this] { f.world.Plug(1); }).Ok([this] { f.world.Plug(0); });
   CommandRun run = RunCommand("pair", nullptr, f.session);
-  EXPECT_EQ(run.outcome.status, LINK_OK);
+  EXPECT_EQ(run.status.code, LINK_OK);
   EXPECT_EQ(run.printed, "Devices Paired\n");
 
   f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
   run = RunCommand("MULTIPAIR", nullptr, f.session);
-  EXPECT_EQ(run.outcome.status, LINK_OK);
+  EXPECT_EQ(run.status.code, LINK_OK);
   EXPECT_EQ(run.printed, "Devices Multipaired\n");
   EXPECT_EQ(sandbox.ReadFile().value_or(""),
             std::string("Slave02\r\n") + kSlave2 + "\r\n19200\r\nNONE\r\nOne\r\n");
@@ -246,10 +284,10 @@ TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
   env.Set("XDG_DOCUMENTS_DIR", sandbox.FilePath() + "/Documents");
   f.op.Ok().Ok([this] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
   CommandRun run = RunCommand("multipair", nullptr, f.session);
-  EXPECT_EQ(run.outcome.status, STORE_NO_FOLDER);
-  EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreNoFolder);
+  EXPECT_EQ(run.status.code, STORE_NO_FOLDER);
+  EXPECT_EQ(run.status.outcome, Outcome::kStoreNoFolder);
   EXPECT_EQ(run.printed, "");
-  EXPECT_EQ(OperationExitStatus(run.outcome), 7);
+  EXPECT_EQ(OperationExitStatus(run.status), 7);
 }
 
 // Fails the named step of the file's replacement; does the others.
@@ -298,9 +336,9 @@ TEST(MultipairCommand, AListThatCannotBeWrittenEndsWithTheStoresStatus) {
     f.op.Ok().Ok([&f] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
     CommandRun run = RunCommand("multipair", nullptr, f.session);
     if (reader >= 0) close(reader);
-    EXPECT_EQ(run.outcome.status, LINK_ABORTED);
-    EXPECT_EQ(run.outcome.result.outcome, Outcome::kStoreCannotWrite);
-    EXPECT_EQ(OperationExitStatus(run.outcome), EXIT_STATUS_MULTIPAIR_FILE);
+    EXPECT_EQ(run.status.code, LINK_ABORTED);
+    EXPECT_EQ(run.status.outcome, Outcome::kStoreCannotWrite);
+    EXPECT_EQ(OperationExitStatus(run.status), EXIT_STATUS_MULTIPAIR_FILE);
     EXPECT_EQ(run.printed, "");
     EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
     EXPECT_EQ(f.Adapter(2).Settings().name, "Slave02");  // the slave was programmed

@@ -63,14 +63,14 @@ class PipedStandardInput {
 // Runs word on the fixture's port with the operator typing keys at the prompts; returns
 // what went to standard output.
 std::string RunCommand(CoreFixture& f, const char* word, const std::vector<std::string>& keys,
-                       OperationOutcome* outcome, bool* recognised = nullptr) {
+                       OperationStatus* ended, bool* recognised = nullptr) {
   PipedStandardInput input;
   KeyFeedingClock typist(f.clock, input.WriteFd(), STDIN_FILENO);
   typist.SetAbortWord(&f.session.link.abortRequested);
   for (const std::string& k : keys) typist.Type(k);
   ScopedClock use(typist);
   testing::internal::CaptureStdout();
-  const bool known = RunSingleAdapterCommand(word, f.session, outcome);
+  const bool known = RunSingleAdapterCommand(word, f.session, ended);
   if (recognised != nullptr) *recognised = known;
   return testing::internal::GetCapturedStdout();
 }
@@ -79,13 +79,13 @@ TEST(SingleAdapterCommands, OtherWordsAreNotTheirs) {
   for (const char* word : {"prog", "pair", "statusx", "", "connect"}) {
     SCOPED_TRACE(word);
     CoreFixture f(SimAdapterConfig{});
-    OperationOutcome outcome;
-    outcome.status = 12345;
+    OperationStatus ended;
+    ended.code = 12345;
     bool known = true;
-    EXPECT_EQ(RunCommand(f, word, {}, &outcome, &known), "");
+    EXPECT_EQ(RunCommand(f, word, {}, &ended, &known), "");
     EXPECT_FALSE(known);
     EXPECT_FALSE(IsSingleAdapterCommand(word));
-    EXPECT_EQ(outcome.status, 12345);
+    EXPECT_EQ(ended.code, 12345);
     EXPECT_EQ(f.world.PcSent(), "");
   }
   AdapterSession idle;
@@ -98,14 +98,14 @@ TEST(SingleAdapterCommands, ProgramThenStatusFindsTheNewBaudRate) {
   ChooseSettingValue(f.session.settings, ROW_L, 4);  // -l115200
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
   ChooseSettingText(f.session.settings, ROW_P, "1234");
-  OperationOutcome outcome;
-  EXPECT_EQ(RunCommand(f, "program", {}, &outcome), "Device Programmed\n");
-  EXPECT_EQ(outcome.status, LINK_OK);
+  OperationStatus ended;
+  EXPECT_EQ(RunCommand(f, "program", {}, &ended), "Device Programmed\n");
+  EXPECT_EQ(ended.code, LINK_OK);
 
   f.session.settings.Reset();
   f.output.Clear();
-  EXPECT_EQ(RunCommand(f, "STATUS", {}, &outcome), "");  // the listing goes through the trace
-  EXPECT_EQ(outcome.status, LINK_OK);
+  EXPECT_EQ(RunCommand(f, "STATUS", {}, &ended), "");  // the listing goes through the trace
+  EXPECT_EQ(ended.code, LINK_OK);
   const std::vector<std::string> lines = f.output.Lines();
   EXPECT_THAT(lines, Contains("Connected at: Baudrate:115200 Parity:NONE Stopbits:One"));
   EXPECT_THAT(lines, Contains("Local Device Name: Slave01"));
@@ -128,10 +128,10 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoreFixture f(SimAdapterConfig{.baud = 57600});
-    OperationOutcome outcome;
-    const std::string out = RunCommand(f, "reset", c.keys, &outcome);
-    EXPECT_EQ(outcome.status, c.result);
-    EXPECT_NE(outcome.result.outcome, Outcome::kNoAdapter);
+    OperationStatus ended;
+    const std::string out = RunCommand(f, "reset", c.keys, &ended);
+    EXPECT_EQ(ended.code, c.result);
+    EXPECT_NE(ended.outcome, Outcome::kNoAdapter);
     EXPECT_THAT(out,
                 HasSubstr("\n" + stars + "\n* 1. Make sure you selected the correct COM port.\n"));
     EXPECT_THAT(out, HasSubstr("10 seconds.\n" + stars +
@@ -165,10 +165,10 @@ TEST(SingleAdapterCommands, NoAdapterResults) {
     SCOPED_TRACE(std::string(c.word) + " " + c.keys[0]);
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
-    OperationOutcome outcome;
-    const std::string out = RunCommand(f, c.word, c.keys, &outcome);
-    EXPECT_EQ(outcome.result.outcome, c.result);
-    EXPECT_EQ(OperationExitStatus(outcome), c.exitStatus);
+    OperationStatus ended;
+    const std::string out = RunCommand(f, c.word, c.keys, &ended);
+    EXPECT_EQ(ended.outcome, c.result);
+    EXPECT_EQ(OperationExitStatus(ended), c.exitStatus);
     EXPECT_THAT(out, Not(HasSubstr("Device Programmed")));
   }
 }
@@ -206,9 +206,9 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     f.session.link.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
     const UseFrontEnd use(f.session, &interrupting);
-    OperationOutcome outcome;
-    RunCommand(f, "status", {}, &outcome);
-    EXPECT_EQ(outcome.result.outcome, Outcome::kAborted);
+    OperationStatus ended;
+    RunCommand(f, "status", {}, &ended);
+    EXPECT_EQ(ended.outcome, Outcome::kAborted);
     EXPECT_TRUE(ConsoleInterrupted());
     EXPECT_TRUE(f.session.link.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
@@ -227,7 +227,7 @@ TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
   EXPECT_EXIT(
       {
         {
-          ConsoleSignalScope scope(-1);
+          ConsoleSignalScope scope;
           raise(SIGTERM);
         }
         if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
@@ -237,7 +237,7 @@ TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
   // A second signal during the clean-up ends it at once, by that signal.
   EXPECT_EXIT(
       {
-        ConsoleSignalScope scope(-1);
+        ConsoleSignalScope scope;
         raise(SIGTERM);
         raise(SIGINT);
         _exit(0);
@@ -252,7 +252,7 @@ TEST(ConsoleSignals, ASignalIgnoredAtTheStartStaysIgnored) {
   struct sigaction saved {};
   sigaction(SIGINT, &ignore, &saved);
   {
-    ConsoleSignalScope scope(-1);
+    ConsoleSignalScope scope;
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);  // a background job of a script stays deaf to Ctrl-C

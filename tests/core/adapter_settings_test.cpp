@@ -54,7 +54,12 @@ TEST_F(AdapterSettingsTest, InitialTableMatchesTheAdapterCommandSet) {
   EXPECT_EQ(session.settings[ROW_N].values[0].code, std::string("N="));
   EXPECT_EQ(session.settings[ROW_P].values[0].code, std::string("P="));
   EXPECT_EQ(BaudRateAt(session.settings, 4), 115200);
+  // Kind and capabilities of each row, as the adapter's command set has them.
+  constexpr uint32_t kInitialFlags[kSettingRows] = {0x23, 0x61, 0x22, 0x61, 0x62, 0x61,
+                                                    0x00, 0x61, 0x00, 0x61, 0x61, 0x61,
+                                                    0x63, 0x61, 0x64, 0x61, 0x61};
   for (int row = 0; row < kSettingRows; ++row) {
+    EXPECT_EQ(session.settings[row].flags, kInitialFlags[row]) << row;
     EXPECT_FALSE(session.settings[row].flags & SETTING_CHOSEN);
   }
 }

@@ -129,7 +129,7 @@ TEST(CharacteristicsMemory, ResetLeavesTheAdapterAtTheFirstCombination) {
   HeldMemory memory;
   memory.held = kLast;
   f.session.memory = &memory;
-  EXPECT_EQ(DeviceReset(f.session), LINK_OK);
+  EXPECT_EQ(DeviceReset(f.session).code, LINK_OK);
   EXPECT_EQ(memory.held, kFirst);
 }
 
@@ -140,7 +140,7 @@ TEST(CharacteristicsMemory, RepeatedStatusAtTheLastCombinationIsAsQuickAsAtTheFi
     CoreFixture f(adapter);
     f.session.memory = memory;
     const int64_t start = f.Now();
-    EXPECT_EQ(QueryDevice(f.session), LINK_OK);
+    EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
     return f.Now() - start;
   };
   HeldMemory none;

@@ -181,7 +181,7 @@ TEST(DeviceReset, CancelledAdviceSendsNoReset) {
   CoreFixture f(SimAdapterConfig{});
   f.op.FrameLikeConsole(true);
   f.op.Cancel();
-  EXPECT_EQ(DeviceReset(f.session), LINK_ABORTED);
+  EXPECT_EQ(DeviceReset(f.session).code, LINK_ABORTED);
   EXPECT_TRUE(f.session.link.abortRequested);
   EXPECT_EQ(f.world.PcSent(), "");
   ASSERT_EQ(f.op.Prompts().size(), 1u);
@@ -197,7 +197,7 @@ TEST(DeviceReset, CancelledAdviceSendsNoReset) {
 TEST(DeviceReset, ResetsTheAdapterFoundAt57600AndLeavesThePortAt19200) {
   CoreFixture f(SimAdapterConfig{.baud = 57600, .stopBits = 2, .name = "Renamed"});
   f.op.Ok();
-  EXPECT_EQ(DeviceReset(f.session), LINK_OK);
+  EXPECT_EQ(DeviceReset(f.session).code, LINK_OK);
   ASSERT_FALSE(f.op.Prompts().empty());
   EXPECT_EQ(f.op.Prompts()[0].text, kRecoveryAdvice);
   EXPECT_EQ(f.Adapter().Settings().baud, 19200);
@@ -220,7 +220,7 @@ TEST(DeviceReset, NoAdapterFailsAfterEveryCombination) {
   CoreFixture f(SimAdapterConfig{});
   f.world.Unplug();
   f.op.Ok();
-  EXPECT_EQ(DeviceReset(f.session), LINK_FAILED);
+  EXPECT_EQ(DeviceReset(f.session).code, LINK_FAILED);
   EXPECT_EQ(Last(f.output.RawTexts()), "\r\n");
 }
 

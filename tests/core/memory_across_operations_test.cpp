@@ -47,7 +47,7 @@ TEST(CharacteristicsMemory, LearnsWhatTheAdapterIsProgrammedTo) {
     return [baud, stopBits](CoreFixture& f) {
       ChooseSettingValue(f.session.settings, ROW_L, baud);
       ChooseSettingValue(f.session.settings, ROW_K, stopBits);
-      return ProgramDevice(f.session);
+      return ProgramDevice(f.session).code;
     };
   };
   const Case cases[] = {
@@ -62,13 +62,13 @@ TEST(CharacteristicsMemory, LearnsWhatTheAdapterIsProgrammedTo) {
        [](CoreFixture& f) {
          ChooseSettingValue(f.session.settings, ROW_L, 4);
          f.op.Ok().Ok([&f] { f.world.Plug(1); }).Ok([&f] { f.world.Plug(0); });
-         return PairAdapters(f.session);
+         return PairAdapters(f.session).code;
        },
        LINK_OK, Characteristics{4, 0, 0}},
       {"multipair: the last slave stays on the port",
        [](CoreFixture& f) {
          f.op.Ok().Ok([&f] { f.world.Plug(1); }).Name("Slave01").Select(1).Select(2).Select(1).No();
-         return MultipairAdapters(f.session);
+         return MultipairAdapters(f.session).code;
        },
        LINK_OK, Characteristics{1, 2, 1}},
   };
@@ -97,7 +97,7 @@ TEST(CharacteristicsMemory, SearchAfterASwapWalksTheFixedOrder) {
       {"pair",
        [](CoreFixture& f) {
          f.op.Ok().Ok([&f] { f.world.Plug(1); }).Ok([&f] { f.world.Plug(0); });
-         return PairAdapters(f.session);
+         return PairAdapters(f.session).code;
        },
        {"Connecting to Wireless Adapter2", "Connecting to Wireless Adapter1"}},
       {"multipair",
@@ -105,7 +105,7 @@ TEST(CharacteristicsMemory, SearchAfterASwapWalksTheFixedOrder) {
          f.op.Ok().Ok([&f] { f.world.Plug(1); }).Name("Slave01").Select(0).Select(0).Select(0);
          f.op.Yes().Ok([&f] { f.world.Plug(2); }).Name("Slave02").Select(3).Select(0).Select(0);
          f.op.No();
-         return MultipairAdapters(f.session);
+         return MultipairAdapters(f.session).code;
        },
        {"Connecting to Slave Wireless Adapter1", "Connecting to Slave Wireless Adapter2"}},
   };

@@ -94,7 +94,7 @@ TEST(MisleadingAnswers, ASlaveWithTheZeroAddressIsRefusedAsAlreadyProgrammed) {
   f.op.Ok();                          // "already programed" acknowledged
   f.op.Ok([&] { f.world.Plug(2); }).Name("Slave01").Select(0).Select(0).Select(0).No();
 
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
 
   EXPECT_THAT(f.op.Texts(), Contains(kAlreadyProgrammed));
   const std::vector<std::string> lines = f.output.Lines();

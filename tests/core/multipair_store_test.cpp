@@ -117,7 +117,7 @@ TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
   SetEntry(1, "ABCDEFGHIJKLMNOP", "00126f00ab35", 1, 2, 1);  // 16 characters; 9600 EVEN Two
   session.multiPair.count = 2;
 
-  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session).code, LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n"
             "ABCDEFGHIJKLMNOP\r\n00126f00ab35\r\n9600\r\nEVEN\r\nTwo\r\n");
@@ -130,7 +130,7 @@ TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
   EXPECT_EQ(files, 1);
 
   session.multiPair = MultiPairList{};
-  ASSERT_EQ(ReadMultiPairList(session), LINK_OK);
+  ASSERT_EQ(ReadMultiPairList(session).code, LINK_OK);
   ASSERT_EQ(session.multiPair.count, 2);
   EXPECT_STREQ(session.multiPair.entries[1].name, "ABCDEFGHIJKLMNOP");
   EXPECT_STREQ(session.multiPair.entries[1].address, "00126f00ab35");
@@ -145,7 +145,7 @@ TEST_F(MultiPairStoreTest, WriterProducesExactBytesAndReaderReadsThemBack) {
 
 TEST_F(MultiPairStoreTest, EmptyListWritesAnEmptyFile) {
   sandbox.WriteFile(Record("Old", "111111111111"));
-  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session).code, LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), "");
 }
 
@@ -165,7 +165,7 @@ TEST_P(ReaderCases, ReadsAsExpected) {
   const ReaderCase& c = GetParam();
   sandbox.WriteFile(c.bytes);
   session.multiPair.count = 7;  // whatever the list held before is replaced
-  EXPECT_EQ(ReadMultiPairList(session), c.result) << c.title;
+  EXPECT_EQ(ReadMultiPairList(session).code, c.result) << c.title;
   EXPECT_EQ(session.multiPair.count, c.count) << c.title;
   if (c.trace != nullptr) {
     EXPECT_TRUE(output.Has(c.trace)) << c.title << ": " << c.trace;
@@ -241,13 +241,13 @@ TEST_F(MultiPairStoreTest, FiftyRecordsFillTheListAndAFiftyFirstIsDropped) {
   for (int i = 0; i < 50; ++i) fifty += Record("S" + std::to_string(i), address(i));
 
   sandbox.WriteFile(fifty);
-  EXPECT_EQ(ReadMultiPairList(session), LINK_OK);
+  EXPECT_EQ(ReadMultiPairList(session).code, LINK_OK);
   EXPECT_EQ(session.multiPair.count, 50);
   EXPECT_FALSE(output.HasEnding("Maximum number of slaves exceeded"));
 
   output.lines.clear();
   sandbox.WriteFile(fifty + Record("S50", address(50)) + Record("S51", address(51)));
-  EXPECT_EQ(ReadMultiPairList(session), LINK_OK);
+  EXPECT_EQ(ReadMultiPairList(session).code, LINK_OK);
   EXPECT_EQ(session.multiPair.count, 50);
   EXPECT_STREQ(session.multiPair.entries[49].name, "S49");
   EXPECT_TRUE(output.HasEnding("] (33) Maximum number of slaves exceeded"));
@@ -256,7 +256,7 @@ TEST_F(MultiPairStoreTest, FiftyRecordsFillTheListAndAFiftyFirstIsDropped) {
 
 TEST_F(MultiPairStoreTest, MissingFileTellsTheOperatorAndAborts) {
   session.link.debugLevel = 5;
-  EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
+  EXPECT_EQ(ReadMultiPairList(session).code, LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 1);
   EXPECT_TRUE(output.HasEnding("] (80000000) Error opening MultiPair.ini"));
   EXPECT_FALSE(output.Has("Closing MultiPair.ini"));
@@ -264,8 +264,8 @@ TEST_F(MultiPairStoreTest, MissingFileTellsTheOperatorAndAborts) {
 
 TEST_F(MultiPairStoreTest, AFolderNamedLikeTheFileIsNotReadNorReplaced) {
   std::filesystem::create_directories(sandbox.FilePath());
-  EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
-  EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
+  EXPECT_EQ(ReadMultiPairList(session).code, LINK_ABORTED);
+  EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 2);
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.FilePath()));
 }
@@ -275,8 +275,8 @@ TEST_F(MultiPairStoreTest, NoDocumentsFolderGivesStoreNoFolder) {
   // password database, which a test must not write into.)
   std::ofstream(sandbox.Root() + "/file") << "";
   setenv("XDG_DOCUMENTS_DIR", (sandbox.Root() + "/file/Documents").c_str(), 1);
-  EXPECT_EQ(ReadMultiPairList(session), STORE_NO_FOLDER);
-  EXPECT_EQ(WriteMultiPairList(session), STORE_NO_FOLDER);
+  EXPECT_EQ(ReadMultiPairList(session).code, STORE_NO_FOLDER);
+  EXPECT_EQ(WriteMultiPairList(session).code, STORE_NO_FOLDER);
   EXPECT_EQ(prompts.errors, 2);
   // Neither tells more than the operator message: the writer traces nothing at all.
   EXPECT_EQ(output.lines, std::vector<std::string>{"Opening MultiPair.ini"});
@@ -298,7 +298,7 @@ TEST_F(MultiPairStoreTest, AnEntryThatCannotBeWrittenLeavesTheOldFile) {
     SetEntry(0, "Slave01", "00126F00AB34", 0, 0, 0);
     bad.spoil(&session.multiPair.entries[0]);
     session.multiPair.count = 1;
-    EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED) << bad.what;
+    EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED) << bad.what;
     EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old) << bad.what;
   }
   EXPECT_EQ(prompts.errors, 4);
@@ -313,7 +313,7 @@ TEST_F(MultiPairStoreTest, ALinkedFileIsReplacedWhereItPoints) {
 
   SetEntry(0, "Slave01", "00126F00AB34", 0, 0, 0);
   session.multiPair.count = 1;
-  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session).code, LINK_OK);
   EXPECT_TRUE(std::filesystem::is_symlink(sandbox.FilePath()));
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("Slave01", "00126F00AB34"));
 }
@@ -341,7 +341,7 @@ TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
     ForeignLock writer(sandbox.FilePath(), LOCK_EX);
     ASSERT_TRUE(writer.Locked());
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
+    EXPECT_EQ(ReadMultiPairList(session).code, LINK_ABORTED);
     EXPECT_GE(clock.NowMs() - start, 1000);  // it waited before it gave up
     EXPECT_EQ(prompts.errors, 1);
   }
@@ -350,15 +350,15 @@ TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
     ASSERT_TRUE(reader.Locked());
     SetEntry(0, "New", "222222222222", 0, 0, 0);
     session.multiPair.count = 1;
-    EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
+    EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED);
     EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
     // Another reader is no obstacle to reading.
-    EXPECT_EQ(ReadMultiPairList(session), LINK_OK);
+    EXPECT_EQ(ReadMultiPairList(session).code, LINK_OK);
     EXPECT_EQ(session.multiPair.count, 1);
   }
   SetEntry(0, "New", "222222222222", 0, 0, 0);
   session.multiPair.count = 1;
-  EXPECT_EQ(WriteMultiPairList(session), LINK_OK);
+  EXPECT_EQ(WriteMultiPairList(session).code, LINK_OK);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("New", "222222222222"));
 }
 
@@ -370,7 +370,7 @@ TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
   SetEntry(0, "New", "222222222222", 0, 0, 0);
   session.multiPair.count = 1;
   renameFails = true;
-  const int32_t status = WriteMultiPairList(session);
+  const int32_t status = WriteMultiPairList(session).code;
   renameFails = false;
   EXPECT_EQ(status, LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 1);
@@ -389,7 +389,7 @@ TEST_F(MultiPairStoreTest, FailuresNameThePathAndTheReasonAndAFailedWriteLosesNo
   SetEntry(1, "Slave02", "00126F00AB35", 1, 2, 1);
   session.multiPair.count = 2;
   renameFails = true;
-  EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
+  EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED);
   renameFails = false;
   ASSERT_EQ(prompts.problems.size(), 1u);
   const std::string& written = prompts.problems[0];
@@ -406,7 +406,7 @@ TEST_F(MultiPairStoreTest, FailuresNameThePathAndTheReasonAndAFailedWriteLosesNo
   // A record the writer refuses is still shown, its control characters visible.
   prompts.problems.clear();
   session.multiPair.entries[1].name[0] = '\x1b';
-  EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
+  EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED);
   ASSERT_EQ(prompts.problems.size(), 1u);
   EXPECT_NE(prompts.problems[0].find("\\x1Blave02\r\n"), std::string::npos) << prompts.problems[0];
 
@@ -428,7 +428,7 @@ TEST_F(MultiPairStoreTest, FailuresNameThePathAndTheReasonAndAFailedWriteLosesNo
     prompts.problems.clear();
     std::filesystem::remove(sandbox.FilePath());
     if (!c.missing) sandbox.WriteFile(c.bytes);
-    EXPECT_EQ(ReadMultiPairList(session), c.result);
+    EXPECT_EQ(ReadMultiPairList(session).code, c.result);
     ASSERT_EQ(prompts.problems.size(), 1u);
     EXPECT_NE(prompts.problems[0].find(sandbox.FilePath()), std::string::npos)
         << prompts.problems[0];
@@ -470,7 +470,7 @@ TEST_F(MultiPairStoreTest, ALinkOutOfTheUsersOwnFilesIsRefused) {
     std::filesystem::create_symlink(c.target, sandbox.FilePath());
     SetEntry(0, "Slave01", "00126F00AB34", 0, 0, 0);
     session.multiPair.count = 1;
-    EXPECT_EQ(WriteMultiPairList(session), LINK_ABORTED);
+    EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED);
     EXPECT_TRUE(std::filesystem::is_symlink(sandbox.FilePath()));
     ASSERT_EQ(prompts.problems.size(), 1u);
     EXPECT_NE(prompts.problems[0].find(c.reason), std::string::npos) << prompts.problems[0];
@@ -506,7 +506,7 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
   AbortingPump pump(session, 5);
   session.frontEnd = &pump;
   const int64_t start = clock.NowMs();
-  EXPECT_EQ(ReadMultiPairList(session), LINK_ABORTED);
+  EXPECT_EQ(ReadMultiPairList(session).code, LINK_ABORTED);
   EXPECT_EQ(pump.pumps, 5);  // one per 20 ms step, the abort seen at the next step
   EXPECT_EQ(clock.NowMs() - start, 5 * 20);
   EXPECT_EQ(prompts.errors, 0);
@@ -520,12 +520,13 @@ TEST_F(MultiPairStoreTest, AnAbortEndsTheLockWaitQuietly) {
 TEST_F(MultiPairStoreTest, AnAbortEndsEitherLockWait) {
   struct Case {
     const char* name;
-    int32_t (*call)(AdapterSession&);
+    OperationStatus (*call)(AdapterSession&);
     int lock;  // the other program's lock
     Outcome outcome;
     std::size_t problems;
   } const cases[] = {
-      {"reading", ReadMultiPairList, LOCK_EX, Outcome::kStoreCannotRead, 0},
+      {"reading", [](AdapterSession& s) { return ReadMultiPairList(s); }, LOCK_EX,
+       Outcome::kStoreCannotRead, 0},
       {"writing, another program reading", WriteMultiPairList, LOCK_SH, Outcome::kAborted, 1},
       {"writing, another program writing", WriteMultiPairList, LOCK_EX, Outcome::kAborted, 1},
   };
@@ -544,11 +545,11 @@ TEST_F(MultiPairStoreTest, AnAbortEndsEitherLockWait) {
     AbortingPump pump(waiting, 5);
     waiting.frontEnd = &pump;
     const int64_t start = clock.NowMs();
-    const int32_t result = c.call(waiting);
-    EXPECT_EQ(result, LINK_ABORTED);
+    const OperationStatus result = c.call(waiting);
+    EXPECT_EQ(result.code, LINK_ABORTED);
     EXPECT_EQ(pump.pumps, 5);
     EXPECT_EQ(clock.NowMs() - start, 5 * 20);
-    EXPECT_EQ(waiting.Status(result).outcome, c.outcome);
+    EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(prompts.errors, 0);
     ASSERT_EQ(prompts.problems.size(), c.problems);
     if (c.problems > 0) {
@@ -570,10 +571,10 @@ TEST_F(MultiPairStoreTest, AReadErrorIsAStoreFailureThatSaysWhy) {
   std::filesystem::create_symlink("/proc/self/mem", sandbox.FilePath());
   session.link.debugLevel = 5;
   session.multiPair.count = 3;
-  const int32_t result = ReadMultiPairList(session);
-  EXPECT_EQ(result, LINK_ABORTED);
+  const OperationStatus result = ReadMultiPairList(session);
+  EXPECT_EQ(result.code, LINK_ABORTED);
   EXPECT_EQ(session.multiPair.count, 0);
-  EXPECT_EQ(session.Status(result).outcome, Outcome::kStoreCannotRead);
+  EXPECT_EQ(result.outcome, Outcome::kStoreCannotRead);
   ASSERT_EQ(prompts.problems.size(), 1u);
   EXPECT_EQ(prompts.problems[0], "cannot read " + sandbox.FilePath() + ": " + std::strerror(EIO));
   EXPECT_TRUE(output.HasEnding("] (80000000) Error reading MultiPair.ini"));
@@ -582,7 +583,7 @@ TEST_F(MultiPairStoreTest, AReadErrorIsAStoreFailureThatSaysWhy) {
 TEST_F(MultiPairStoreTest, WriterKeepsTheModeOfTheOldFile) {
   sandbox.WriteFile("");
   ASSERT_EQ(chmod(sandbox.FilePath().c_str(), 0640), 0);
-  ASSERT_EQ(WriteMultiPairList(session), LINK_OK);
+  ASSERT_EQ(WriteMultiPairList(session).code, LINK_OK);
   struct stat info {};
   ASSERT_EQ(stat(sandbox.FilePath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);

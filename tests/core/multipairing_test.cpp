@@ -65,7 +65,7 @@ TEST_F(MultipairingTest, MasterAndTwoSlavesWriteTheTenLineFile) {
   f.op.Ok();
   Slave(1, "Slave01", 4, 0, 0).Yes();  // 115200 NONE One
   Slave(2, "Slave02", 1, 2, 1).No();   // 9600 EVEN Two
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
 
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F0000B1\r\n115200\r\nNONE\r\nOne\r\n"
@@ -121,7 +121,7 @@ TEST_F(MultipairingTest, TheSameSlaveTwiceIsRecordedOnce) {
   Slave(1, "Slave01", 0, 0, 0).Yes();
   f.op.Ok().Ok();  // the same adapter is still plugged in; "already programed" acknowledged
   Slave(2, "Slave02", 0, 0, 0).No();
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
 
   EXPECT_THAT(f.op.Texts(), Contains(kAlreadyProgrammed));
   EXPECT_EQ(Count(f.output.Lines(), "Connecting to Slave Wireless Adapter2"), 2);
@@ -136,7 +136,7 @@ TEST_F(MultipairingTest, TheMasterLeftOnThePortIsNotProgrammedAsASlave) {
   f.op.Ok();
   f.op.Ok().Ok();  // the master stays plugged in; "already programed" acknowledged
   Slave(1, "Slave01", 0, 0, 0).No();
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
 
   EXPECT_THAT(f.op.Texts(), Contains(kAlreadyProgrammed));
   EXPECT_EQ(Count(f.output.Lines(), "Connecting to Slave Wireless Adapter1"), 2);
@@ -166,7 +166,7 @@ TEST_F(MultipairingTest, ADuplicateCountsOnlyTheRoundsInARow) {
   Slave(2, "Slave02", 0, 0, 0).Yes();
   f.op.Ok(Plug(1)).Ok();  // Slave01 again, after Slave02: round 1 again
   Slave(3, "Slave03", 0, 0, 0).No();
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
   EXPECT_EQ(f.op.SameAdapterRounds(), (std::vector<int>{1, 1}));
   EXPECT_EQ(f.session.multiPair.count, 3);
 }
@@ -176,7 +176,7 @@ TEST_F(MultipairingTest, ASlaveWhoseProgrammingFailsIsNotRecorded) {
   Slave(1, "Slave01", 0, 0, 0).Yes();
   Slave(2, "", 0, 0, 0).Yes();  // the adapter refuses the empty name
   Slave(3, "Slave03", 0, 0, 0).No();
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
 
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"),
             "Slave01\r\n00126F0000B1\r\n19200\r\nNONE\r\nOne\r\n"
@@ -192,7 +192,7 @@ TEST_F(MultipairingTest, CancelAtTheMoreSlavesQuestionLeavesTheOldFile) {
   f.op.Ok();
   Slave(1, "Slave01", 0, 0, 0).Yes();
   Slave(2, "Slave02", 0, 0, 0).Cancel();
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_ABORTED);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_ABORTED);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
   EXPECT_EQ(Settings(2).role, SimRole::kSlave);  // the slaves keep their programming
   EXPECT_EQ(Settings(2).name, "Slave02");
@@ -200,7 +200,7 @@ TEST_F(MultipairingTest, CancelAtTheMoreSlavesQuestionLeavesTheOldFile) {
 
 TEST_F(MultipairingTest, CancelInTheValueChoiceEndsWithoutWriting) {
   f.op.Ok().Ok(Plug(1)).Name("Slave01").Select(0).Answer(LINK_ABORTED);
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_ABORTED);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_ABORTED);
   EXPECT_FALSE(sandbox.ReadFile().has_value());
 }
 
@@ -246,7 +246,7 @@ TEST(MultipairingEnds, AnEndBeforeTheFileHandsOverTheSlavesProgrammed) {
     t.f.op.GiveUpAtRound(c.giveUpAt);
     t.f.op.Ok();
     c.script(t);
-    EXPECT_NE(MultipairAdapters(t.f.session), LINK_OK);
+    EXPECT_NE(MultipairAdapters(t.f.session).code, LINK_OK);
     EXPECT_EQ(t.sandbox.ReadFile().value_or("<none>"), old);
     EXPECT_EQ(t.f.op.SameAdapterRounds(), c.rounds);
     if (c.records.empty()) {
@@ -267,7 +267,7 @@ TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {
     Slave(i, "S" + std::to_string(i), 0, 0, 0);
     if (i < 50) f.op.Yes();
   }
-  EXPECT_EQ(MultipairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(MultipairAdapters(f.session).code, LINK_OK);
   EXPECT_EQ(f.op.Remaining(), 0u);
   ASSERT_FALSE(f.op.Prompts().empty());
   EXPECT_EQ(f.op.Prompts().back().kind, ScriptedOperator::Kind::kSelectValue);
@@ -275,7 +275,7 @@ TEST_F(MultipairingTest, FiftySlavesEndTheSequenceWithoutAskingForMore) {
   EXPECT_EQ(f.session.multiPair.count, 50);
 
   f.session.multiPair = MultiPairList{};
-  EXPECT_EQ(ReadMultiPairList(f.session), LINK_OK);
+  EXPECT_EQ(ReadMultiPairList(f.session).code, LINK_OK);
   EXPECT_EQ(f.session.multiPair.count, 50);
   EXPECT_STREQ(f.session.multiPair.entries[49].name, "S50");
 }

@@ -89,7 +89,7 @@ class PairingTest : public ::testing::Test {
 TEST_F(PairingTest, PairsTwoAdaptersWithAdapter1sPinAndCharacteristics) {
   f.op.FrameLikeConsole(true);
   f.op.Ok().Ok(PlugAction(1)).Ok(PlugAction(0));
-  EXPECT_EQ(PairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_OK);
 
   EXPECT_THAT(f.op.Texts(),
               ElementsAre(FrameInstruction(kAdapter1In, 67), FrameInstruction(kSwapToAdapter2, 67),
@@ -125,7 +125,7 @@ TEST_F(PairingTest, AsksAgainUntilTheRightAdapterIsOnThePort) {
       .Ok(PlugAction(2))   // swap back: a third adapter is plugged in
       .Ok()                // this is not adapter1
       .Ok(PlugAction(0));  // swap back
-  EXPECT_EQ(PairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_OK);
   EXPECT_THAT(f.op.Texts(),
               ElementsAre(kAdapter1In, kSwapToAdapter2, kAdapter1NotRemoved, kSwapToAdapter2,
                           kSwapBackToAdapter1, kNotAdapter1, kSwapBackToAdapter1));
@@ -181,7 +181,7 @@ TEST(PairingRounds, TheSameWrongAdapterIsCountedUntilTheOperatorGivesUp) {
       }
     }
     const std::size_t answers = c.plugs.size();
-    EXPECT_EQ(PairAdapters(f.session), c.result);
+    EXPECT_EQ(PairAdapters(f.session).code, c.result);
     EXPECT_EQ(f.op.SameAdapterRounds(), c.rounds);
     EXPECT_EQ(f.session.Aborted(), c.result == LINK_ABORTED);
     EXPECT_EQ(f.Adapter(1).Settings().remoteAddress == kAddress1, c.adapter2Programmed);
@@ -199,7 +199,7 @@ TEST_F(PairingTest, TheCallersPinAndBaudGoIntoBoth) {
   ChooseSettingText(f.session.settings, ROW_P, "9876");
   ChooseSettingValue(f.session.settings, ROW_L, 4);  // 115200
   f.op.Ok().Ok(PlugAction(1)).Ok(PlugAction(0));
-  EXPECT_EQ(PairAdapters(f.session), LINK_OK);
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_OK);
   for (std::size_t i : {0u, 1u}) {
     EXPECT_EQ(Settings(i).pin, "9876") << i;
     EXPECT_EQ(Settings(i).baud, 115200) << i;
@@ -209,7 +209,7 @@ TEST_F(PairingTest, TheCallersPinAndBaudGoIntoBoth) {
 
 TEST_F(PairingTest, CancelAtTheSwapBackLeavesAdapter2Programmed) {
   f.op.Ok().Ok(PlugAction(1)).Cancel();
-  EXPECT_EQ(PairAdapters(f.session), LINK_ABORTED);
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_ABORTED);
   EXPECT_EQ(Settings(1).role, SimRole::kSlave);
   EXPECT_EQ(Settings(1).remoteAddress, kAddress1);
   EXPECT_EQ(Settings(0).role, SimRole::kSlave);  // Adapter1 untouched
@@ -223,7 +223,7 @@ TEST_F(PairingTest, AnAddressReplyWithoutTwelveDigitsFailsTheStep) {
     f.Adapter(0).SetFaults(faults);
     f.output.Clear();
     f.op.Ok();
-    EXPECT_EQ(PairAdapters(f.session), LINK_FAILED) << reply;
+    EXPECT_EQ(PairAdapters(f.session).code, LINK_FAILED) << reply;
     EXPECT_THAT(f.output.Lines(),
                 Contains(std::string("Invalid: Bluetooth Address(Local): ") + reply));
     EXPECT_EQ(f.op.Remaining(), 0u);  // no swap was asked for
@@ -236,7 +236,7 @@ TEST_F(PairingTest, APinReplyThatDoesNotFitIsNotCut) {
   faults.replyLines['P'] = "123456789012";  // 12 characters
   f.Adapter(0).SetFaults(faults);
   f.op.Ok();
-  EXPECT_EQ(PairAdapters(f.session), LINK_FAILED);
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_FAILED);
   EXPECT_THAT(f.output.Lines(), Contains("Invalid: PIN: 123456789012"));
   EXPECT_STREQ(SettingText(f.session.settings, ROW_P), "");
 
@@ -244,13 +244,13 @@ TEST_F(PairingTest, APinReplyThatDoesNotFitIsNotCut) {
   faults.replyLines['P'] = "12345678901";
   f.Adapter(0).SetFaults(faults);
   f.op.Ok().Cancel();
-  EXPECT_EQ(PairAdapters(f.session), LINK_ABORTED);  // cancelled at the swap, after the PIN
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_ABORTED);  // cancelled at the swap, after the PIN
   EXPECT_STREQ(SettingText(f.session.settings, ROW_P), "12345678901");
 }
 
 TEST_F(PairingTest, AdapterNotFoundAfterTheSwap) {
   f.op.Ok().Ok([this] { f.world.Unplug(); }).Ok();  // the last OK: the recovery advice
-  EXPECT_EQ(PairAdapters(f.session), LINK_NO_ADAPTER);
+  EXPECT_EQ(PairAdapters(f.session).code, LINK_NO_ADAPTER);
   EXPECT_THAT(f.output.Lines(), Contains("Error connecting to Wireless Adapter2"));
 }
 

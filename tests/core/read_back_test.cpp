@@ -76,14 +76,15 @@ TEST(VerifyProgramming, AnAdapterThatHoldsWhatWasSent) {
   ChooseSettingValue(f.session.settings, ROW_L, 4);
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
   ChooseSettingText(f.session.settings, ROW_P, "4321");
-  ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+  ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
   const std::size_t programmed = f.Commands().size();
   f.output.Clear();
 
   ReadBackReport report;
-  EXPECT_EQ(VerifyProgramming(f.session, &report), LINK_OK);
+  const OperationStatus verified = VerifyProgramming(f.session, &report);
+  EXPECT_EQ(verified.code, LINK_OK);
   EXPECT_TRUE(report.Verified());
-  EXPECT_TRUE(f.session.Status(LINK_OK).Ok());
+  EXPECT_TRUE(verified.Ok());
   // Found at once where the programming left it, then each row asked for once.
   EXPECT_THAT(CommandsFrom(f, programmed), ElementsAre("AT", "ATL?", "ATN?", "ATP?"));
   ASSERT_EQ(report.rows.size(), 3u);
@@ -116,12 +117,12 @@ TEST(VerifyProgramming, AnAdapterThatKeepsAnOldValue) {
       ClearSettingChosen(f.session.settings, ROW_N);  // no command after the kept baud rate
       ClearSettingChosen(f.session.settings, ROW_X);
     }
-    ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+    ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
 
     ReadBackReport report;
-    const int32_t status = VerifyProgramming(f.session, &report);
-    EXPECT_EQ(status, LINK_FAILED);
-    EXPECT_EQ(f.session.Status(status).outcome, Outcome::kNotVerified);
+    const OperationStatus status = VerifyProgramming(f.session, &report);
+    EXPECT_EQ(status.code, LINK_FAILED);
+    EXPECT_EQ(status.outcome, Outcome::kNotVerified);
     EXPECT_FALSE(report.Verified());
     EXPECT_TRUE(report.answered);
     for (const ReadBackRow& row : report.rows) {
@@ -135,10 +136,10 @@ TEST(VerifyProgramming, AnAdapterThatKeepsAnOldValue) {
 
 TEST(VerifyProgramming, NothingProgrammedIsNothingToReadBack) {
   CoreFixture f(SimAdapterConfig{});
-  ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+  ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
   const std::size_t programmed = f.Commands().size();
   ReadBackReport report;
-  EXPECT_EQ(VerifyProgramming(f.session, &report), LINK_OK);
+  EXPECT_EQ(VerifyProgramming(f.session, &report).code, LINK_OK);
   EXPECT_TRUE(report.Verified());
   EXPECT_TRUE(report.rows.empty());
   EXPECT_EQ(f.Commands().size(), programmed);
@@ -151,7 +152,7 @@ TEST(VerifyProgramming, RowsTheFirmwareDoesNotTakeAreNeitherSentNorRead) {
   ChooseSettingValue(f.session.settings, ROW_C, 1);
   ChooseSettingValue(f.session.settings, ROW_K, 1);
   ChooseSettingValue(f.session.settings, ROW_L, 1);
-  ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+  ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
   EXPECT_TRUE(f.session.programmed.Unsupported(ROW_C));
   EXPECT_TRUE(f.session.programmed.Unsupported(ROW_K));
   EXPECT_FALSE(f.session.programmed.Unsupported(ROW_L));
@@ -159,7 +160,7 @@ TEST(VerifyProgramming, RowsTheFirmwareDoesNotTakeAreNeitherSentNorRead) {
   EXPECT_FALSE(f.session.programmed.Sent(ROW_C));
 
   ReadBackReport report;
-  EXPECT_EQ(VerifyProgramming(f.session, &report), LINK_OK);
+  EXPECT_EQ(VerifyProgramming(f.session, &report).code, LINK_OK);
   ASSERT_EQ(report.rows.size(), 1u);
   EXPECT_EQ(report.rows[0].row, ROW_L);
 }
@@ -171,20 +172,20 @@ TEST(VerifyProgramming, NoAnswerAfterProgramming) {
     SCOPED_TRACE(gone ? "device gone" : "silent");
     CoreFixture f(SimAdapterConfig{});
     ChooseSettingText(f.session.settings, ROW_P, "4321");
-    ASSERT_EQ(ProgramDevice(f.session), LINK_OK);
+    ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
     if (gone) {
       f.world.HangUp();
     } else {
       f.world.Unplug();
     }
     ReadBackReport report;
-    const int32_t status = VerifyProgramming(f.session, &report);
-    EXPECT_EQ(status, LINK_FAILED);
+    const OperationStatus status = VerifyProgramming(f.session, &report);
+    EXPECT_EQ(status.code, LINK_FAILED);
     if (gone) {
-      EXPECT_EQ(f.session.Status(status).outcome, Outcome::kDeviceGone);
+      EXPECT_EQ(status.outcome, Outcome::kDeviceGone);
       continue;
     }
-    EXPECT_EQ(f.session.Status(status).outcome, Outcome::kNotVerified);
+    EXPECT_EQ(status.outcome, Outcome::kNotVerified);
     EXPECT_FALSE(report.answered);
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_FALSE(report.rows[0].read);

@@ -97,7 +97,7 @@ TEST(ConnectRemote, ProgramsAddressAndBaudThenConnectsAtTheNewBaud) {
   CoreFixture f({Master(), Slave()});
   ChooseSettingText(f.session.settings, ROW_D, kSlaveAddress);
   ChooseSettingValue(f.session.settings, ROW_L, 2);  // 38400
-  EXPECT_EQ(ConnectRemote(f.session), LINK_OK);
+  EXPECT_EQ(ConnectRemote(f.session).code, LINK_OK);
 
   EXPECT_THAT(f.Commands(), Contains(std::string("ATD=") + kSlaveAddress));
   EXPECT_THAT(f.Commands(), Contains("ATL3"));
@@ -111,7 +111,7 @@ TEST(ConnectRemote, ProgramsAddressAndBaudThenConnectsAtTheNewBaud) {
 
 TEST(ConnectRemote, WithoutRemoteAddressSendsNothing) {
   CoreFixture f({Master(), Slave()});
-  EXPECT_EQ(ConnectRemote(f.session), TRACE_REJECTED_INPUT);
+  EXPECT_EQ(ConnectRemote(f.session).code, TRACE_REJECTED_INPUT);
   EXPECT_EQ(f.output.Lines(), std::vector<std::string>{"Must enter remote address"});
   EXPECT_TRUE(f.Commands().empty());
 }
@@ -121,13 +121,13 @@ TEST(ConnectRemote, FailuresOfTheSteps) {
     CoreFixture f({Master(), Slave()});
     f.world.Unplug();
     ChooseSettingText(f.session.settings, ROW_D, kSlaveAddress);
-    EXPECT_EQ(ConnectRemote(f.session), 1);
+    EXPECT_EQ(ConnectRemote(f.session).code, 1);
   }
   {  // The slave is out of range: no CONNECT within about 10 s.
     CoreFixture f({Master(), Slave()});
     f.Adapter(1).SetInRange(false);
     ChooseSettingText(f.session.settings, ROW_D, kSlaveAddress);
-    EXPECT_EQ(ConnectRemote(f.session), LINK_FAILED);
+    EXPECT_EQ(ConnectRemote(f.session).code, LINK_FAILED);
     EXPECT_THAT(f.Commands(), Contains("ATA"));
   }
 }
@@ -150,7 +150,7 @@ TEST_P(DisconnectCharacteristics, EscapesAndDisconnectsAtTheDataModeCharacterist
   if (c.parity >= 0) ChooseSettingValue(f.session.settings, ROW_M, c.parity);
   if (c.stopBits >= 0) ChooseSettingValue(f.session.settings, ROW_K, c.stopBits);
 
-  EXPECT_EQ(DisconnectRemote(f.session), LINK_OK) << c.title;
+  EXPECT_EQ(DisconnectRemote(f.session).code, LINK_OK) << c.title;
   const SimCommandRecord* hangUp = LastCommand(f.Adapter(), "ATH");
   ASSERT_NE(hangUp, nullptr) << c.title;
   EXPECT_EQ(hangUp->line, c.master.Line()) << c.title;
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DisconnectRemote, EscapeFailingEndsBeforeAnyDisconnectCommand) {
   CoreFixture f({Master(38400), Slave()});
   Link(f);
-  EXPECT_EQ(DisconnectRemote(f.session), LINK_FAILED);  // looked for at 19200
+  EXPECT_EQ(DisconnectRemote(f.session).code, LINK_FAILED);  // looked for at 19200
   EXPECT_TRUE(f.Commands().empty());
   EXPECT_THAT(f.output.Lines(), Contains("Escape Failure"));
   EXPECT_THAT(f.output.Lines(), Not(Contains("Attempting extensive escape detection sequence")));
@@ -200,7 +200,7 @@ TEST(DisconnectRemote, OneDisconnectCommandWhateverFirmwareInterfaceIsAssumed) {
     Link(f);
     f.session.link.firmwareInterface = c.firmwareInterface;
 
-    EXPECT_EQ(DisconnectRemote(f.session), LINK_OK);
+    EXPECT_EQ(DisconnectRemote(f.session).code, LINK_OK);
     EXPECT_EQ(CountLines(f.Commands(), "ATH"), 1);
     EXPECT_THAT(f.output.Lines(), ElementsAre("Sending Escape", "Command mode", "Sending: H"));
     EXPECT_THAT(f.output.RawTexts(), Each(Eq("\r")));  // no spinner: no attempt failed
@@ -217,7 +217,7 @@ TEST(DisconnectRemote, LateReportEndsTheExtensiveSequence) {
   CoreFixture f({master, Slave()});
   Link(f);
   const int64_t start = f.Now();
-  EXPECT_EQ(DisconnectRemote(f.session), LINK_OK);
+  EXPECT_EQ(DisconnectRemote(f.session).code, LINK_OK);
   EXPECT_LT(f.Now() - start, 40 * 1000);
 
   EXPECT_THAT(f.output.Lines(),

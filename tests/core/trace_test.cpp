@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Trace output: the level filter, the abort rule, the debug prefix and the traffic echo.
+// Trace output: the level filter, the abort rule, the debug prefix and the traffic echo, which
+// the port monitor of each session shows to that session.
 #include "trace.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "adapter_session.h"
+#include "command_exchange.h"
 #include "core_fixture.h"
 #include "front_end.h"
 #include "process_clock.h"
@@ -113,6 +116,60 @@ TEST_F(TraceTest, TrafficEchoShowsReceivedCharactersFromLevel5) {
   PortTrafficEcho(session_, 4, reply);
   EXPECT_EQ(WrittenBy(recorder_),
             (std::vector<Written>{{"O", true}, {"K", true}, {"\r\n", true}, {"\n", true}}));
+}
+
+// Echoed by the adapter in command mode, so it is received too.
+constexpr char kReport[] = "DISCONNECT";
+
+// The raw texts a session was shown, joined.
+std::string RawOf(const CapturingFrontEnd& output) {
+  std::string raw;
+  for (const std::string& text : output.RawTexts()) raw += text;
+  return raw;
+}
+
+// However many sessions one process holds, each one's monitor shows the traffic of its port to
+// that session, watching for the disconnect report where it asked to; the session that set
+// the port's monitor last is the one shown. A session that goes away ends only its own monitor.
+TEST(TrafficMonitor, EverySessionOfAProcessKeepsItsEchoAndItsWatch) {
+  CoreFixture f(SimAdapterConfig{});
+  ASSERT_GE(f.port, 0);
+  struct Watcher {
+    CapturingFrontEnd output;
+    std::unique_ptr<AdapterSession> session;
+  };
+  constexpr int kSessions = 12;
+  std::vector<Watcher> watchers(kSessions);
+  for (Watcher& w : watchers) {
+    w.session = std::make_unique<AdapterSession>(&w.output);
+    w.session->port = f.port;
+    w.session->link.debugLevel = 5;
+  }
+  for (int i = 0; i < kSessions; ++i) {
+    SCOPED_TRACE(i);
+    AdapterSession& session = *watchers[static_cast<std::size_t>(i)].session;
+    const bool watch = i % 2 == 1;
+    MonitorTraffic(session, watch);
+    ASSERT_EQ(WriteCommandEcho(session, kReport), LINK_OK);
+    EXPECT_NE(RawOf(watchers[static_cast<std::size_t>(i)].output).find(kReport), std::string::npos);
+    EXPECT_EQ(session.disconnectWatch.Matched(), watch);
+  }
+  // Only the last session was shown the last exchange.
+  for (int i = 0; i + 1 < kSessions; ++i) {
+    EXPECT_EQ(RawOf(watchers[static_cast<std::size_t>(i)].output), kReport) << i;
+  }
+
+  // The first session goes: the last one's monitor stays.
+  watchers.front().session.reset();
+  watchers.back().output.Clear();
+  ASSERT_EQ(WriteCommandEcho(*watchers.back().session, "AT"), LINK_OK);
+  EXPECT_EQ(RawOf(watchers.back().output), "AT");
+  // The last session goes, and its monitor with it: what comes next calls no session that has
+  // gone.
+  watchers.back().session.reset();
+  f.output.Clear();
+  ASSERT_EQ(WriteCommandEcho(f.session, "AT"), LINK_OK);
+  EXPECT_TRUE(f.output.RawTexts().empty());
 }
 
 }  // namespace

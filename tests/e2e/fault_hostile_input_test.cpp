@@ -119,7 +119,7 @@ TEST(HostileFiles, ReadInProcessWithBoundedMemory) {
     CapturingFrontEnd output;
     AdapterSession session(&output);
     int32_t result = 0;
-    const long growth = PeakGrowthKb([&] { result = ReadMultiPairList(session); });
+    const long growth = PeakGrowthKb([&] { result = ReadMultiPairList(session).code; });
     EXPECT_EQ(result, file.readResult);
     EXPECT_EQ(session.multiPair.count, file.count);
     EXPECT_LT(growth, kReadGrowthMaxKb) << "KiB more while reading";
@@ -165,7 +165,8 @@ TEST(HostileReplies, RandomBytesAtEveryCharacteristicFindNoAdapter) {
       for (char& c : bytes) c = static_cast<char>(random() & 0xff);
       return bytes;
     }});
-    const long growth = PeakGrowthKb([&] { EXPECT_EQ(QueryDevice(f.session), LINK_NO_ADAPTER); });
+    const long growth =
+        PeakGrowthKb([&] { EXPECT_EQ(QueryDevice(f.session).code, LINK_NO_ADAPTER); });
     // AddressSanitizer keeps freed memory in quarantine, so the churn of the simulator's
     // answers shows as growth there; the bound holds for a regular build.
     if (!kAddressSanitizer) {
@@ -193,7 +194,7 @@ TEST(HostileReplies, RandomReplyLinesStillGiveOneLinePerRow) {
     faults.replyLines[letter] = line;
   }
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(QueryDevice(f.session), LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
   std::vector<std::string> labels;
   for (const std::string& line : f.output.Lines()) {
     for (int row = 0; row < kSettingRows; ++row) {

@@ -52,7 +52,7 @@ class MultiPairFileFaultTest : public ::testing::Test {
     EXPECT_EQ(docs_.ReadFile(), std::string(kOldFile));
     CapturingFrontEnd quiet;
     AdapterSession reader(&quiet);
-    EXPECT_EQ(ReadMultiPairList(reader), LINK_OK);
+    EXPECT_EQ(ReadMultiPairList(reader).code, LINK_OK);
     ASSERT_EQ(reader.multiPair.count, 1);
     EXPECT_STREQ(reader.multiPair.entries[0].name, "Slave07");
   }
@@ -67,7 +67,7 @@ class MultiPairFileFaultTest : public ::testing::Test {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(10);
   CoreFixture f({SimAdapterConfig{.role = SimRole::kMaster}, SimAdapterConfig{}});
   f.op.Ok().Ok([&] { f.world.Plug(1); }).Name("Slave01").Select(4).Select(0).Select(0).No();
-  const int32_t status = MultipairAdapters(f.session);
+  const int32_t status = MultipairAdapters(f.session).code;
   if (status != LINK_ABORTED) std::_Exit(11);
   bool told = false;
   for (const ScriptedOperator::Shown& shown : f.op.Prompts()) {
@@ -98,7 +98,7 @@ TEST_F(MultiPairFileFaultTest, ReadOnlyFolderFailsTheMultipairingAndKeepsTheOldF
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(10);
   AdapterSession session;
   FillList(session, MULTIPAIR_MAX);
-  WriteMultiPairList(session);
+  WriteMultiPairList(session).code;
   std::_Exit(11);  // not reached when the write was cut short
 }
 
@@ -108,7 +108,7 @@ TEST_F(MultiPairFileFaultTest, ProcessKilledWhileWritingLeavesTheOldFileWhole) {
   // The next write after the kill still replaces the file completely.
   AdapterSession session;
   FillList(session, 2);
-  EXPECT_EQ(WriteMultiPairList(session), LINK_OK);
+  EXPECT_EQ(WriteMultiPairList(session).code, LINK_OK);
   EXPECT_EQ(docs_.ReadFile()->rfind("Slave01\r\n00126F000000\r\n115200\r\nNONE\r\nOne\r\n", 0), 0u);
 }
 

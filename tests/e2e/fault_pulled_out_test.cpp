@@ -141,7 +141,7 @@ TEST(PulledOutInProcess, StatusQueryAndMultipairingFailOnceTheDeviceHasGone) {
   {
     CoreFixture f(SimAdapterConfig{.role = SimRole::kMaster});
     f.Adapter().SetFaults(SimFaults{.hangUpAfterCommand = 5});  // AT, ATI?, ATI?, ATR?, ATB?
-    EXPECT_EQ(QueryDevice(f.session), LINK_FAILED);
+    EXPECT_EQ(QueryDevice(f.session).code, LINK_FAILED);
     EXPECT_EQ(Last(f.output.Lines()), "Bluetooth Address(Local): ***Could not read***");
   }
   {
@@ -151,7 +151,7 @@ TEST(PulledOutInProcess, StatusQueryAndMultipairingFailOnceTheDeviceHasGone) {
       f.Adapter(1).SetFaults(SimFaults{.hangUpAfterCommand = 6});  // in its programming
     });
     f.op.Name("Slave01").Select(0).Select(0).Select(0).No();
-    EXPECT_EQ(MultipairAdapters(f.session), LINK_FAILED);
+    EXPECT_EQ(MultipairAdapters(f.session).code, LINK_FAILED);
     EXPECT_EQ(f.op.Remaining(), 1u);  // the more-slaves question was not asked
   }
 }

@@ -37,8 +37,8 @@ TEST(GuiMainDialog, OnOpening) {
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   EXPECT_EQ(f.dialog->windowTitle(), "Configuration Software KX208");
   EXPECT_FALSE(f.dialog->windowIcon().isNull());
-  EXPECT_EQ(f.dialog->m_port, -1);
-  EXPECT_EQ(f.dialog->m_busy, 0);
+  EXPECT_EQ(f.dialog->m_port(), -1);
+  EXPECT_EQ(f.dialog->m_busy(), 0);
   EXPECT_EQ(MainDialogWindow(), f.dialog.get());
   // Radio buttons take no part in tabbing; the other controls do.
   for (int id : AllRadioIds()) {

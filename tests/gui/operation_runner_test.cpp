@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,6 @@ bool PortIsOpen(int port) { return PortInputCount(port) >= 0; }
 // The window's part, written down: what was asked, and whether the port was open then.
 class RecordingView final : public OperationView {
  public:
-  explicit RecordingView(const int32_t& port) : port_(port) {}
   bool SaveControls() override {
     events.push_back("save");
     return saveResult;
@@ -39,24 +39,31 @@ class RecordingView final : public OperationView {
   void ShowRunning(bool running) override { events.push_back(running ? "Abort" : "Exit"); }
   void EndStatusLine() override { events.push_back("end line"); }
   void LoadControls() override { events.push_back(std::string("load") + PortState()); }
-  void ShowResult(const char* text, bool deviceGone) override {
+  void ShowResult(const char* text, const OperationStatus& status) override {
+    const std::string detail = ResultDetail(status);
     events.push_back(std::string("message ") + text + PortState() +
-                     (deviceGone ? " (device gone)" : ""));
+                     (status.outcome == Outcome::kDeviceGone ? " (device gone)" : "") +
+                     (detail.empty() ? "" : " detail: " + detail));
   }
 
   std::vector<std::string> events;
   int32_t openResult = 0;  // non-zero: what OpenPort returns instead of opening COM1
   bool saveResult = true;  // false: a box holds a control character
+  const OperationRunner* runner = nullptr;  // the runner whose port is shown
 
  private:
-  std::string PortState() const { return PortIsOpen(port_) ? " (port open)" : " (port closed)"; }
-  const int32_t& port_;
+  std::string PortState() const {
+    return PortIsOpen(runner->Port()) ? " (port open)" : " (port closed)";
+  }
 };
 
-// The dialog's members and its runner, with a handler of window events that notes the
+// The dialog's session and its runner, with a handler of window events that notes the
 // (virtual) times it ran at.
 struct Runner {
-  Runner() : view(port), runner(view, session, port, busy, &Handle) { handledAt().clear(); }
+  Runner() : runner(view, session, &Handle) {
+    view.runner = &runner;
+    handledAt().clear();
+  }
   static std::vector<int64_t>& handledAt() {
     static std::vector<int64_t> times;
     return times;
@@ -64,8 +71,6 @@ struct Runner {
   static void Handle() { handledAt().push_back(ProcessClock().NowMs()); }
 
   AdapterSession session;
-  int32_t port = -1;
-  int busy = 0;
   RecordingView view;
   OperationRunner runner;
 };
@@ -95,19 +100,70 @@ TEST(GuiOperationRunner, ClosingStepsInTheirOrderAndTheResultText) {
                     portInCall = session.port;
                     r.view.events.push_back("call");
                     r.session.link.abortRequested = c.status == LINK_ABORTED;
-                    return c.status;
+                    return StatusOf(session, c.status);
                   }});
     std::vector<std::string> expected = {"save", "open", "Abort", "call", "end line"};
     expected.insert(expected.end(), c.closingEvents.begin(), c.closingEvents.end());
     expected.push_back("Exit");
     EXPECT_EQ(r.view.events, expected);
-    EXPECT_EQ(portInCall, r.port);
-    EXPECT_FALSE(PortIsOpen(r.port));  // closed and released
-    EXPECT_EQ(r.busy, 0);
+    EXPECT_EQ(portInCall, r.runner.Port());
+    EXPECT_FALSE(PortIsOpen(r.runner.Port()));  // closed and released
+    EXPECT_FALSE(r.runner.Busy());
     EXPECT_EQ(r.session.link.abortRequested, 0);
     // Program, Pair and Multipair clear every chosen mark; the others keep them.
     EXPECT_EQ(IsSettingChosen(r.session.settings, ROW_L),
               c.closing != Closing::kMessageThenClearChosen);
+  }
+}
+
+// The text follows the status's code; the detail says what its outcome tells beyond it: the
+// file problem of a MultiPair.ini failure, or a device that has gone.
+TEST(GuiOperationRunner, TheResultBoxShowsTheStatusOfTheCall) {
+  struct Case {
+    const char* name;
+    std::function<OperationStatus(AdapterSession&)> call;
+    const char* message;
+  };
+  const char* problem = "cannot read /home/me/Documents/MultiPair.ini: Permission denied";
+  const Case cases[] = {
+      {"a file that cannot be read",
+       [&](AdapterSession& s) {
+         return StatusOf(s, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
+       },
+       "message Function Aborted (port closed) detail: "
+       "cannot read /home/me/Documents/MultiPair.ini: Permission denied"},
+      {"a list that cannot be written",
+       [](AdapterSession& s) {
+         return StatusOf(s, Outcome::kStoreCannotWrite, LINK_ABORTED, 0, "cannot write x: full");
+       },
+       "message Function Aborted (port closed) detail: cannot write x: full"},
+      {"no documents folder",
+       [](AdapterSession& s) {
+         return StatusOf(s, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, "no folder");
+       },
+       "message failed (port closed) detail: no folder"},
+      {"a detail without a store failure is not shown",
+       [](AdapterSession& s) { return StatusOf(s, Outcome::kFailed, LINK_FAILED, 0, "other"); },
+       "message failed (port closed)"},
+      {"a device that has gone",
+       [](AdapterSession&) {
+         return OperationStatus{Outcome::kDeviceGone, LINK_FAILED, 0, {}};
+       },
+       "message failed (port closed) (device gone)"},
+      {"an abort whose code is not LINK_ABORTED",
+       [](AdapterSession& s) {
+         s.RequestAbort();
+         return StatusOf(s, Outcome::kNoAdapter, PROGRAM_NO_LINK);
+       },
+       "message failed (port closed)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tarnwick::test::CoreFixture core({}, /*openPort=*/false);
+    Runner r;
+    r.runner.Run({"done", "failed", Closing::kMessage, c.call});
+    EXPECT_NE(std::find(r.view.events.begin(), r.view.events.end(), c.message),
+              r.view.events.end());
   }
 }
 
@@ -118,12 +174,12 @@ TEST(GuiOperationRunner, PortThatCannotBeOpenedEndsTheOperationAtOnce) {
   bool called = false;
   r.runner.Run({"done", "failed", Closing::kMessage, [&](AdapterSession&) {
                   called = true;
-                  return LINK_OK;
+                  return OperationStatus{};
                 }});
   EXPECT_EQ(r.view.events, (std::vector<std::string>{"save", "open"}));
   EXPECT_FALSE(called);
-  EXPECT_EQ(r.busy, 0);
-  EXPECT_EQ(r.port, -2);
+  EXPECT_FALSE(r.runner.Busy());
+  EXPECT_EQ(r.runner.Port(), -2);
 }
 
 TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
@@ -139,7 +195,7 @@ TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
     r.runner.Run(operation);  // a second click while busy
     EXPECT_TRUE(r.runner.Abort());
     inner = r.session.link.abortRequested;
-    return PausePoll(r.session, 1000);
+    return StatusOf(r.session, PausePoll(r.session, 1000));
   };
   r.runner.Run(operation);
   EXPECT_EQ(calls, 1);
@@ -170,7 +226,7 @@ TEST(GuiOperationRunner, WindowEventsAreHandledThroughEveryKindOfWait) {
                   PortWaitFor(session.port, 2000, "OK\r\n");  // a timed wait for a silent reply
                   ProcessClock().SleepMs(450);                // a plain long sleep
                   end = core.Now();
-                  return LINK_OK;
+                  return OperationStatus{};
                 }});
   EXPECT_EQ(pauseTook, 3000);
   EXPECT_EQ(shortSleepsTook, 20 * 20 + 20 * 7);

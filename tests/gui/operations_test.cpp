@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "adapter_list.h"
 #include "adapter_session.h"
@@ -20,6 +23,7 @@
 #include "multipair_store.h"
 #include "multipairing.h"
 #include "pairing.h"
+#include "scoped_environment.h"
 
 namespace tarnwick::test {
 namespace {
@@ -76,7 +80,7 @@ TEST(GuiOperations, GetAdapterInfoFillsGroupsDuringAndBoxesAtTheEnd) {
   EXPECT_EQ(f.Edit(IDC_REMOTE_ADDRESS)->text(), "000000000000");
   EXPECT_TRUE(f.Status().contains("Local Device Name: Slave01"));
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
-  EXPECT_EQ(f.dialog->m_busy, 0);
+  EXPECT_EQ(f.dialog->m_busy(), 0);
   // The query shows values without choosing them; the filled boxes count as changes.
   EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_L));
   EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_R));
@@ -155,7 +159,7 @@ TEST(GuiOperations, BusyGuardAndAbort) {
   EXPECT_EQ(f.answers.Texts(), QStringList{"Function Aborted"});
   EXPECT_EQ(f.answers.Unexpected(), 0);
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
-  EXPECT_EQ(f.dialog->m_busy, 0);
+  EXPECT_EQ(f.dialog->m_busy(), 0);
   EXPECT_EQ(f.Session().link.abortRequested, 0);
   EXPECT_TRUE(f.dialog->isVisible());  // Abort does not close the dialog
   EXPECT_FALSE(HasCommand(f.core.Commands(), "ATZ0"));
@@ -240,8 +244,8 @@ TEST(GuiOperations, PortThatCannotBeOpened) {
   EXPECT_EQ(f.answers.Texts(), QStringList{"Error #2 opening COM12"});
   EXPECT_FALSE(abortShown);
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
-  EXPECT_EQ(f.dialog->m_busy, 0);
-  EXPECT_LT(f.dialog->m_port, 0);
+  EXPECT_EQ(f.dialog->m_busy(), 0);
+  EXPECT_LT(f.dialog->m_port(), 0);
   EXPECT_TRUE(f.Status().isEmpty());
 }
 
@@ -280,6 +284,63 @@ TEST(GuiOperations, ConnectWithoutMultiPairIni) {
   EXPECT_EQ(f.answers.Texts(), (QStringList{"Error opening MultiPair.ini", "Function Aborted"}));
   EXPECT_TRUE(f.core.Commands().empty());
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
+}
+
+// A MultiPair.ini that cannot be used ends Connect with its specified text; the result box's
+// detail names the file and what is wrong with it, as the error box before it did.
+TEST(GuiOperations, AStoreFailureNamesTheFileProblemInTheDetail) {
+  struct Case {
+    const char* name;
+    std::function<void(DocumentsSandbox&, ScopedEnvironment&)> prepare;
+    bool errorBox;  // "Error opening MultiPair.ini" comes first
+    const char* result;
+    std::function<std::string(const DocumentsSandbox&)> detail;
+  };
+  const Case cases[] = {
+      {"no file", [](DocumentsSandbox&, ScopedEnvironment&) {}, true, "Function Aborted",
+       [](const DocumentsSandbox& d) {
+         return "cannot read " + d.FilePath() + ": " + std::strerror(ENOENT);
+       }},
+      {"an invalid record",
+       [](DocumentsSandbox& d, ScopedEnvironment&) {
+         d.WriteFile("Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nThree\r\n");
+       },
+       false, "Function Aborted",
+       [](const DocumentsSandbox& d) {
+         return d.FilePath() + ": invalid record 1: line 5, the stop bits, is not valid";
+       }},
+      {"no documents folder",
+       [](DocumentsSandbox& d, ScopedEnvironment& env) {
+         d.WriteFile("");  // the folder would lie under a file: it cannot be made
+         env.Set("XDG_DOCUMENTS_DIR", d.FilePath() + "/Documents");
+       },
+       true, "Error connecting device",
+       [](const DocumentsSandbox&) {
+         return std::string("cannot read MultiPair.ini: the documents folder is not available");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentsSandbox documents;
+    ASSERT_TRUE(documents.Ok());
+    ScopedEnvironment env;
+    c.prepare(documents, env);
+    DialogFixture f({{.role = SimRole::kMaster}});
+    if (c.errorBox) f.answers.Press(QMessageBox::Ok);
+    QString detail = QStringLiteral("<no box>");
+    f.answers.Then([&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      detail = message->detailedText();
+      message->button(QMessageBox::Ok)->click();
+    });
+    f.Click(IDC_CONNECT);
+    ASSERT_FALSE(f.answers.Texts().isEmpty());
+    EXPECT_EQ(f.answers.Texts().back(), c.result);
+    EXPECT_EQ(f.answers.Texts().size(), c.errorBox ? 2 : 1);
+    EXPECT_EQ(detail.toStdString(), c.detail(documents));
+    EXPECT_TRUE(f.core.Commands().empty());
+  }
 }
 
 TEST(GuiOperations, ConnectToTheChosenSlave) {
@@ -494,7 +555,7 @@ TEST(GuiOperations, FailuresShowTheButtonsFailureText) {
     ASSERT_FALSE(f.answers.Texts().isEmpty());
     EXPECT_EQ(f.answers.Texts().back(), c.result);
     EXPECT_EQ(f.answers.Remaining(), 0u);
-    EXPECT_EQ(f.dialog->m_busy, 0);
+    EXPECT_EQ(f.dialog->m_busy(), 0);
   }
 }
 
@@ -522,7 +583,7 @@ class BusyTurns : public QObject {
  public:
   explicit BusyTurns(DialogFixture& f) : f_(f) {
     connect(&timer_, &QTimer::timeout, this, [this] {
-      if (f_.dialog->m_busy) times.push_back(f_.core.Now());
+      if (f_.dialog->m_busy()) times.push_back(f_.core.Now());
     });
     timer_.start(0);
   }
@@ -583,7 +644,7 @@ class BusyPaints : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && f_.dialog->m_busy) {
+    if (event->type() == QEvent::Paint && f_.dialog->m_busy()) {
       ++count;
       if (auto* button = qobject_cast<QAbstractButton*>(watched)) texts << button->text();
     }

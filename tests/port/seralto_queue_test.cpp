@@ -79,8 +79,9 @@ class FakeBackend final : public PortBackend {
 };
 
 std::string received;  // what the monitor was shown
-void Record(int, int count, const char* characters) {
-  received.append(characters, static_cast<std::size_t>(count));
+// Appends what the monitor is shown to the text its context names.
+void Record(void* context, int count, const char* characters) {
+  static_cast<std::string*>(context)->append(characters, static_cast<std::size_t>(count));
 }
 
 class SeraltoQueues : public testing::Test {
@@ -189,7 +190,7 @@ TEST_F(SeraltoQueues, CallsOnHandlesThatAreNotOpenFailCleanly) {
     EXPECT_EQ(PortRelease(h), 0);
     EXPECT_EQ(PortCancel(h), EBADF);
     PortCancelFromSignal(h);
-    EXPECT_EQ(PortSetMonitor(h, Record), EBADF);
+    EXPECT_EQ(PortSetMonitor(h, Record, &received), EBADF);
     EXPECT_EQ(PortBaudCode(h, 19200), -1);
     EXPECT_EQ(PortConfigure(h, 8, 0, 3, 0, 4), EBADF);
     EXPECT_EQ(PortPurgeInput(h), EBADF);
@@ -274,7 +275,7 @@ TEST_F(SeraltoQueues, PartialWritesKeepTheRestQueuedInOrder) {
 TEST_F(SeraltoQueues, InputQueueIsBoundedAndTheMonitorSeesWhatEntersIt) {
   const int h = Open(4, 1024);
   ASSERT_GE(h, 0);
-  ASSERT_EQ(PortSetMonitor(h, Record), 0);
+  ASSERT_EQ(PortSetMonitor(h, Record, &received), 0);
   line->Send("OK\r\nREST");
   Write(h, "AT\r");
   PortPumpOutput(h, 0, 0);
@@ -288,6 +289,29 @@ TEST_F(SeraltoQueues, InputQueueIsBoundedAndTheMonitorSeesWhatEntersIt) {
   PortPumpInput(h, 0, 0);
   EXPECT_EQ(ReadAll(h), "REST");
   EXPECT_EQ(received, "OK\r\nREST");
+}
+
+// One monitor function serves several owners through its context; an owner that goes away ends
+// only its own monitor, never the one another owner set after it.
+TEST_F(SeraltoQueues, TheMonitorGetsItsContextBackAndOnlyItsOwnerEndsIt) {
+  const int h = Open();
+  ASSERT_GE(h, 0);
+  std::string first;
+  std::string second;
+  ASSERT_EQ(PortSetMonitor(h, Record, &first), 0);
+  line->Send("AB");
+  PortPumpInput(h, 0, 0);
+  ASSERT_EQ(PortSetMonitor(h, Record, &second), 0);
+  EXPECT_EQ(PortClearMonitor(h, &first), 0);  // no longer the first one's: it stays
+  line->Send("CD");
+  PortPumpInput(h, 0, 0);
+  EXPECT_EQ(PortClearMonitor(h, &second), 0);
+  line->Send("EF");
+  PortPumpInput(h, 0, 0);
+  EXPECT_EQ(first, "AB");
+  EXPECT_EQ(second, "CD");
+  EXPECT_EQ(ReadAll(h), "ABCDEF");
+  EXPECT_EQ(PortClearMonitor(h + 1, &second), EBADF);
 }
 
 TEST_F(SeraltoQueues, PurgesEmptyBothTheCarrierAndTheQueues) {
@@ -333,7 +357,7 @@ TEST_F(SeraltoQueues, WaitForRunsToItsLimitOnASilentLine) {
 TEST_F(SeraltoQueues, WaitForEndsWhenTheTextArrivesAndLeavesWhatFollows) {
   const int h = Open();
   ASSERT_GE(h, 0);
-  ASSERT_EQ(PortSetMonitor(h, Record), 0);
+  ASSERT_EQ(PortSetMonitor(h, Record, &received), 0);
   line->writeChunk = 0;
   Write(h, "ATC?\r");
   line->writeChunk = 100;
@@ -416,13 +440,13 @@ TEST_F(SeraltoQueues, AVanishedCarrierMakesThePortDeadNotBusy) {
 }
 
 int closingHandle = -1;
-void CloseFromMonitor(int, int, const char*) { PortClose(closingHandle); }
+void CloseFromMonitor(void*, int, const char*) { PortClose(closingHandle); }
 
 TEST_F(SeraltoQueues, AMonitorThatClosesThePortEndsPumpsAndWaitsSafely) {
   for (bool inWait : {false, true}) {
     closingHandle = Open();
     ASSERT_GE(closingHandle, 0);
-    PortSetMonitor(closingHandle, CloseFromMonitor);
+    PortSetMonitor(closingHandle, CloseFromMonitor, nullptr);
     line->Send("OK\r\n");
     if (inWait) {
       EXPECT_EQ(PortWaitFor(closingHandle, 2000, "OK\r\n"), 1);

@@ -26,7 +26,7 @@ using test::ScopedSandbox;
 constexpr int kCom = 7;
 
 std::string shown;  // what the monitor was shown
-void Show(int, int count, const char* characters) {
+void Show(void*, int count, const char* characters) {
   shown.append(characters, static_cast<std::size_t>(count));
 }
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TermiosPort, EchoRoundTripThroughTheQueuesAndTheMonitor) {
   ASSERT_GE(Open(), 0);
-  ASSERT_EQ(PortSetMonitor(handle, Show), 0);
+  ASSERT_EQ(PortSetMonitor(handle, Show, nullptr), 0);
   for (char c : std::string("AT\r")) PortWriteChar(handle, c);
   ASSERT_EQ(PortPumpOutput(handle, 0, 0), 0);
   EXPECT_EQ(pty.ReadMaster(3, 2000), "AT\r");  // raw: no CR to LF mapping on the way out

@@ -90,6 +90,11 @@ int32_t ScriptedOperator::PromptSelectValue(int row, const char* prompt) {
   return Next().result;
 }
 
+int32_t ScriptedOperator::PromptListedSlave(const char* prompt) {
+  shown_.push_back({Kind::kListedSlave, prompt == nullptr ? "" : prompt});
+  return Next().result;
+}
+
 std::string ScriptedOperator::Instruction(const char* text, int stars) {
   return frame_ ? FrameInstruction(text, stars) : OperatorPrompts::Instruction(text, stars);
 }

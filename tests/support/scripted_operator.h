@@ -6,9 +6,11 @@
 // instruction asked). Every prompt is recorded with its text. When the script has run out,
 // the operator cancels: PromptOkCancel and PromptMoreSlaves set the abort flag and return
 // LINK_ABORTED; PromptAdapterName and PromptSelectValue return LINK_ABORTED with the flag
-// left as it was (as the dialog's Cancel does). What the core tells about MultiPair.ini is
-// kept (Problems); asked whether to go on with the same adapter on the port, the operator
-// says yes, or gives up at a given round (GiveUpAtRound), and keeps the rounds asked.
+// left as it was (as the dialog's Cancel does), and so does PromptListedSlave, which picks a
+// slave of the list by the index it is given (Select). What the core tells about MultiPair.ini
+// is kept (Problems), and so is every slave it names as not listed (NotListed); asked whether to go
+// on with the same adapter on the port, the operator says yes, or gives up at a given round
+// (GiveUpAtRound), and keeps the rounds asked.
 //
 //   ScriptedOperator op;
 //   op.Ok([&] { world.Plug(1); }).Name("Slave01").Select(4).No();
@@ -27,7 +29,14 @@ namespace tarnwick::test {
 
 class ScriptedOperator final : public OperatorPrompts {
  public:
-  enum class Kind { kMultiPairError, kOkCancel, kMoreSlaves, kAdapterName, kSelectValue };
+  enum class Kind {
+    kMultiPairError,
+    kOkCancel,
+    kMoreSlaves,
+    kAdapterName,
+    kSelectValue,
+    kListedSlave
+  };
   struct Shown {
     Kind kind;
     std::string text;  // the instruction, the prompt, or the fixed text of the prompt
@@ -44,7 +53,7 @@ class ScriptedOperator final : public OperatorPrompts {
   ScriptedOperator& Cancel(Action action = {});
   // PromptAdapterName stores name (its first 16 characters) and returns 0.
   ScriptedOperator& Name(const std::string& name, Action action = {});
-  // PromptSelectValue returns index.
+  // PromptSelectValue or PromptListedSlave returns index.
   ScriptedOperator& Select(int index, Action action = {});
 
   // The abort flag a cancel raises (that of the session the operator serves).
@@ -57,6 +66,8 @@ class ScriptedOperator final : public OperatorPrompts {
 
   // What TellMultiPairProblem was told, in order.
   const std::vector<std::string>& Problems() const { return problems_; }
+  // The names TellSlaveNotListed was told, in order ("" for none named).
+  const std::vector<std::string>& NotListed() const { return notListed_; }
   // The rounds AskAgainAboutSameAdapter was asked about, in order.
   const std::vector<int>& SameAdapterRounds() const { return sameAdapterRounds_; }
 
@@ -69,6 +80,10 @@ class ScriptedOperator final : public OperatorPrompts {
   int32_t PromptMoreSlaves() override;
   int32_t PromptAdapterName(char* name) override;
   int32_t PromptSelectValue(int row, const char* prompt) override;
+  int32_t PromptListedSlave(const char* prompt) override;
+  void TellSlaveNotListed(const char* name) override {
+    notListed_.emplace_back(name == nullptr ? "" : name);
+  }
   std::string Instruction(const char* text, int stars) override;
   void TellMultiPairProblem(const std::string& detail) override { problems_.push_back(detail); }
   bool AskAgainAboutSameAdapter(int rounds) override {
@@ -92,6 +107,7 @@ class ScriptedOperator final : public OperatorPrompts {
   bool frame_ = false;
   int giveUpAt_ = 0;
   std::vector<std::string> problems_;
+  std::vector<std::string> notListed_;
   std::vector<int> sameAdapterRounds_;
 };
 

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "dialog_operation_view.h"
+
+#include <cstdio>
+#include <string>
+
+#include "characteristics_memory_file.h"
+#include "message_box.h"
+#include "open_failure.h"
+#include "port_naming.h"
+#include "seralto.h"
+#include "tarnwick_dlg.h"
+
+namespace {
+
+constexpr int kQueueSize = 1024;
+
+}  // namespace
+
+bool DialogOperationView::SaveControls() {
+  dialog_.ExchangeData(true);
+  return !dialog_.ControlCharacterRefused();
+}
+
+int32_t DialogOperationView::OpenPort() {
+  // A device path typed into the COM Port field opens that device; the box then names it.
+  const tarnwick::PortAddress address = dialog_.ChosenPort();
+  memory_.SetKey(tarnwick::CharacteristicsDeviceKey(address));
+  memory_.TellRefusal([](const std::string& reason) {
+    std::fprintf(stderr, "Tarnwick: the characteristics memory is skipped: %s\n", reason.c_str());
+    std::fflush(stderr);
+  });
+  session_.memory = &memory_;
+  const int32_t port = PortOpenAddress(address, kQueueSize, kQueueSize);
+  if (port < 0) {
+    const QString text =
+        address.IsPath()
+            ? QStringLiteral("Error #%1 opening %2").arg(-port).arg(dialog_.m_devicePath)
+            : QString::asprintf("Error #%d opening COM%d", -port, dialog_.m_comIndex + 1);
+    ShowMessage(text, QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -port)));
+  }
+  return port;
+}
+
+void DialogOperationView::ShowRunning(bool running) { dialog_.ShowExitAsAbort(running); }
+
+void DialogOperationView::EndStatusLine() { dialog_.EndStatusLine(); }
+
+void DialogOperationView::LoadControls() { dialog_.ExchangeData(false); }
+
+void DialogOperationView::ShowResult(const char* text, const OperationStatus& status) {
+  if (dialog_.Terminating()) return;
+  QString detail;
+  if (status.outcome == Outcome::kDeviceGone) {
+    const std::string where = tarnwick::DescribePort(dialog_.ChosenPort());
+    detail =
+        QString::fromLocal8Bit(where + ": the device has gone (unplugged, or the line hung up)");
+  } else {
+    detail = QString::fromLocal8Bit(ResultDetail(status));
+  }
+  ShowMessage(QString::fromLatin1(text), detail);
+}
