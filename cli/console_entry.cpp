@@ -153,7 +153,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   }
 
   // The search tries where the adapter on this device answered last time first.
-  FileCharacteristicsMemory memory(tarnwick::CharacteristicsDeviceKey(address));
+  FileCharacteristicsMemory memory(tarnwick::StableDeviceName(address));
   memory.TellRefusal(
       [](const std::string& reason) { Tell("the characteristics memory is skipped: " + reason); });
   if (longOptions.forget) memory.Forget();

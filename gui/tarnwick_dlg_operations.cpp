@@ -74,7 +74,7 @@ bool CTarnwickDlg::SaveControls() {
 int32_t CTarnwickDlg::OpenPort() {
   // A device path typed into the COM Port field opens that device; the box then names it.
   const tarnwick::PortAddress address = FieldAddress(m_devicePath, m_comIndex);
-  memory_.SetKey(tarnwick::CharacteristicsDeviceKey(address));
+  memory_.SetKey(tarnwick::StableDeviceName(address));
   memory_.TellRefusal([](const std::string& reason) {
     std::fprintf(stderr, "Tarnwick: the characteristics memory is skipped: %s\n", reason.c_str());
     std::fflush(stderr);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "characteristics_memory_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,9 +13,8 @@
 #include <random>
 #include <string_view>
 
-#include "port_naming.h"
 #include "process_clock.h"
-#include "system_calls.h"
+#include "system_calls_posix.h"
 #include "user_folders.h"
 
 namespace tarnwick {
@@ -33,14 +31,6 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 bool Storable(const std::string& text) {
   return !text.empty() && text.find_first_of("\t\r\n", 0) == std::string::npos &&
          text.find('\0') == std::string::npos;
-}
-
-std::string RealPath(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return "";
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
 }
 
 // The whole file name in the folder open as folderFd, when it is a regular file of at most
@@ -222,24 +212,6 @@ std::string CharacteristicsCacheFolder() {
     cache = home + "/.cache";
   }
   return cache + "/tarnwick";
-}
-
-std::string CharacteristicsDeviceKey(const PortAddress& address, const std::string& byIdFolder) {
-  const std::string path = PortDevicePath(address);
-  if (path.empty()) return "";
-  const std::string resolved = RealPath(path);
-  const std::string device = resolved.empty() ? path : resolved;
-  std::vector<std::string> names;
-  if (DIR* folder = opendir(byIdFolder.c_str())) {
-    while (const dirent* entry = readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (RealPath(byIdFolder + "/" + name) == device) names.push_back(name);
-    }
-    closedir(folder);
-  }
-  if (names.empty()) return device;
-  return byIdFolder + "/" + *std::min_element(names.begin(), names.end());
 }
 
 std::optional<std::string> CharacteristicsFile::Load(const std::string& key) const {

@@ -12,9 +12,9 @@
 //     /dev/serial/by-id/usb-Maker_Serial_Cable_0042-if00-port0<TAB>230400 EVEN Two
 //     /dev/ttyS0<TAB>19200 NONE One
 //
-//   A device is known by its /dev/serial/by-id name when it has one (that name stays when
-//   the adapter is plugged into another USB socket), otherwise by the device the port path
-//   leads to. This file only keeps texts per key; what a text means is the caller's.
+//   A device is known by the name it keeps (StableDeviceName of port_naming.h: its
+//   /dev/serial/by-id name when it has one, otherwise the device the port path leads to).
+//   This file only keeps texts per key; what a text means is the caller's.
 //
 //   The folder is used only when it is the user's own real folder: one that is a symbolic
 //   link, belongs to another user or may be written by group or others (a link planted in a
@@ -34,7 +34,6 @@
 //
 // Index
 //   CharacteristicsCacheFolder()                 the folder; "" when no home folder is known
-//   CharacteristicsDeviceKey(address, byId)      the key of the device a port word names
 //   CharacteristicsFile(folder)                  Load(key), Store(key, text), Erase(key),
 //                                                Refusal()
 #pragma once
@@ -44,16 +43,9 @@
 #include <utility>
 #include <vector>
 
-#include "port_backend.h"
-
 namespace tarnwick {
 
 std::string CharacteristicsCacheFolder();
-
-// The /dev/serial/by-id name (in byIdFolder) of the device that address leads to, else that
-// device's path; "" for a COM number that names no device.
-std::string CharacteristicsDeviceKey(const PortAddress& address,
-                                     const std::string& byIdFolder = "/dev/serial/by-id");
 
 class CharacteristicsFile {
  public:

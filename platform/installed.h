@@ -4,9 +4,9 @@
 // Principles of operation
 //   A few parts of the system are one replaceable object for the whole process: the clock
 //   and the idle hook (process_clock.h), the port opener (port_backend.h), the device read
-//   call (termios_backend.h), the file replacement's steps (file_store.h) and the dialog's
-//   main window (gui/message_box.h). Everything an adapter operation works on besides (its
-//   front end, prompts, link state, settings) is its session's, not installed.
+//   call (serial/posix/termios_backend_posix.h), the file replacement's steps (file_store.h) and
+//   the dialog's main window (gui/message_box.h). Everything an adapter operation works on besides
+//   (its front end, prompts, link state, settings) is its session's, not installed.
 //
 //   Each keeps its current value in an InstalledSlot and offers a Set function that installs
 //   a new value and returns the previous one. Code that installs something for a while uses

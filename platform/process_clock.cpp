@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // process_clock.cpp - the real and the virtual clock, the step timer, the idle hook, and the
-// process-wide choice of clock. The real clock's system calls are those of the platform:
-// real_clock.cpp (POSIX), win32/real_clock_win32.cpp (Windows).
+// process-wide choice of clock. The real clock's sleeps are real_clock.cpp's, on the monotonic
+// time and waits of the system (posix/real_clock_posix.cpp, win32/real_clock_win32.cpp).
 #include "process_clock.h"
 
 #include <chrono>

@@ -5,7 +5,7 @@
 //   Every pause, poll step and timed wait of the protocol core and of the serial library goes
 //   through the clock installed here; nothing else in those layers sleeps or reads the time.
 //   The real clock sleeps on the system's monotonic clock and waits for a descriptor (on POSIX
-//   with poll(); on Windows see win32/real_clock_win32.cpp). A test
+//   with poll(), posix/real_clock_posix.cpp; on Windows see win32/real_clock_win32.cpp). A test
 //   installs a VirtualClock: sleeping advances its time at once, so an exchange that takes
 //   minutes of real time finishes in milliseconds, and timing can be asserted exactly.
 //

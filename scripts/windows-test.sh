@@ -21,8 +21,8 @@ for program in TarnwickSim TarnwickCL; do
 done
 
 # Only what the Windows tests need: the console program and the unit test programs.
-targets=(TarnwickCL port_tests core_tests cli_tests sim_tests)
-unit_tests=(port_tests core_tests cli_tests sim_tests)
+targets=(TarnwickCL serial_tests platform_tests core_tests cli_tests sim_tests)
+unit_tests=(serial_tests platform_tests core_tests cli_tests sim_tests)
 
 now() { date +%s.%N; }
 took() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
@@ -74,7 +74,7 @@ link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (r
   printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
 }
 if ! build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7) && TARNWICK_TEST_COM=7 \
-    wine '$root/build-windows/tests/port_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
+    wine '$root/build-windows/tests/serial_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
     </dev/null; then
   echo "FAILED under wine: the Win32 COM port against TarnwickSim" >&2
   failed=1

@@ -2,9 +2,9 @@
 // device_opener.h - the opener of real serial devices, on every platform.
 //
 // PortOpen and PortOpenPath use it unless another opener is installed (port_backend.h). On
-// POSIX it opens a terminal device (termios_backend.h): the path as given, or the device a COM
-// number maps to (device_map.h). On Windows it opens \\.\COMn (win32/win32_serial_backend.h);
-// a path names no port there.
+// POSIX it opens a terminal device (posix/termios_backend_posix.h): the path as given, or the
+// device a COM number maps to (device_map.h). On Windows it opens \\.\COMn
+// (win32/serial_backend_win32.h); a path names no port there.
 #pragma once
 
 #include <memory>

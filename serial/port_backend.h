@@ -4,8 +4,8 @@
 // Principles of operation
 //   The library (seralto.h) keeps the queues, the monitor, the wait-for matcher and the
 //   handles; a PortBackend only moves bytes and applies line settings. The default backend is
-//   a POSIX terminal device (termios_backend.h). The adapter simulator supplies another one,
-//   so that the whole protocol runs in-process on the virtual clock. Backends never block:
+//   a POSIX terminal device (posix/termios_backend_posix.h). The adapter simulator supplies another
+//   one, so that the whole protocol runs in-process on the virtual clock. Backends never block:
 //   WaitInput is the only call that may take time, and it takes it from the process clock.
 //
 // Index

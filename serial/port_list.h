@@ -12,9 +12,9 @@
 //   - the comN links in the COM link folder (device_map.h) and where they point, also a link
 //     to a device that is missing.
 //   For each it tells whether it is there, whether this user may open it for reading and
-//   writing, and whether it is a terminal in use (terminal_in_use.h: the system console or
-//   somebody's terminal), which the programs refuse to open. A COM link is stale when its
-//   device is missing or is a pseudo-terminal that no running TarnwickSim serves. Within each
+//   writing, and whether it is a terminal in use (posix/terminal_in_use_posix.h: the system
+//   console or somebody's terminal), which the programs refuse to open. A COM link is stale when
+//   its device is missing or is a pseudo-terminal that no running TarnwickSim serves. Within each
 //   group names sort by their number (ttyS2 before ttyS10).
 //
 // Index
@@ -46,8 +46,8 @@ struct ListedPort {
   bool present = false;  // the path leads to an existing device
   bool mayOpen = false;  // this user may open it for reading and writing
   std::string group;     // the device's group, when present
-  std::string inUse;     // why it is not offered: a terminal in use (terminal_in_use.h), or ""
-  bool stale = false;    // kComLink: its device is missing or a pseudo-terminal nobody serves
+  std::string inUse;   // why it is not offered: a terminal in use (terminal_in_use_posix.h), or ""
+  bool stale = false;  // kComLink: its device is missing or a pseudo-terminal nobody serves
 };
 
 std::vector<ListedPort> ListSerialPorts(const PortListRoots& roots);

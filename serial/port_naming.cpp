@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// port_words.cpp - the port word rule and the names of ports, the same on every platform;
-// what a device path looks like and where a link leads are the platform's (port_naming.cpp,
-// win32/port_naming_win32.cpp).
+// port_naming.cpp - the port word rule and the names of ports, the same on every platform;
+// what a device path looks like and where a link leads are the system's
+// (posix/port_naming_posix.cpp, win32/port_naming_win32.cpp).
+#include "port_naming.h"
+
 #include "ascii_case.h"
 #include "device_map.h"
-#include "port_naming.h"
 
 namespace tarnwick {
 

@@ -17,6 +17,7 @@
 //   DescribePort(address)      "COM3 (<device>)", or the path with its link target
 //   DevicePresent(path)        whether the path leads to an existing file
 //   DeviceGroupName(path)      the name (or number) of the group the device belongs to
+//   StableDeviceName(address)  the name the device keeps when the adapter is plugged in again
 #pragma once
 
 #include <string>
@@ -44,5 +45,10 @@ std::string DescribePort(const PortAddress& address);
 bool DevicePresent(const std::string& path);
 // "" when the path cannot be looked at.
 std::string DeviceGroupName(const std::string& path);
+// The /dev/serial/by-id name (in byIdFolder) of the device that address leads to (that name
+// stays when a USB adapter is plugged into another socket), else that device's path; on
+// Windows the COM port's device path. "" for a COM number that names no device.
+std::string StableDeviceName(const PortAddress& address,
+                             const std::string& byIdFolder = "/dev/serial/by-id");
 
 }  // namespace tarnwick

@@ -22,7 +22,7 @@
 #include "sim_control.h"
 #include "sim_mapping.h"
 #include "sim_world.h"
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

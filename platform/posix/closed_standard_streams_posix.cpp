@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// closed_standard_streams.cpp - the null device on closed standard streams (POSIX).
+// closed_standard_streams_posix.cpp - the null device on closed standard streams (POSIX).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "standard_streams.h"
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 

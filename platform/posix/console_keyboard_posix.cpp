@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// console_keyboard.cpp - termios key mode and non-blocking reads of the console's input.
+// console_keyboard_posix.cpp - termios key mode and non-blocking reads of the console's input.
 #include "console_keyboard.h"
 
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// file_store.cpp - locked reads, atomic replacement and folder creation on POSIX.
+// file_store_posix.cpp - locked reads, atomic replacement and folder creation on POSIX.
 #include "file_store.h"
 
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "system_calls.h"
+#include "system_calls_posix.h"
 #include "user_folders.h"
 
 namespace tarnwick {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// signal_router.cpp - the one signal handler of the process, its self-pipe and its action.
+// signal_router_posix.cpp - the one signal handler of the process, its self-pipe and its action.
 #include "signal_router.h"
 
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 

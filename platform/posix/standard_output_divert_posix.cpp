@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 

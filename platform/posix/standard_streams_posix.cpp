@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// standard_streams.cpp - the standard streams and whether they are terminals.
+// standard_streams_posix.cpp - the standard streams and whether they are terminals.
 #include "standard_streams.h"
 
 #include <unistd.h>

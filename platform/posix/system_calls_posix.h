@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// system_calls.h - system calls that a signal may interrupt, retried.
+// system_calls_posix.h - system calls that a signal may interrupt, retried.
 //
 // Principles of operation
 //   A signal that arrives while a call blocks (Ctrl-C on the console, SIGCHLD in the simulator)

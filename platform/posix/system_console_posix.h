@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// system_console.h - the terminal devices the kernel's console writes to, read from sysfs.
+// system_console_posix.h - the terminal devices the kernel's console writes to, read from sysfs.
 //
 // Principles of operation
 //   /sys/class/tty/console/active lists the devices the system console goes to, separated by

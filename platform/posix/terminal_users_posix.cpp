@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// terminal_users.cpp - controlling terminals and open descriptors of processes, from /proc.
-#include "terminal_users.h"
+// terminal_users_posix.cpp - controlling terminals and open descriptors of processes, from /proc.
+#include "terminal_users_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "file_store.h"
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

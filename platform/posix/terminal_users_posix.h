@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// terminal_users.h - which running processes use a terminal device, read from /proc.
+// terminal_users_posix.h - which running processes use a terminal device, read from /proc.
 //
 // Principles of operation
 //   Every process's /proc/<pid>/stat line holds its name and the device number of its

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// user_folders.cpp - home and configuration folder from the environment or the password database.
+// user_folders_posix.cpp - the home and configuration folders, from the environment or passwd.
 #include "user_folders.h"
 
 #include <pwd.h>

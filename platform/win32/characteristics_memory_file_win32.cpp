@@ -6,7 +6,6 @@
 // Erase has nothing to remove. The search works without it (it only tries its usual order),
 // which is what the memory promises for every failure.
 #include "characteristics_memory_file.h"
-#include "port_naming.h"
 #include "user_folders.h"
 
 namespace tarnwick {
@@ -14,12 +13,6 @@ namespace tarnwick {
 std::string CharacteristicsCacheFolder() {
   const std::string local = UserConfigFolder();  // %LOCALAPPDATA%
   return local.empty() ? std::string() : local + "\\tarnwick";
-}
-
-// Windows names its serial devices itself: COM3 stays COM3 whatever the adapter behind it.
-std::string CharacteristicsDeviceKey(const PortAddress& address,
-                                     const std::string& /*byIdFolder*/) {
-  return PortDevicePath(address);
 }
 
 std::optional<std::string> CharacteristicsFile::Load(const std::string& /*key*/) const {

@@ -24,7 +24,7 @@
 #include "documents_folder_win32.h"
 #include "file_store.h"
 #include "store_file_win32.h"
-#include "wide_text.h"
+#include "wide_text_win32.h"
 
 namespace tarnwick {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "system_errors.h"
-#include "wide_text.h"
+#include "system_errors_win32.h"
+#include "wide_text_win32.h"
 
 namespace tarnwick {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// system_errors.h - Win32 error codes in the errno terms of the serial library.
+// system_errors_win32.h - Win32 error codes in the errno terms of the serial library.
 //
 // The library and its callers speak errno values (an open fails with EBUSY, ENOENT, ...), so
 // that both platforms show the same texts and take the same decisions. The Win32 backends

@@ -10,7 +10,7 @@
 
 #include "documents_folder_win32.h"
 #include "user_folders.h"
-#include "wide_text.h"
+#include "wide_text_win32.h"
 
 namespace tarnwick {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// wide_text.h - UTF-8 text of the programs to and from the UTF-16 text of the Win32 API.
+// wide_text_win32.h - UTF-8 text of the programs to and from the UTF-16 text of the Win32 API.
 //
 // The programs keep every text, path included, in UTF-8; the wide-character Win32 calls take
 // and give UTF-16. Invalid input never fails the conversion: broken sequences become U+FFFD.

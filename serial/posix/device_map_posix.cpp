@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// device_map.cpp - COM numbers to device paths.
+// device_map_posix.cpp - COM numbers to device paths.
 #include "device_map.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// open_failure.cpp - the line that says why a port could not be opened.
+// open_failure_posix.cpp - the line that says why a port could not be opened.
 #include "open_failure.h"
 
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "device_map.h"
 #include "port_naming.h"
-#include "terminal_in_use.h"
+#include "terminal_in_use_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// port_list.cpp - serial devices from /dev and sysfs, and the COM links.
+// port_list_posix.cpp - serial devices from /dev and sysfs, and the COM links.
 #include "port_list.h"
 
 #include <dirent.h>
@@ -13,7 +13,7 @@
 
 #include "device_map.h"
 #include "port_naming.h"
-#include "terminal_in_use.h"
+#include "terminal_in_use_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// port_naming.cpp - port words, device paths and link targets as the user sees them.
+// port_naming_posix.cpp - port words, device paths and link targets as the user sees them.
 #include "port_naming.h"
 
+#include <dirent.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -19,6 +21,14 @@ std::string LinkText(const std::string& path) {
   const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return std::string();
   return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return "";
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
 }
 
 }  // namespace
@@ -55,6 +65,24 @@ std::string DeviceGroupName(const std::string& path) {
     return found->gr_name;
   }
   return std::to_string(info.st_gid);
+}
+
+std::string StableDeviceName(const PortAddress& address, const std::string& byIdFolder) {
+  const std::string path = PortDevicePath(address);
+  if (path.empty()) return "";
+  const std::string resolved = RealPath(path);
+  const std::string device = resolved.empty() ? path : resolved;
+  std::vector<std::string> names;
+  if (DIR* folder = opendir(byIdFolder.c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (RealPath(byIdFolder + "/" + name) == device) names.push_back(name);
+    }
+    closedir(folder);
+  }
+  if (names.empty()) return device;
+  return byIdFolder + "/" + *std::min_element(names.begin(), names.end());
 }
 
 }  // namespace tarnwick

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// terminal_in_use.h - whether a terminal device belongs to someone else: the refusal rule.
+// terminal_in_use_posix.h - whether a terminal device belongs to someone else: the refusal rule.
 //
 // Principles of operation
 //   Opening a serial port reconfigures it and writes AT commands into it. Done to a terminal
 //   in use, that turns off the echo of somebody's shell or writes into the kernel's console.
 //   So a character device is refused (before it is opened, and again on the opened descriptor
 //   in case a link changed meanwhile) when it is
-//   - the system console (system_console.h), or /dev/tty, the opener's own terminal;
+//   - the system console (system_console_posix.h), or /dev/tty, the opener's own terminal;
 //   - the controlling terminal of any running process other than this one
-//     (terminal_users.h).
+//     (terminal_users_posix.h).
 //   The reason names what uses it, for the line that says why the port was not opened.
 //
 //   A COM link is stale when its device is missing, or is a pseudo-terminal that no running

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// termios_backend.cpp - the terminal-device carrier of the serial library.
-#include "termios_backend.h"
+// termios_backend_posix.cpp - the terminal-device carrier of the serial library.
+#include "termios_backend_posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,8 +13,8 @@
 
 #include "device_map.h"
 #include "process_clock.h"
-#include "system_calls.h"
-#include "terminal_in_use.h"
+#include "system_calls_posix.h"
+#include "terminal_in_use_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// termios_backend.h - a PortBackend over a POSIX terminal device.
+// termios_backend_posix.h - a PortBackend over a POSIX terminal device.
 //
 // Principles of operation
 //   A terminal in use (the system console, or the controlling terminal of a running process:
-//   terminal_in_use.h) is refused with EBUSY before anything is changed on it. Any other
+//   terminal_in_use_posix.h) is refused with EBUSY before anything is changed on it. Any other
 //   device is opened read-write, without becoming the controlling terminal, non-blocking, and
 //   exclusively, then put into raw mode with 8 data bits. Every system call is retried when
 //   a signal interrupts it. A device that disappears (EIO, ENXIO, end of file) turns the

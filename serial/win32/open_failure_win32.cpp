@@ -5,7 +5,7 @@
 #include "device_map.h"
 #include "open_failure.h"
 #include "port_naming.h"
-#include "system_errors.h"
+#include "system_errors_win32.h"
 
 namespace tarnwick {
 namespace {

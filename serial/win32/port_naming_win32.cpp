@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "port_naming.h"
-#include "wide_text.h"
+#include "wide_text_win32.h"
 
 namespace tarnwick {
 namespace {
@@ -47,5 +47,10 @@ bool DevicePresent(const std::string& path) {
 }
 
 std::string DeviceGroupName(const std::string& /*path*/) { return std::string(); }
+
+// Windows names its serial devices itself: COM3 stays COM3 whatever the adapter behind it.
+std::string StableDeviceName(const PortAddress& address, const std::string& /*byIdFolder*/) {
+  return PortDevicePath(address);
+}
 
 }  // namespace tarnwick

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// win32_serial_backend.h - a PortBackend over a Windows COM port.
+// serial_backend_win32.h - a PortBackend over a Windows COM port.
 //
 // Principles of operation
 //   COMn is opened as \\.\COMn (the only spelling that reaches COM10 and above), read-write and

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The characteristics file: stored texts per device, damaged files ignored and damaged lines
 // dropped, the folder used only when it is the user's own, several processes changing it at
-// once, the device key and the cache folder.
+// once, and the cache folder.
 #include "characteristics_memory_file.h"
 
 #include <dlfcn.h>
@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "port_backend.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
@@ -290,25 +289,6 @@ TEST(CharacteristicsFile, RunsAtOnceLoseNothing) {
     EXPECT_EQ(file.Load("/dev/ttyUSB" + std::to_string(run)),
               std::to_string(kStores - 1) + " NONE One");
   }
-}
-
-TEST(CharacteristicsFile, DeviceKeyPrefersTheByIdName) {
-  TempFolder temp("characteristics");
-  const std::string device = (temp / "ttyUSB0").string();
-  WriteAllText(device, "");
-  fs::create_directories(temp / "by-id");
-  fs::create_symlink(device, temp / "by-id/usb-Maker_Cable_0042-if00-port0");
-  const std::string byId = (temp / "by-id").string();
-  fs::create_symlink(device, temp / "com3");
-
-  EXPECT_EQ(CharacteristicsDeviceKey(PortAddress(device), byId),
-            byId + "/usb-Maker_Cable_0042-if00-port0");
-  EXPECT_EQ(CharacteristicsDeviceKey(PortAddress((temp / "com3").string()), byId),
-            byId + "/usb-Maker_Cable_0042-if00-port0");  // through a link to the same device
-  const std::string other = (temp / "ttyS4").string();
-  WriteAllText(other, "");
-  EXPECT_EQ(CharacteristicsDeviceKey(PortAddress(other), byId), other);
-  EXPECT_EQ(CharacteristicsDeviceKey(PortAddress(other), (temp / "none").string()), other);
 }
 
 TEST(CharacteristicsFile, CacheFolderFollowsTheBaseDirectoryRules) {

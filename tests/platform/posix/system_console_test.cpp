@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The system console's devices: sysfs texts parsed (odd and hostile ones included) and the
 // chain of active devices followed in a fake sysfs tree.
-#include "system_console.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "system_console_posix.h"
 #include "temp_folder.h"
 
 namespace tarnwick::test {

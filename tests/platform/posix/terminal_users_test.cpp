@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Who uses a terminal: /proc stat lines parsed (hostile names included), tty_nr decoded, a
 // fake /proc tree scanned, and a real pseudo-terminal owned by a running process.
-#include "terminal_users.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,8 +14,9 @@
 #include "open_descriptors.h"
 #include "pty_pair.h"
 #include "temp_folder.h"
-#include "terminal_in_use.h"
+#include "terminal_in_use_posix.h"
 #include "terminal_owner.h"
+#include "terminal_users_posix.h"
 
 namespace tarnwick::test {
 namespace {

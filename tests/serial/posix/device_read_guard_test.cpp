@@ -13,7 +13,7 @@
 #include "process_clock.h"
 #include "pty_pair.h"
 #include "seralto.h"
-#include "termios_backend.h"
+#include "termios_backend_posix.h"
 
 namespace tarnwick::test {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The COM-port backend on Windows: line settings as the port's DCB, the errors a port open
 // meets in the terms and texts of the Linux build, and ports that cannot be opened.
-#include "win32_serial_backend.h"
+#include "serial_backend_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,7 +13,7 @@
 #include "open_failure.h"
 #include "port_naming.h"
 #include "seralto.h"
-#include "system_errors.h"
+#include "system_errors_win32.h"
 
 namespace tarnwick::test {
 namespace {
