@@ -162,7 +162,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
     TraceLine(session, "Error Opening COM port", PortErrorCode(-port), 0);
-    Tell(tarnwick::OpenFailureText(address, -port));
+    Tell(tarnwick::OpenFailureText(address, -port, kPortListHint));
     return EXIT_STATUS_PORT_NOT_OPENED;
   }
 

@@ -29,6 +29,10 @@ namespace {
 
 constexpr int kQueueSize = 1024;
 
+// What a failed open adds where a port is missing: the console program lists the ports.
+constexpr char kPortListHint[] =
+    "the serial ports of this machine are listed by TarnwickCL --ports";
+
 // The operation of each button and the order of its closing steps.
 struct ButtonOperation {
   int id;
@@ -85,7 +89,8 @@ int32_t CTarnwickDlg::OpenPort() {
     const QString text = address.IsPath()
                              ? QStringLiteral("Error #%1 opening %2").arg(-port).arg(m_devicePath)
                              : QString::asprintf("Error #%d opening COM%d", -port, m_comIndex + 1);
-    ShowMessage(text, QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -port)));
+    ShowMessage(text,
+                QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -port, kPortListHint)));
   }
   return port;
 }

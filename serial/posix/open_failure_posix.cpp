@@ -15,8 +15,6 @@
 namespace tarnwick {
 namespace {
 
-constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
-
 // The fix for a device this user may not open: join its group when the group may read and
 // write it; otherwise the device's mode shuts out everybody but its owner.
 std::string PermissionAdvice(const std::string& device) {
@@ -54,7 +52,7 @@ std::string StaleLinkAdvice(const PortAddress& address, const std::string& devic
 
 }  // namespace
 
-std::string OpenFailureText(const PortAddress& address, int error) {
+std::string OpenFailureText(const PortAddress& address, int error, const std::string& listHint) {
   const std::string device = PortDevicePath(address);
   if (device.empty()) {
     return PortWord(address) + ": no such port (COM numbers run from 1 to " +
@@ -66,10 +64,10 @@ std::string OpenFailureText(const PortAddress& address, int error) {
     case EPERM: text += PermissionAdvice(device); break;
     case EBUSY: text += BusyReason(device); break;
     case ENOENT:
-    case ENODEV: text += std::string("; ") + kListHint; break;
+    case ENODEV: text += "; " + listHint; break;
     case EIO:
     case ENXIO:
-      text += std::string("; no serial hardware answers there (a placeholder port?); ") + kListHint;
+      text += "; no serial hardware answers there (a placeholder port?); " + listHint;
       break;
     case ENOTTY: text += "; it is no serial device"; break;
     default: break;

@@ -8,13 +8,8 @@
 #include "system_errors_win32.h"
 
 namespace tarnwick {
-namespace {
 
-constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
-
-}  // namespace
-
-std::string OpenFailureText(const PortAddress& address, int error) {
+std::string OpenFailureText(const PortAddress& address, int error, const std::string& listHint) {
   if (address.IsPath()) {
     return address.path + ": no such port (on Windows a port is named COM1, COM2, ...)";
   }
@@ -29,10 +24,10 @@ std::string OpenFailureText(const PortAddress& address, int error) {
     case EPERM: text += "; this user may not open it"; break;
     case EBUSY: text += "; another program holds the port"; break;
     case ENOENT:
-    case ENODEV: text += std::string("; ") + kListHint; break;
+    case ENODEV: text += "; " + listHint; break;
     case EIO:
     case ENXIO:
-      text += std::string("; no serial hardware answers there (a placeholder port?); ") + kListHint;
+      text += "; no serial hardware answers there (a placeholder port?); " + listHint;
       break;
     case ENOTTY: text += "; it is no serial device"; break;
     default: break;

@@ -54,7 +54,7 @@ TEST(OpenFailure, NamesPortDeviceReasonAndFix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(OpenFailureText(c.address, c.error), c.text);
+    EXPECT_EQ(OpenFailureText(c.address, c.error, kListHint), c.text);
   }
 }
 
@@ -68,13 +68,13 @@ TEST(OpenFailure, PermissionDeniedNamesTheGroupThatMayOpenTheDevice) {
   const std::string groupName = own->gr_name;
 
   ASSERT_EQ(chmod(device.c_str(), 0660), 0);
-  EXPECT_EQ(OpenFailureText(PortAddress(device), EACCES),
+  EXPECT_EQ(OpenFailureText(PortAddress(device), EACCES, kListHint),
             device + ": Permission denied; the device belongs to group " + groupName +
                 ": join it with \"sudo usermod -aG " + groupName +
                 " $USER\", then log out and in again");
   // A group that may not read and write it is no help.
   ASSERT_EQ(chmod(device.c_str(), 0620), 0);
-  EXPECT_EQ(OpenFailureText(PortAddress(device), EACCES),
+  EXPECT_EQ(OpenFailureText(PortAddress(device), EACCES, kListHint),
             device + ": Permission denied; its mode 0620 lets no group open it (group " +
                 groupName + ")");
 }

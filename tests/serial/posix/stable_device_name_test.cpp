@@ -24,8 +24,7 @@ TEST(StableDeviceName, PrefersTheByIdName) {
   const std::string byId = (temp / "by-id").string();
   fs::create_symlink(device, temp / "com3");
 
-  EXPECT_EQ(StableDeviceName(PortAddress(device), byId),
-            byId + "/usb-Maker_Cable_0042-if00-port0");
+  EXPECT_EQ(StableDeviceName(PortAddress(device), byId), byId + "/usb-Maker_Cable_0042-if00-port0");
   EXPECT_EQ(StableDeviceName(PortAddress((temp / "com3").string()), byId),
             byId + "/usb-Maker_Cable_0042-if00-port0");  // through a link to the same device
   const std::string other = (temp / "ttyS4").string();

@@ -21,6 +21,9 @@
 namespace tarnwick::test {
 namespace {
 
+// What the calling program adds where a port is missing.
+constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
+
 constexpr int kCom = 8;
 
 class TerminalRefusal : public ::testing::Test {
@@ -55,7 +58,7 @@ TEST_F(TerminalRefusal, ATerminalInUseIsNeverOpened) {
     const int handle = PortOpenAddress(c.address, 64, 64);
     if (handle >= 0) PortClose(handle);
     ASSERT_EQ(handle, -EBUSY);
-    const std::string text = OpenFailureText(c.address, EBUSY);
+    const std::string text = OpenFailureText(c.address, EBUSY, kListHint);
     EXPECT_NE(text.find(owner_.SlavePath()), std::string::npos) << text;
     EXPECT_NE(text.find(user), std::string::npos) << text;
     EXPECT_EQ(text.find("another program holds"), std::string::npos) << text;
@@ -69,7 +72,8 @@ TEST_F(TerminalRefusal, TheSystemConsoleIsNeverOpened) {
   const int handle = PortOpenPath("/dev/console", 64, 64);
   if (handle >= 0) PortClose(handle);
   ASSERT_EQ(handle, -EBUSY);
-  const std::string text = OpenFailureText(PortAddress(std::string("/dev/console")), EBUSY);
+  const std::string text =
+      OpenFailureText(PortAddress(std::string("/dev/console")), EBUSY, kListHint);
   EXPECT_NE(text.find("/dev/console: Device or resource busy; it is the system console"),
             std::string::npos)
       << text;
@@ -82,7 +86,7 @@ TEST_F(TerminalRefusal, AStaleLinkToAFreePseudoTerminalOpensButIsCalledStale) {
   const int handle = PortOpen(kCom + 1, 64, 64);
   EXPECT_GE(handle, 0);  // nobody uses it: a pseudo-terminal of the user's own is fine
   if (handle >= 0) PortClose(handle);
-  const std::string text = OpenFailureText(PortAddress(kCom + 1), EIO);
+  const std::string text = OpenFailureText(PortAddress(kCom + 1), EIO, kListHint);
   EXPECT_NE(text.find("the COM link is stale (no TarnwickSim serves its pseudo-terminal): "
                       "remove it with \"rm " +
                       home_.LinkFolder() + "/com9\""),

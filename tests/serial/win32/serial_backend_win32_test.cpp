@@ -18,6 +18,9 @@
 namespace tarnwick::test {
 namespace {
 
+// What the calling program adds where a port is missing.
+constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
+
 TEST(Win32SerialBackend, LineSettingsBecomeTheDcbFields) {
   struct Case {
     LineSettings settings;
@@ -114,14 +117,14 @@ TEST(Win32SerialBackend, PortsThatCannotBeOpenedSayWhyAndWhatHelps) {
   // No machine has COM9876: the open fails as for a missing device on Linux.
   EXPECT_EQ(PortOpen(9876, 64, 64), -ENOENT);
   EXPECT_EQ(PortOpen(0, 64, 64), -ENOENT);
-  EXPECT_EQ(OpenFailureText(PortAddress(9876), ENOENT),
+  EXPECT_EQ(OpenFailureText(PortAddress(9876), ENOENT, kListHint),
             "COM9876 (\\\\.\\COM9876): No such file or directory; the serial ports of this "
             "machine are listed by TarnwickCL --ports");
-  EXPECT_EQ(OpenFailureText(PortAddress(10000), ENOENT),
+  EXPECT_EQ(OpenFailureText(PortAddress(10000), ENOENT, kListHint),
             "COM10000: no such port (COM numbers run from 1 to 9999)");
-  EXPECT_EQ(OpenFailureText(PortAddress(std::string("/dev/ttyS0")), ENOENT),
+  EXPECT_EQ(OpenFailureText(PortAddress(std::string("/dev/ttyS0")), ENOENT, kListHint),
             "/dev/ttyS0: no such port (on Windows a port is named COM1, COM2, ...)");
-  const std::string busy = OpenFailureText(PortAddress(9876), EBUSY);
+  const std::string busy = OpenFailureText(PortAddress(9876), EBUSY, kListHint);
   EXPECT_NE(busy.find("Device or resource busy; another program holds the port"), std::string::npos)
       << busy;
 }
