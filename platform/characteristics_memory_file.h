@@ -6,7 +6,8 @@
 //   Both programs remember, for each serial device, the characteristics at which an adapter
 //   answered last, so that the next search can try them first. The memory is one small text
 //   file in the user's cache folder, $XDG_CACHE_HOME/tarnwick/characteristics
-//   (~/.cache/tarnwick/characteristics when XDG_CACHE_HOME is unset or not absolute):
+//   (~/.cache/tarnwick/characteristics when XDG_CACHE_HOME is unset or not absolute); on
+//   Windows in the user's local application data, %LOCALAPPDATA%\tarnwick\characteristics:
 //
 //     # tarnwick characteristics 1
 //     /dev/serial/by-id/usb-Maker_Serial_Cable_0042-if00-port0<TAB>230400 EVEN Two
@@ -19,13 +20,14 @@
 //   The folder is used only when it is the user's own real folder: one that is a symbolic
 //   link, belongs to another user or may be written by group or others (a link planted in a
 //   shared cache folder, say) is refused, and Refusal() says why. The folder is opened once
-//   per call without following links and everything inside it is reached through that
-//   descriptor, so nothing is ever read or written anywhere else.
+//   per call without following links and everything inside it is reached through it
+//   (file_store.h: StoreFolder::OpenOwn), so nothing is ever read or written anywhere else.
 //
 //   Several runs may use the file at once (one per port): a change reads, modifies and
 //   replaces the file while holding an exclusive lock on characteristics.lock beside it, and
-//   the new file is written aside and renamed over the old one, so a reader sees the old or
-//   the new file, never half of one. A file that is not ours (wrong first line, too big) is
+//   the new file is written aside, flushed and renamed over the old one, and the folder
+//   flushed (file_store.h: ReplaceFile), so a reader sees the old or the new file, never half
+//   of one, also after a crash. A file that is not ours (wrong first line, too big) is
 //   ignored as a whole, and the next change replaces it; a damaged line (without its tab or
 //   its line end) is left out alone, and the next change writes the other entries back.
 //   At most 256 devices are kept, the most recently stored last. Nothing here is needed for a

@@ -20,6 +20,15 @@
 //   a missing file, to a device) is refused and nothing is changed: a program run as root, or
 //   a link planted by someone else, must not replace a file outside the user's own folders.
 //
+//   Files in a folder held open. A StoreFolder is a folder opened once; the functions that
+//   take one reach the files inside it by name, through the folder itself, so that a folder
+//   renamed or replaced by a link after it was opened changes nothing, and they never follow
+//   a link at the file's name. StoreFolder::OpenOwn opens a folder only when it is the user's
+//   own real folder: not a link, the running user's, writable by nobody else (a link planted
+//   in a shared folder is refused, with the reason); what it makes is private to the user.
+//   ReplaceFile on a path replaces the file the same way, in the folder of the path (after
+//   its link rule).
+//
 //   Every failure can say why (reason: the system's message, or what made the file unusable),
 //   so that the caller can name the path and the reason to the operator.
 //
@@ -47,13 +56,19 @@
 //   FileReplaceSteps               the steps of ReplaceFile; the base class does them for real
 //   SetFileReplaceSteps(s), ScopedFileReplaceSteps   install other steps (nullptr: the real)
 //   MakeFolders(path)              path and the folders above it created; true when a folder
-//   ReadSmallFile(path, max, text) a whole file of at most max bytes
+//   ReadSmallFile(path, max, text) a whole regular file of at most max bytes
+//   StoreFolder                    a folder held open: Open(path), OpenOwn(path, create)
+//   ReadSmallFile(folder, name, max, text)          the same for a file in a folder held open
+//   ReplaceFile(folder, name, contents, wait, reason)   the same for a file in a folder held open
+//   FileLock(folder, name, wait)   an exclusive lock on a file of the folder, while it lives
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "installed.h"
 
@@ -90,6 +105,44 @@ bool ReplaceFile(const std::string& path, std::string_view contents, const LockW
 bool LinkTargetAllowed(const std::string& path, std::string* reason = nullptr,
                        std::string* replaced = nullptr);
 
+// A folder held open, closed with the object (or moved on). The handle is the system's: a
+// descriptor on POSIX, a HANDLE on Windows (held without delete sharing, so that nobody can
+// rename or remove the folder meanwhile); -1 when none is open.
+class StoreFolder {
+ public:
+  StoreFolder() = default;
+  ~StoreFolder();
+  StoreFolder(StoreFolder&& other) noexcept;
+  StoreFolder& operator=(StoreFolder&& other) noexcept;
+  StoreFolder(const StoreFolder&) = delete;
+  StoreFolder& operator=(const StoreFolder&) = delete;
+
+  // The folder at path, following links as any path does; reason (when given) says why not.
+  static StoreFolder Open(const std::string& path, std::string* reason = nullptr);
+  // The folder at path, only when it is the user's own real folder: not a symbolic link (nor a
+  // junction on Windows), the running user's, writable by nobody else. *refusal names the
+  // folder and why one that is there is refused ("<path> is a symbolic link"); it stays empty
+  // when the folder is missing or cannot be opened at all. With create, the folder and the
+  // missing folders above it are made first, private to the user.
+  static StoreFolder OpenOwn(const std::string& path, bool create, std::string* refusal);
+
+  bool IsOpen() const { return handle_ != -1; }
+  const std::string& Path() const { return path_; }
+  // The path of the file name inside the folder, for messages and for the system calls that
+  // take paths.
+  std::string PathOf(const std::string& name) const;
+  std::intptr_t Handle() const { return handle_; }
+  // Whether OpenOwn opened it: what is made inside is private to the user.
+  bool Own() const { return own_; }
+
+ private:
+  StoreFolder(std::intptr_t handle, std::string path, bool own)
+      : handle_(handle), path_(std::move(path)), own_(own) {}
+  std::intptr_t handle_ = -1;
+  std::string path_;
+  bool own_ = false;
+};
+
 class FileReplaceSteps {
  public:
   virtual ~FileReplaceSteps() = default;
@@ -97,11 +150,11 @@ class FileReplaceSteps {
   virtual bool Write(int fd, std::string_view bytes);
   // Flushes the temporary file to the disk (before the rename).
   virtual bool FlushFile(int fd);
-  // Renames the temporary file over the file.
-  virtual bool Rename(const std::string& from, const std::string& to);
+  // Renames the temporary file from over the file to, both in folder.
+  virtual bool Rename(const StoreFolder& folder, const std::string& from, const std::string& to);
   // Flushes the folder, so that the rename itself is on the disk; the new file is in place
   // whatever this finds.
-  virtual void FlushFolder(const std::string& folder);
+  virtual void FlushFolder(const StoreFolder& folder);
 };
 
 FileReplaceSteps* SetFileReplaceSteps(FileReplaceSteps* steps);
@@ -110,7 +163,33 @@ using ScopedFileReplaceSteps = ScopedInstall<FileReplaceSteps*, &SetFileReplaceS
 // Creates path and every missing folder above it; true when path is a folder afterwards.
 bool MakeFolders(const std::string& path);
 
-// Reads the whole file at path; false when it cannot be read or holds more than max bytes.
+// Reads the whole regular file at path into *text; false when it cannot be read, is no regular
+// file (a device or a pipe is never waited for) or holds more than max bytes.
 bool ReadSmallFile(const std::string& path, std::size_t max, std::string* text);
+
+// The same for the file name in folder; false also when name is a symbolic link.
+bool ReadSmallFile(const StoreFolder& folder, const std::string& name, std::size_t max,
+                   std::string* text);
+
+// ReplaceFile for the file name in folder, which must not be a symbolic link. A new file is
+// private to the user when folder was opened with OpenOwn.
+bool ReplaceFile(const StoreFolder& folder, const std::string& name, std::string_view contents,
+                 const LockWait& wait, std::string* reason = nullptr);
+
+// An exclusive lock on the file name in folder (made empty when it is missing; never through a
+// symbolic link), waited for through wait; held while the object lives. Several programs that
+// change a group of files together take the lock of one file for the whole change.
+class FileLock {
+ public:
+  FileLock(const StoreFolder& folder, const std::string& name, const LockWait& wait);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  std::intptr_t handle_ = -1;
+  bool held_ = false;
+};
 
 }  // namespace tarnwick

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Replacing a file: the order of its steps through the seam, and what a failed step leaves.
+// Replacing a file: the order of its steps through the seam, and what a failed step leaves;
+// reading a small file, on a path and in a folder held open.
 #include "file_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,10 +34,10 @@ class RecordingSteps final : public FileReplaceSteps {
     return Step("write") && FileReplaceSteps::Write(fd, bytes);
   }
   bool FlushFile(int fd) override { return Step("flush file") && FileReplaceSteps::FlushFile(fd); }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return Step("rename") && FileReplaceSteps::Rename(from, to);
+  bool Rename(const StoreFolder& folder, const std::string& from, const std::string& to) override {
+    return Step("rename") && FileReplaceSteps::Rename(folder, from, to);
   }
-  void FlushFolder(const std::string& folder) override {
+  void FlushFolder(const StoreFolder& folder) override {
     Step("flush folder");
     FileReplaceSteps::FlushFolder(folder);
   }
@@ -280,6 +284,84 @@ TEST(FileStore, AReadErrorOnARegularFileIsAnErrorNotAnEnd) {
   EXPECT_EQ(contents, "");
   std::string text;
   EXPECT_FALSE(ReadSmallFile(kFailingFile, 100, &text));
+}
+
+// A small file is read whole, and only a regular file: a device or a pipe is never waited for.
+// On a path a link is followed as any path is; inside a folder held open it is not.
+TEST(FileStore, ASmallFileIsReadWholeOnlyWhenItIsARegularFile) {
+  constexpr std::size_t kMax = 8;
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    bool readOnPath;
+    bool readInFolder;
+    std::string text;  // when read
+  };
+  const auto bytes = [](std::string text) {
+    return [text](const std::filesystem::path& file) { std::ofstream(file) << text; };
+  };
+  const Case cases[] = {
+      {"within the bound", bytes("abc"), true, true, "abc"},
+      {"at the bound", bytes("12345678"), true, true, "12345678"},
+      {"over the bound", bytes("123456789"), false, false, ""},
+      {"missing", [](const std::filesystem::path&) {}, false, false, ""},
+      {"a folder",
+       [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }, false,
+       false, ""},
+      {"a pipe nobody writes to",
+       [](const std::filesystem::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, false,
+       false, ""},
+      {"a link to a file",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file.string() + ".target") << "abc";
+         std::filesystem::create_symlink(file.string() + ".target", file);
+       },
+       true, false, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder("filestore");
+    ASSERT_FALSE(folder.Path().empty());
+    c.make(folder / "data");
+    std::string text = "before";
+    EXPECT_EQ(ReadSmallFile((folder / "data").string(), kMax, &text), c.readOnPath);
+    if (c.readOnPath) {
+      EXPECT_EQ(text, c.text);
+    }
+    const StoreFolder held = StoreFolder::Open(folder.string());
+    ASSERT_TRUE(held.IsOpen());
+    text = "before";
+    EXPECT_EQ(ReadSmallFile(held, "data", kMax, &text), c.readInFolder);
+    if (c.readInFolder) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+}
+
+// Runs as nobody in a child process: replaces a file in a folder that nobody may write to and
+// enter but not list; exits 0 when the file was replaced.
+[[noreturn]] void ReplaceInAFolderThatCannotBeListed(const std::string& path) {
+  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+  std::string reason;
+  if (!ReplaceFile(path, "new", NoWait, &reason)) _exit(11);
+  _exit(0);
+}
+
+TEST(FileStore, AFolderThatCannotBeListedStillTakesTheFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TempFolder temp("filestore");
+  ASSERT_FALSE(temp.Path().empty());
+  std::filesystem::permissions(temp.Path(), std::filesystem::perms(0755));
+  const std::filesystem::path folder = temp / "write-only";
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder / "data.ini") << "old";
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((folder / "data.ini").c_str(), 65534, 65534), 0);
+  std::filesystem::permissions(folder, std::filesystem::perms(0300));
+
+  EXPECT_EXIT(ReplaceInAFolderThatCannotBeListed((folder / "data.ini").string()),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Contents((folder / "data.ini").string()), "new");
 }
 
 }  // namespace
