@@ -14,9 +14,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
-std::unique_ptr<StoreFile> StoreFile::OpenForReading(const std::string& path, int* error) {
+std::unique_ptr<StoreFile> StoreFile::OpenForReading(const std::string& path, int* error,
+                                                     bool noLink) {
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (noLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                            OPEN_EXISTING, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // Opening a folder is refused with "access denied": name it as what it is.
@@ -24,6 +26,13 @@ std::unique_ptr<StoreFile> StoreFile::OpenForReading(const std::string& path, in
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     *error = folder ? EISDIR : (code == ERROR_ACCESS_DENIED ? EACCES : ErrnoFromSystemError(code));
+    return nullptr;
+  }
+  BY_HANDLE_FILE_INFORMATION opened{};
+  if (noLink && (IsLinkAt(path) || !GetFileInformationByHandle(file, &opened) ||
+                 (opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+    CloseHandle(file);
+    *error = ELOOP;
     return nullptr;
   }
   // Only a regular file on a disk is a store file (not a console, pipe or device name).
@@ -108,6 +117,13 @@ int ReplaceAtomically(const std::string& temporary, const std::string& target) {
 int RemoveFile(const std::string& path) {
   if (DeleteFileW(WideFromUtf8(path).c_str())) return 0;
   return ErrnoFromSystemError(GetLastError());
+}
+
+// The attributes of the name itself; wine reports a Unix symbolic link there too, where the
+// handle it opens shows the link's target.
+bool IsLinkAt(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 }  // namespace tarnwick

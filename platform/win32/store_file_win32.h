@@ -14,7 +14,8 @@
 //   reports that as EBUSY, which the caller treats like a held lock (retry in poll steps).
 //
 // Index
-//   StoreFile::OpenForReading(path, &error)     an existing regular file, read-only
+//   StoreFile::OpenForReading(path, &error, noLink)   an existing regular file, read-only
+//   IsLinkAt(path)                               whether path names a symbolic link or junction
 //   StoreFile::CreateNew(path, &error)           a new file (fails when path exists), write-only
 //   StoreFile::TryLock(exclusive)                kTaken, kHeld (by another handle) or kFailed
 //   StoreFile::Read(buffer, n)                   the count, 0 at the end, -1 on failure
@@ -36,8 +37,10 @@ class StoreFile {
  public:
   enum class Lock { kTaken, kHeld, kFailed };
 
-  // ENOENT when there is no such file, EISDIR for a folder or device, else an errno value.
-  static std::unique_ptr<StoreFile> OpenForReading(const std::string& path, int* error);
+  // ENOENT when there is no such file, EISDIR for a folder or device, else an errno value; with
+  // noLink, ELOOP for a symbolic link or junction at path, which is not followed.
+  static std::unique_ptr<StoreFile> OpenForReading(const std::string& path, int* error,
+                                                   bool noLink = false);
   // EEXIST when path exists; else an errno value.
   static std::unique_ptr<StoreFile> CreateNew(const std::string& path, int* error);
   ~StoreFile();
@@ -66,5 +69,8 @@ int ReplaceAtomically(const std::string& temporary, const std::string& target);
 
 // Deletes path: 0 or an errno value.
 int RemoveFile(const std::string& path);
+
+// Whether path itself is a symbolic link or a junction (a reparse point), without following it.
+bool IsLinkAt(const std::string& path);
 
 }  // namespace tarnwick
