@@ -7,7 +7,6 @@
 
 #include "adapter_session.h"
 #include "characteristics_memory.h"
-#include "characteristics_memory_file.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "console_signals.h"

@@ -8,7 +8,6 @@
 #include "adapter_list.h"
 #include "adapter_operations.h"
 #include "adapter_settings.h"
-#include "characteristics_memory_file.h"
 #include "link_establishment.h"
 #include "message_box.h"
 #include "multipair_store.h"

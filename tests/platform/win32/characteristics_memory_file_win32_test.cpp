@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The characteristics file on Windows: its folder in the user's local application data, used
 // only when it is the user's own real folder, and held where it is while it is used.
-#include "characteristics_memory_file.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "characteristics_memory_file.h"
 #include "file_store.h"
 #include "temp_folder.h"
 
@@ -66,9 +65,9 @@ TEST(CharacteristicsFileWin32, OnlyARealFolderIsUsed) {
     std::ofstream(elsewhere / "characteristics", std::ios::binary) << entry;
     if (c.file) std::ofstream(folder) << entry;
     if (c.link) {
-      CreateSymbolicLinkW(folder.wstring().c_str(), elsewhere.wstring().c_str(),
-                          SYMBOLIC_LINK_FLAG_DIRECTORY |
-                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+      CreateSymbolicLinkW(
+          folder.wstring().c_str(), elsewhere.wstring().c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
       if (!fs::exists(fs::symlink_status(folder))) continue;  // links need a privilege here
     }
     const CharacteristicsFile file(folder.string());

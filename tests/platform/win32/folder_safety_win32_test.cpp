@@ -47,10 +47,10 @@ TEST(FolderSecurity, OnlyAFolderLeftToTheUserIsTheUsersOwn) {
       {"no owner", "D:(A;;FA;;;U)", " belongs to another user"},
       {"everybody may add a file", "O:U D:(A;;FA;;;U)(A;;0x2;;;WD)", " is writable by other users"},
       {"the users may write", "O:U D:(A;;FA;;;U)(A;;GW;;;BU)", " is writable by other users"},
-      {"another user may remove files",
-       "O:U D:(A;;FA;;;U)(A;;0x40;;;" + other + ")", " is writable by other users"},
-      {"another user may change its security",
-       "O:U D:(A;;FA;;;U)(A;;WD;;;" + other + ")", " is writable by other users"},
+      {"another user may remove files", "O:U D:(A;;FA;;;U)(A;;0x40;;;" + other + ")",
+       " is writable by other users"},
+      {"another user may change its security", "O:U D:(A;;FA;;;U)(A;;WD;;;" + other + ")",
+       " is writable by other users"},
   };
   PSID user = nullptr;
   ASSERT_TRUE(ConvertStringSidToSidW(std::wstring(kUser, kUser + sizeof kUser - 1).c_str(), &user));
