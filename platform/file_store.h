@@ -21,11 +21,12 @@
 //   a link planted by someone else, must not replace a file outside the user's own folders.
 //
 //   Files in a folder held open. A StoreFolder is a folder opened once; the functions that
-//   take one reach the files inside it by name, through the folder itself, so that a folder
-//   renamed or replaced by a link after it was opened changes nothing, and they never follow
-//   a link at the file's name. StoreFolder::OpenOwn opens a folder only when it is the user's
-//   own real folder: not a link, the running user's, writable by nobody else (a link planted
-//   in a shared folder is refused, with the reason); what it makes is private to the user.
+//   take one reach the files inside it by name and never follow a link at the file's name.
+//   StoreFolder::OpenOwn opens a folder only when it is the user's own real folder: not a
+//   link, the running user's, writable by nobody else (a link planted in a shared folder is
+//   refused, with the reason); what is made in it is private to the user, and a folder
+//   renamed or replaced by a link after it was checked changes nothing (POSIX works through
+//   the folder's descriptor; Windows holds the folder so that it cannot be moved away).
 //   ReplaceFile on a path replaces the file the same way, in the folder of the path (after
 //   its link rule).
 //
@@ -171,8 +172,8 @@ bool ReadSmallFile(const std::string& path, std::size_t max, std::string* text);
 bool ReadSmallFile(const StoreFolder& folder, const std::string& name, std::size_t max,
                    std::string* text);
 
-// ReplaceFile for the file name in folder, which must not be a symbolic link. A new file is
-// private to the user when folder was opened with OpenOwn.
+// ReplaceFile for the file name in folder. A symbolic link at name is replaced itself, never
+// written through. A new file is private to the user when folder was opened with OpenOwn.
 bool ReplaceFile(const StoreFolder& folder, const std::string& name, std::string_view contents,
                  const LockWait& wait, std::string* reason = nullptr);
 

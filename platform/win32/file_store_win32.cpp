@@ -11,10 +11,11 @@
 // LockWait like for a lock. A reader therefore never finds a file replaced under it.
 //
 // A folder held open (StoreFolder) is a handle on the folder, which the Win32 calls do not take
-// in place of a path: the files inside are reached by the folder's path and the name, and the
-// handle keeps the folder where it is. OpenOwn opens it without delete sharing, so that nobody
-// can rename, remove or replace it while it is held, and never through a symbolic link or a
-// junction; its owner and access list must leave it to the user (folder_safety_win32.h).
+// in place of a path: the files inside are reached by the folder's path and the name. OpenOwn
+// opens it without delete sharing, so that nobody can rename, remove or replace the folder while
+// it is held and the path keeps leading to the folder checked, and never through a symbolic
+// link or a junction; its owner and access list must leave it to the user
+// (folder_safety_win32.h).
 //
 // Symbolic links of MultiPair.ini and permission bits are Linux matters: a Windows file takes
 // its permissions from its folder.
@@ -213,7 +214,7 @@ StoreFolder& StoreFolder::operator=(StoreFolder&& other) noexcept {
 }
 
 StoreFolder StoreFolder::Open(const std::string& path, std::string* reason) {
-  const HANDLE folder = CreateFileW(WideFromUtf8(path).c_str(), FILE_LIST_DIRECTORY, kShareAll,
+  const HANDLE folder = CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
     SetReason(reason, "the folder cannot be opened");
@@ -227,7 +228,7 @@ StoreFolder StoreFolder::OpenOwn(const std::string& path, bool create, std::stri
   if (path.empty()) return StoreFolder();
   if (create) CreateFolderTree(path);
   const HANDLE folder =
-      CreateFileW(WideFromUtf8(path).c_str(), FILE_LIST_DIRECTORY | READ_CONTROL,
+      CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
