@@ -109,7 +109,7 @@ e2e_once() {
   t_windows=$(took "$t_windows")
   if [ "$compare" = untimed ]; then
     for system in linux windows; do
-      sed -E 's|^\[[0-9/]+ [0-9:]+\] ||' "$out/$system" >"$out/$system.untimed"
+      sed -E 's|\[[0-9/]+ [0-9:]+\] ||g' "$out/$system" >"$out/$system.untimed"
     done
   fi
   local suffix=${compare:+.$compare}

@@ -227,8 +227,9 @@ StoreFolder StoreFolder::OpenOwn(const std::string& path, bool create, std::stri
   refusal->clear();
   if (path.empty()) return StoreFolder();
   if (create) CreateFolderTree(path);
+  // Sharing binds only a handle with access to the data: listing the folder is that access.
   const HANDLE folder =
-      CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+      CreateFileW(WideFromUtf8(path).c_str(), FILE_LIST_DIRECTORY | READ_CONTROL,
                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
