@@ -7,7 +7,6 @@
 
 #include "adapter_session.h"
 #include "characteristics_memory.h"
-#include "characteristics_memory_file.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "console_signals.h"
@@ -163,7 +162,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   }
 
   // The search tries where the adapter on this device answered last time first.
-  FileCharacteristicsMemory memory(tarnwick::CharacteristicsDeviceKey(address));
+  FileCharacteristicsMemory memory(tarnwick::StableDeviceName(address));
   memory.TellRefusal([](const std::string& reason) {
     ConsoleTell("the characteristics memory is skipped: " + reason);
   });
@@ -173,7 +172,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   const int port = PortOpenAddress(address, kQueueSize, kQueueSize);
   if (port < 0) {
     TraceLine(session, "Error Opening COM port", PortErrorCode(-port), 0);
-    ConsoleTell(tarnwick::OpenFailureText(address, -port));
+    ConsoleTell(tarnwick::OpenFailureText(address, -port, kPortListHint));
     return EXIT_STATUS_PORT_NOT_OPENED;
   }
 

@@ -20,3 +20,7 @@ std::string PortsReport(const std::vector<tarnwick::ListedPort>& ports,
 
 // The report where COM ports are the system's own names: one line per port, then how to use one.
 std::string ComPortsReport(const std::vector<tarnwick::ListedPort>& ports);
+
+// What a failed open adds where a port is missing (open_failure.h): this report lists them.
+inline const std::string kPortListHint =
+    "the serial ports of this machine are listed by TarnwickCL --ports";

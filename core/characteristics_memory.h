@@ -59,7 +59,7 @@ std::optional<Characteristics> ParseCharacteristicsText(std::string_view text);
 std::optional<Characteristics> RecalledCharacteristics(CharacteristicsMemory* memory);
 void RememberCharacteristics(CharacteristicsMemory* memory, const Characteristics& characteristics);
 
-// The memory of one device (a key of CharacteristicsDeviceKey) in the user's cache folder;
+// The memory of one device (a key of StableDeviceName) in the user's cache folder;
 // an empty key remembers nothing. SetKey turns it to another device (the dialog program
 // keeps one memory and points it at the port of each operation). When the cache folder is
 // refused (characteristics_memory_file.h) nothing is remembered, and the front end is told

@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kQueueSize = 1024;
 
+// What a failed open adds where a port is missing: the console program lists the ports.
+constexpr char kPortListHint[] =
+    "the serial ports of this machine are listed by TarnwickCL --ports";
+
 }  // namespace
 
 bool DialogOperationView::SaveControls() {
@@ -25,7 +29,7 @@ bool DialogOperationView::SaveControls() {
 int32_t DialogOperationView::OpenPort() {
   // A device path typed into the COM Port field opens that device; the box then names it.
   const tarnwick::PortAddress address = dialog_.ChosenPort();
-  memory_.SetKey(tarnwick::CharacteristicsDeviceKey(address));
+  memory_.SetKey(tarnwick::StableDeviceName(address));
   memory_.TellRefusal([](const std::string& reason) {
     std::fprintf(stderr, "Tarnwick: the characteristics memory is skipped: %s\n", reason.c_str());
     std::fflush(stderr);
@@ -37,7 +41,8 @@ int32_t DialogOperationView::OpenPort() {
         address.IsPath()
             ? QStringLiteral("Error #%1 opening %2").arg(-port).arg(dialog_.m_devicePath)
             : QString::asprintf("Error #%d opening COM%d", -port, dialog_.m_comIndex + 1);
-    ShowMessage(text, QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -port)));
+    ShowMessage(text,
+                QString::fromLocal8Bit(tarnwick::OpenFailureText(address, -port, kPortListHint)));
   }
   return port;
 }

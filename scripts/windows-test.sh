@@ -9,7 +9,8 @@
 # pseudo-terminal TarnwickSim serves. HOME is a temporary folder as well (wine links the
 # prefix's user folders into it), so nothing outside the temporary folder is touched, and
 # everything is removed at the end, also on failure or Ctrl-C. The time each part took goes to
-# standard error.
+# standard error. Both programs keep their characteristics memory; a case of its own shows a
+# repeated status finding the adapter at once, and a memory folder that is a link refused.
 # Usage: scripts/windows-test.sh          (needs build/bin/TarnwickSim and TarnwickCL: setup.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,8 +22,8 @@ for program in TarnwickSim TarnwickCL; do
 done
 
 # Only what the Windows tests need: the console program and the unit test programs.
-targets=(TarnwickCL port_tests core_tests cli_tests sim_tests)
-unit_tests=(port_tests core_tests cli_tests sim_tests)
+targets=(TarnwickCL serial_tests platform_tests core_tests cli_tests sim_tests)
+unit_tests=(serial_tests platform_tests core_tests cli_tests sim_tests)
 
 now() { date +%s.%N; }
 took() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
@@ -74,28 +75,30 @@ link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (r
   printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
 }
 if ! build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7) && TARNWICK_TEST_COM=7 \
-    wine '$root/build-windows/tests/port_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
+    wine '$root/build-windows/tests/serial_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
     </dev/null; then
   echo "FAILED under wine: the Win32 COM port against TarnwickSim" >&2
   failed=1
 fi
 timings+=("COM port against TarnwickSim: $(took "$t")")
 
-# End to end: NAME, TarnwickSim's adapter options, the command line with CL for the program.
-# Both programs print the same bytes (the Windows one writes its standard streams in binary
-# mode), so the outputs are compared byte for byte.
+# End to end: NAME, TarnwickSim's adapter options, the command line with CL for the program,
+# and "untimed" to compare the outputs without the times of the debug lines. Both programs
+# print the same bytes (the Windows one writes its standard streams in binary mode), so the
+# outputs are compared byte for byte. Each case starts without a characteristics memory on
+# either system (the Linux one in a cache folder of the case, the Windows one in the prefix's
+# local application data), so that both search in the same order.
 e2e_once() {
-  local name=$1 adapters=$2 command=$3
+  local name=$1 adapters=$2 command=$3 compare=${4:-}
   local linux_cl="$root/build/bin/TarnwickCL"
   local windows_cl="wine $root/build-windows/bin/TarnwickCL.exe"
   local out=$work/e2e/$name
+  rm -rf "$out" "$windows_memory"
   mkdir -p "$out"
   local linux_status=0 windows_status=0 t_linux t_windows
   t_linux=$(now)
-  # The Windows program keeps no characteristics memory yet, so the Linux one goes without its
-  # own as well (a cache folder that cannot be made): both search in the same order.
   # shellcheck disable=SC2086 # the adapter options are words
-  HOME=$work/linux-home XDG_CACHE_HOME=/dev/null build/bin/TarnwickSim $adapters COM1 -- \
+  HOME=$work/linux-home XDG_CACHE_HOME=$out/linux-cache build/bin/TarnwickSim $adapters COM1 -- \
     sh -c "${command//CL/$linux_cl}" >"$out/linux" 2>"$out/linux.err" </dev/null || linux_status=$?
   t_linux=$(took "$t_linux")
   t_windows=$(now)
@@ -104,9 +107,15 @@ e2e_once() {
     sh -c "$(link_com 1) && ${command//CL/$windows_cl}" >"$out/windows" 2>"$out/windows.err" \
     </dev/null || windows_status=$?
   t_windows=$(took "$t_windows")
-  if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$out/linux" "$out/windows"; then
+  if [ "$compare" = untimed ]; then
+    for system in linux windows; do
+      sed -E 's|\[[0-9/]+ [0-9:]+\] ||g' "$out/$system" >"$out/$system.untimed"
+    done
+  fi
+  local suffix=${compare:+.$compare}
+  if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$out/linux$suffix" "$out/windows$suffix"; then
     echo "FAILED end to end: $name (status Linux $linux_status, Windows $windows_status)" >&2
-    diff "$out/linux" "$out/windows" >&2 || true
+    diff "$out/linux$suffix" "$out/windows$suffix" >&2 || true
     cat "$out/windows.err" >&2
     return 1
   fi
@@ -132,12 +141,51 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   documents=$(winepath -u "$documents\\Documents")
   mkdir -p "$documents"
   printf '%s' "$multipair" >"$documents/MultiPair.ini"
+  # Where the Windows program keeps its characteristics memory.
+  local_data=$(wine cmd /c echo %LOCALAPPDATA% </dev/null | tr -d '\r')
+  windows_memory=$(winepath -u "$local_data\\tarnwick")
+  [[ "$windows_memory" == /*/tarnwick ]] || { echo "no local application data: $local_data" >&2; exit 1; }
 
   e2e status "--adapter baud=115200,name=Slave01" "CL COM1 status"
   e2e program "--adapter baud=19200" "CL -l57600 -nBench07 -p4321 COM1 program && CL -l57600 COM1 status"
   e2e reset "--adapter baud=57600" "yes '' | CL COM1 reset"
   e2e connect "--adapter role=master,address=00126F00AA00 --adapter address=00126F00AA01" \
     "CL COM1 connect slave01 && CL -l38400 COM1 disconnect"
+  # The characteristics memory: the second status tries the combination where the first found
+  # the adapter first, and finds it there; the -z5 trace names every try.
+  e2e memory "--adapter baud=230400" "CL -z5 COM1 status && CL -z5 COM1 status" untimed
+  for system in linux windows; do
+    tries=$(awk '/Bluetooth-RS232 adapter configuration/ { run++ }
+                 /Trying Baud:/ { tries[run]++; last[run] = $0 }
+                 END { printf "%d %d %s", tries[1], tries[2], last[2] }' "$work/e2e/memory/$system")
+    read -r first second last <<<"$tries"
+    if [ "$second" != 1 ] || [[ "$last" != *"Trying Baud:230400 "* ]] || [ "$first" -le 1 ]; then
+      echo "FAILED end to end: memory: $system tried $first, then $second combinations ($last)" >&2
+      failed=1
+    else
+      echo "end to end: memory: $system found the adapter after $first tries, then at once"
+    fi
+  done
+  # A memory folder that is a link (here a Unix symbolic link, which wine shows as a reparse
+  # point) is refused with its reason on standard error; the status goes on without it, and
+  # nothing is written where the link leads.
+  rm -rf "$windows_memory" "$work/elsewhere"
+  mkdir -p "$work/elsewhere"
+  ln -s "$work/elsewhere" "$windows_memory"
+  refusal_status=0
+  build/bin/TarnwickSim --adapter baud=38400 COM1 -- \
+    sh -c "$(link_com 1) && wine '$root/build-windows/bin/TarnwickCL.exe' COM1 status" \
+    >"$work/e2e/refusal" 2>"$work/e2e/refusal.err" </dev/null || refusal_status=$?
+  if [ "$refusal_status" != 0 ] || [ -n "$(ls -A "$work/elsewhere")" ] ||
+    ! grep -q "^TarnwickCL: the characteristics memory is skipped: .*tarnwick is a symbolic link or junction" \
+      "$work/e2e/refusal.err"; then
+    echo "FAILED end to end: a linked memory folder (status $refusal_status)" >&2
+    cat "$work/e2e/refusal.err" >&2
+    failed=1
+  else
+    echo "end to end: a linked memory folder is refused: $(grep skipped "$work/e2e/refusal.err")"
+  fi
+  rm -f "$windows_memory"
   timings+=("end to end: $(took "$t")")
 else
   echo "SKIPPED end to end: build-windows/bin/TarnwickCL.exe is not built yet" >&2

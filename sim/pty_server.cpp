@@ -13,7 +13,7 @@
 
 #include "process_clock.h"
 #include "sim_world.h"
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

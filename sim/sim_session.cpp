@@ -23,7 +23,7 @@
 #include "sim_mapping.h"
 #include "sim_world.h"
 #include "stream_writes.h"
-#include "system_calls.h"
+#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

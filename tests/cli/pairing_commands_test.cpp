@@ -298,8 +298,9 @@ class FailingStep final : public FileReplaceSteps {
     return step_ != "write" && FileReplaceSteps::Write(fd, bytes);
   }
   bool FlushFile(int fd) override { return step_ != "flush" && FileReplaceSteps::FlushFile(fd); }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return step_ != "rename" && FileReplaceSteps::Rename(from, to);
+  bool Rename(const tarnwick::StoreFolder& folder, const std::string& from,
+              const std::string& to) override {
+    return step_ != "rename" && FileReplaceSteps::Rename(folder, from, to);
   }
 
  private:

@@ -28,18 +28,19 @@
 #include "status_codes.h"
 #include "temp_folder.h"
 
-// While set, rename() fails with EXDEV, as when the folder lies across two file systems. The
-// test program's own rename() stands in for the C library's; the store's call reaches it.
+// While set, renameat() fails with EXDEV, as when the folder lies across two file systems.
+// The test program's own renameat() stands in for the C library's; the store's call (within
+// the folder it holds open) reaches it.
 bool renameFails = false;
 
-extern "C" int rename(const char* from, const char* to) {
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
   if (renameFails) {
     errno = EXDEV;
     return -1;
   }
-  using Rename = int (*)(const char*, const char*);
-  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
-  return real != nullptr ? real(from, to) : -1;
+  using Rename = int (*)(int, const char*, int, const char*);
+  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat"));
+  return real != nullptr ? real(fromFolder, from, toFolder, to) : -1;
 }
 
 namespace tarnwick::test {

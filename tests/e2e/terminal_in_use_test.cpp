@@ -19,10 +19,10 @@
 #include "child_process.h"
 #include "pty_pair.h"
 #include "sandbox.h"
-#include "system_console.h"
+#include "system_console_posix.h"
 #include "terminal_modes.h"
 #include "terminal_owner.h"
-#include "terminal_users.h"
+#include "terminal_users_posix.h"
 
 namespace tarnwick::test {
 namespace {

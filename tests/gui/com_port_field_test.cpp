@@ -86,7 +86,10 @@ TEST(GuiComPortField, TheErrorBoxSaysWhyInItsDetail) {
     });
     f.Click(IDC_GET_INFO);
     EXPECT_EQ(f.answers.Texts(), QStringList{c.text});
-    EXPECT_EQ(detail.toStdString(), tarnwick::OpenFailureText(c.address, ENOENT));
+    EXPECT_EQ(detail.toStdString(),
+              tarnwick::OpenFailureText(
+                  c.address, ENOENT,
+                  "the serial ports of this machine are listed by TarnwickCL --ports"));
     EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   }
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// temp_folder.h - a private folder under /tmp for one test, removed with everything in it.
+// temp_folder.h - a private folder under /tmp (on Windows under the temporary folder) for one
+// test, removed with everything in it.
 #pragma once
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,8 +16,19 @@ class TempFolder {
  public:
   // Makes /tmp/tarnwick-<name>-XXXXXX; Path() is empty when that failed.
   explicit TempFolder(const std::string& name) {
+#ifdef _WIN32
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100 && !error && path_.empty(); ++attempt) {
+      const std::filesystem::path folder =
+          base / ("tarnwick-" + name + "-" + std::to_string(now + attempt));
+      if (std::filesystem::create_directory(folder, error)) path_ = folder;
+    }
+#else
     std::string pattern = "/tmp/tarnwick-" + name + "-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
   }
   ~TempFolder() {
     std::error_code ignored;

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// open_failure_posix.cpp - the line that says why a port could not be opened.
+#include "open_failure.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "device_map.h"
+#include "port_naming.h"
+#include "terminal_in_use_posix.h"
+
+namespace tarnwick {
+namespace {
+
+// The fix for a device this user may not open: join its group when the group may read and
+// write it; otherwise the device's mode shuts out everybody but its owner.
+std::string PermissionAdvice(const std::string& device) {
+  struct stat info {};
+  if (stat(device.c_str(), &info) != 0) return std::string();
+  const std::string group = DeviceGroupName(device);
+  const mode_t groupReadWrite = S_IRGRP | S_IWGRP;
+  if ((info.st_mode & groupReadWrite) == groupReadWrite && !group.empty()) {
+    return "; the device belongs to group " + group + ": join it with \"sudo usermod -aG " + group +
+           " $USER\", then log out and in again";
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  return std::string("; its mode ") + mode + " lets no group open it (group " + group + ")";
+}
+
+// Why a busy device is busy: a terminal in use is named with what uses it.
+std::string BusyReason(const std::string& device) {
+  const std::string user = TerminalInUseAt(device);
+  if (user.empty()) return "; another program holds the port";
+  return "; it is " + user +
+         ", and a terminal in use is never opened (it would be reconfigured and written to)";
+}
+
+// A COM link left behind by a TarnwickSim that has ended: its pseudo-terminal may meanwhile
+// be somebody's terminal.
+std::string StaleLinkAdvice(const PortAddress& address, const std::string& device) {
+  if (address.IsPath() || LinkTarget(device).empty() || !UnservedPseudoTerminal(device)) {
+    return std::string();
+  }
+  return "; the COM link is stale (no TarnwickSim serves its pseudo-terminal): remove it with "
+         "\"rm " +
+         device + "\"";
+}
+
+}  // namespace
+
+std::string OpenFailureText(const PortAddress& address, int error, const std::string& listHint) {
+  const std::string device = PortDevicePath(address);
+  if (device.empty()) {
+    return PortWord(address) + ": no such port (COM numbers run from 1 to " +
+           std::to_string(kMaxComNumber) + ")";
+  }
+  std::string text = DescribePort(address) + ": " + std::strerror(error);
+  switch (error) {
+    case EACCES:
+    case EPERM: text += PermissionAdvice(device); break;
+    case EBUSY: text += BusyReason(device); break;
+    case ENOENT:
+    case ENODEV: text += "; " + listHint; break;
+    case EIO:
+    case ENXIO:
+      text += "; no serial hardware answers there (a placeholder port?); " + listHint;
+      break;
+    case ENOTTY: text += "; it is no serial device"; break;
+    default: break;
+  }
+  return text + StaleLinkAdvice(address, device);
+}
+
+}  // namespace tarnwick
