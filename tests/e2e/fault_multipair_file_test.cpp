@@ -98,7 +98,7 @@ TEST_F(MultiPairFileFaultTest, ReadOnlyFolderFailsTheMultipairingAndKeepsTheOldF
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(10);
   AdapterSession session;
   FillList(session, MULTIPAIR_MAX);
-  WriteMultiPairList(session).code;
+  (void)WriteMultiPairList(session);  // the kernel ends the process inside it
   std::_Exit(11);  // not reached when the write was cut short
 }
 
