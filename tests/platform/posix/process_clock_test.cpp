@@ -12,6 +12,8 @@
 #include <csignal>
 #include <vector>
 
+#include "signal_disposition.h"
+
 namespace tarnwick::test {
 namespace {
 
@@ -48,16 +50,13 @@ TEST(RealClock, WaitReadableSeesDataAndHangUpAndSurvivesSignals) {
 
   // A signal that interrupts the wait does not end it: the byte its handler writes does.
   lateWriter = fds[1];
-  struct sigaction action {};
-  struct sigaction previous {};
-  action.sa_handler = WriteOnSignal;
-  sigemptyset(&action.sa_mask);
-  ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
-  itimerval timer{};
-  timer.it_value.tv_usec = 20000;
-  ASSERT_EQ(setitimer(ITIMER_REAL, &timer, nullptr), 0);
-  EXPECT_TRUE(clock.WaitReadable(fds[0], 10000));
-  sigaction(SIGALRM, &previous, nullptr);
+  {
+    const ScopedSignalDisposition alarm(SIGALRM, WriteOnSignal);
+    itimerval timer{};
+    timer.it_value.tv_usec = 20000;
+    ASSERT_EQ(setitimer(ITIMER_REAL, &timer, nullptr), 0);
+    EXPECT_TRUE(clock.WaitReadable(fds[0], 10000));
+  }
   EXPECT_EQ(clock.Stats().waits, 2);
 
   char byte = 0;
