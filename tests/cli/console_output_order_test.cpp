@@ -15,6 +15,7 @@
 #include "console_entry.h"
 #include "console_keys.h"
 #include "console_prompts.h"
+#include "console_run.h"
 #include "sandbox.h"
 #include "sim_adapter.h"
 #include "sim_bench.h"
@@ -132,13 +133,8 @@ TEST(ConsoleOutputOrder, MessagesOnStandardErrorFollowWhatStandardOutputHeld) {
     ASSERT_TRUE(sandbox.Ok());
     SimBench bench(SimAdapterConfig{});
     if (c.arrange) c.arrange(bench);
-    std::vector<std::string> words = c.words;
-    words.insert(words.begin(), "TarnwickCL");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
     SharedLog shared;
-    RunConsole(static_cast<int>(words.size()), argv.data());
+    RunConsoleWords(c.words);
     const std::string log = shared.Finish();
     EXPECT_EQ(FirstOutOfOrder(log, c.inOrder), "") << log;
   }

@@ -106,12 +106,7 @@ class PipeAsStandardInput {
 
 // TarnwickCL with words after the program name, on the bench's adapters as COM1.
 inline ClRun RunClAround(SimBench& bench, const ClSurroundings& around,
-                         std::vector<std::string> words) {
-  words.insert(words.begin(), "TarnwickCL");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
+                         const std::vector<std::string>& words) {
   const ScopedSignalDisposition brokenPipesIgnored(SIGPIPE, SIG_IGN);
   const PipeAsStandardInput input;
   KeyFeedingClock typist(bench.clock, input.WriteFd(), STDIN_FILENO);
@@ -126,7 +121,7 @@ inline ClRun RunClAround(SimBench& bench, const ClSurroundings& around,
     if (around.out == ClSink::kCaptured) testing::internal::CaptureStdout();
     if (around.err == ClSink::kCaptured) testing::internal::CaptureStderr();
     const int64_t start = bench.clock.NowMs();
-    run.status = RunConsole(static_cast<int>(words.size()), argv.data());
+    run.status = RunConsoleWords(words);
     run.protocolMs = bench.clock.NowMs() - start;
     if (around.err == ClSink::kCaptured) run.err = testing::internal::GetCapturedStderr();
     if (around.out == ClSink::kCaptured) run.out = testing::internal::GetCapturedStdout();
