@@ -17,6 +17,7 @@
 #include "console_prompts.h"
 #include "console_run.h"
 #include "sandbox.h"
+#include "saved_standard_streams.h"
 #include "sim_adapter.h"
 #include "sim_bench.h"
 
@@ -39,9 +40,6 @@ std::string ReadFromStart(std::FILE* file) {
 class SharedLog {
  public:
   SharedLog() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) saved_[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     char path[] = "/tmp/tarnwick-log-XXXXXX";
     const int file = mkostemp(path, O_CLOEXEC);
     unlink(path);
@@ -61,14 +59,7 @@ class SharedLog {
     if (log_ < 0) return text_;
     std::fflush(stdout);
     std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) {
-      if (saved_[fd] >= 0) {
-        dup2(saved_[fd], fd);
-        close(saved_[fd]);
-      } else {
-        close(fd);
-      }
-    }
+    streams_.Restore();
     std::setvbuf(stdout, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     char buffer[4096];
     off_t at = 0;
@@ -81,7 +72,7 @@ class SharedLog {
   }
 
  private:
-  int saved_[3];
+  SavedStandardStreams streams_;  // first: kept aside before the log takes their place
   int log_ = -1;
   std::string text_;
 };
