@@ -205,7 +205,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     CoreFixture f(SimAdapterConfig{.baud = 230400});
     f.session.link.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
-    const UseFrontEnd use(f.session, &interrupting);
+    const ScopedFrontEnd use(f.session, &interrupting);
     OperationStatus ended;
     RunCommand(f, "status", {}, &ended);
     EXPECT_EQ(ended.outcome, Outcome::kAborted);
