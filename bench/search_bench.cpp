@@ -101,20 +101,28 @@ class PluggingOperator final : public OperatorPrompts {
   int named_ = 0;
 };
 
+// The protocol time of one operation of the session on the bench's COM1, with memory
+// installed; its status code in *result.
+int64_t OperationMs(tarnwick::SimBench& bench, AdapterSession& session,
+                    CharacteristicsMemory* memory, OperationStatus (*operation)(AdapterSession&),
+                    int32_t* result) {
+  session.memory = memory;
+  const int port = PortOpen(1, 1024, 1024);
+  session.port = port;
+  const int64_t start = bench.clock.NowMs();
+  *result = operation(session).code;
+  const int64_t ms = bench.clock.NowMs() - start;
+  PortClose(port);
+  return ms;
+}
+
 // The protocol time of one status of the adapter, with memory installed.
 int64_t StatusMs(FrontEnd& output, OperatorPrompts& prompts,
                  const tarnwick::SimAdapterConfig& adapter, CharacteristicsMemory* memory,
                  int32_t* result) {
   AdapterSession session(&output, &prompts);
-  session.memory = memory;
   tarnwick::SimBench bench(adapter);
-  const int port = PortOpen(1, 1024, 1024);
-  session.port = port;
-  const int64_t start = bench.clock.NowMs();
-  *result = QueryDevice(session).code;
-  const int64_t ms = bench.clock.NowMs() - start;
-  PortClose(port);
-  return ms;
+  return OperationMs(bench, session, memory, QueryDevice, result);
 }
 
 // The protocol time of a program of 230400 baud and two stop bits into an adapter at the first
@@ -122,17 +130,10 @@ int64_t StatusMs(FrontEnd& output, OperatorPrompts& prompts,
 int64_t ProgramMs(FrontEnd& output, OperatorPrompts& prompts, CharacteristicsMemory* memory,
                   int32_t* result) {
   AdapterSession session(&output, &prompts);
-  session.memory = memory;
   ChooseSettingValue(session.settings, ROW_L, 8);  // 230400
   ChooseSettingValue(session.settings, ROW_K, 1);  // Two
   tarnwick::SimBench bench;
-  const int port = PortOpen(1, 1024, 1024);
-  session.port = port;
-  const int64_t start = bench.clock.NowMs();
-  *result = ProgramDevice(session).code;
-  const int64_t ms = bench.clock.NowMs() - start;
-  PortClose(port);
-  return ms;
+  return OperationMs(bench, session, memory, ProgramDevice, result);
 }
 
 // The adapters of the pair: Adapter1 at 57600 ODD One, Adapter2 at 2400 NONE Two.
@@ -160,14 +161,7 @@ int64_t SwapsMs(FrontEnd& output, bool multipair, CharacteristicsMemory* memory,
   }
   PluggingOperator op(bench.world, steps);
   AdapterSession session(&output, &op);
-  session.memory = memory;
-  const int port = PortOpen(1, 1024, 1024);
-  session.port = port;
-  const int64_t start = bench.clock.NowMs();
-  *result = multipair ? MultipairAdapters(session).code : PairAdapters(session).code;
-  const int64_t ms = bench.clock.NowMs() - start;
-  PortClose(port);
-  return ms;
+  return OperationMs(bench, session, memory, multipair ? MultipairAdapters : PairAdapters, result);
 }
 
 // The three runs of a pair or multipair: without a memory, with an empty one, with one that

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapter_operations.h"
+#include "adapter_session.h"
 #include "adapter_settings.h"
 #include "console_output.h"
 #include "console_session.h"
@@ -42,22 +43,6 @@ class StandardErrorOutput final : public FrontEnd {
 
  private:
   bool showRaw_;
-};
-
-// The session's front end replaced for the lifetime of a scope.
-class FrontEndFor {
- public:
-  FrontEndFor(AdapterSession& session, FrontEnd* frontEnd)
-      : session_(session), previous_(session.frontEnd) {
-    session_.frontEnd = frontEnd;
-  }
-  ~FrontEndFor() { session_.frontEnd = previous_; }
-  FrontEndFor(const FrontEndFor&) = delete;
-  FrontEndFor& operator=(const FrontEndFor&) = delete;
-
- private:
-  AdapterSession& session_;
-  FrontEnd* previous_;
 };
 
 // The chosen rows that the firmware found at the connection does not take.
@@ -150,7 +135,7 @@ void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
   OperationStatus verified;
   {
     StandardErrorOutput errorOutput(session.link.debugLevel >= 5);
-    const FrontEndFor use(session, &errorOutput);
+    const ScopedFrontEnd use(session, &errorOutput);
     ConsoleSession console(session);
     verified = VerifyProgramming(session, &readBack);
   }

@@ -163,6 +163,10 @@ bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include
     document = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& error) {
     return Refuse(problem, "", "is not JSON (error at byte " + std::to_string(error.byte) + ")");
+  } catch (const Json::out_of_range&) {
+    // A number beyond what a double holds (1e400), anywhere in the document: the parser
+    // throws this instead of a parse error.
+    return Refuse(problem, "", "holds a number too large to read");
   }
   const char kNotSettings[] =
       "is not a settings document (TarnwickCL --json PORT status writes one)";

@@ -18,9 +18,10 @@
 //   echo or without "OK" could not be talked to any more).
 //
 //   A file is refused whole, before anything is opened or sent, when it cannot be read, is no
-//   regular file (a FIFO, a device), is larger than kSettingsFileMax, is not JSON, is no
-//   settings document, or when a setting it copies holds a value outside its table, a name,
-//   PIN or address that breaks the value rules (value_rules.h), or a control character (also
+//   regular file (a FIFO, a device), is larger than kSettingsFileMax, is not JSON, holds a
+//   number too large for a double (anywhere), is no settings document, or when a setting it
+//   copies holds a value outside its table, a name, PIN or address that breaks the value rules
+//   (value_rules.h), or a control character (also
 //   in the adapter's raw "reply" beside a value listed with its control characters shown). The
 //   problem names the member in jq's notation (.settings["Baudrate"].value) and the reason;
 //   text from the file in it is shown with its control characters visible and cut short.

@@ -17,6 +17,9 @@
 //   AdapterSession session(&frontEnd, &prompts);
 //   session.port = PortOpenAddress(...);
 //   OperationStatus status = ProgramDevice(session);
+//
+// ScopedFrontEnd shows the core's output through another front end for a while (the read-back
+// of the console, a test's front end) and puts the session's own back at the end of the scope.
 #pragma once
 
 #include <atomic>
@@ -80,4 +83,20 @@ class AdapterSession {
 
  private:
   CancellingPrompts noOperator_{link.abortRequested};
+};
+
+// The session's front end replaced for the lifetime of a scope.
+class ScopedFrontEnd {
+ public:
+  ScopedFrontEnd(AdapterSession& session, FrontEnd* frontEnd)
+      : session_(session), previous_(session.frontEnd) {
+    session_.frontEnd = frontEnd;
+  }
+  ~ScopedFrontEnd() { session_.frontEnd = previous_; }
+  ScopedFrontEnd(const ScopedFrontEnd&) = delete;
+  ScopedFrontEnd& operator=(const ScopedFrontEnd&) = delete;
+
+ private:
+  AdapterSession& session_;
+  FrontEnd* previous_;
 };

@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "console_run.h"
+#include "file_contents.h"
 #include "sandbox.h"
 
 namespace tarnwick::test {
 namespace {
 
 std::string CacheFile(const Sandbox& sandbox) {
-  std::ifstream in(sandbox.CacheHome() + "/tarnwick/characteristics", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return FileContents(sandbox.CacheHome() + "/tarnwick/characteristics");
 }
 
 TEST(ConsoleMemory, RepeatedStatusIsQuickUntilForgotten) {

@@ -15,7 +15,9 @@
 #include "console_entry.h"
 #include "console_keys.h"
 #include "console_prompts.h"
+#include "console_run.h"
 #include "sandbox.h"
+#include "saved_standard_streams.h"
 #include "sim_adapter.h"
 #include "sim_bench.h"
 
@@ -38,9 +40,6 @@ std::string ReadFromStart(std::FILE* file) {
 class SharedLog {
  public:
   SharedLog() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) saved_[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     char path[] = "/tmp/tarnwick-log-XXXXXX";
     const int file = mkostemp(path, O_CLOEXEC);
     unlink(path);
@@ -60,14 +59,7 @@ class SharedLog {
     if (log_ < 0) return text_;
     std::fflush(stdout);
     std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) {
-      if (saved_[fd] >= 0) {
-        dup2(saved_[fd], fd);
-        close(saved_[fd]);
-      } else {
-        close(fd);
-      }
-    }
+    streams_.Restore();
     std::setvbuf(stdout, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     char buffer[4096];
     off_t at = 0;
@@ -80,7 +72,7 @@ class SharedLog {
   }
 
  private:
-  int saved_[3];
+  SavedStandardStreams streams_;  // first: kept aside before the log takes their place
   int log_ = -1;
   std::string text_;
 };
@@ -132,13 +124,8 @@ TEST(ConsoleOutputOrder, MessagesOnStandardErrorFollowWhatStandardOutputHeld) {
     ASSERT_TRUE(sandbox.Ok());
     SimBench bench(SimAdapterConfig{});
     if (c.arrange) c.arrange(bench);
-    std::vector<std::string> words = c.words;
-    words.insert(words.begin(), "TarnwickCL");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
     SharedLog shared;
-    RunConsole(static_cast<int>(words.size()), argv.data());
+    RunConsoleWords(c.words);
     const std::string log = shared.Finish();
     EXPECT_EQ(FirstOutOfOrder(log, c.inOrder), "") << log;
   }

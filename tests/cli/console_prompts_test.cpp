@@ -25,6 +25,7 @@
 #include "process_clock.h"
 #include "pty_pair.h"
 #include "status_codes.h"
+#include "terminal_modes.h"
 
 namespace tarnwick::test {
 namespace {
@@ -124,11 +125,10 @@ class PromptBench {
 const Input kInputs[] = {Input::kTerminal, Input::kPipe};
 
 TEST(ConsoleKeys, KeyModeOnATerminalAndBack) {
-  PtyPair pty;
-  ASSERT_TRUE(pty.Ok());
-  const int fd = pty.HoldSlave();
-  termios before{};
-  ASSERT_EQ(tcgetattr(fd, &before), 0);
+  OperatorTerminal terminal;
+  ASSERT_NO_FATAL_FAILURE(terminal.Hold());
+  const int fd = terminal.held;
+  const termios& before = terminal.before;
   {
     ConsoleKeys keys(fd);
     ASSERT_TRUE(keys.IsTerminal());

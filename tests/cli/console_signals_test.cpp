@@ -59,17 +59,13 @@ TEST(ConsoleSignalsDeathTest, ASecondSignalDuringTheCleanUpEndsAtOnceWithTheTerm
     SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
     const ScopedSignalDisposition first(c.first, SIG_DFL);
     const ScopedSignalDisposition second(c.second, SIG_DFL);
-    PtyPair terminal;
-    ASSERT_TRUE(terminal.Ok()) << terminal.Error();
-    const int held = terminal.HoldSlave();
-    ASSERT_GE(held, 0);
-    termios before{};
-    ASSERT_EQ(tcgetattr(held, &before), 0);
-    ASSERT_NE(before.c_lflag & ECHO, 0u);
+    OperatorTerminal terminal;
+    ASSERT_NO_FATAL_FAILURE(terminal.Hold());
+    ASSERT_NE(terminal.before.c_lflag & ECHO, 0u);
 
     EXPECT_EXIT(
         {
-          ConsoleKeyboard keys(held);
+          ConsoleKeyboard keys(terminal.held);
           if (!keys.EnterKeyMode()) _exit(1);
           ConsoleSignalScope scope;
           std::raise(c.first);
@@ -78,7 +74,7 @@ TEST(ConsoleSignalsDeathTest, ASecondSignalDuringTheCleanUpEndsAtOnceWithTheTerm
           _exit(0);
         },
         testing::KilledBySignal(c.second), "cleaning up");
-    ExpectTerminalModesRestored(held, before);
+    terminal.ExpectModesRestored();
   }
 }
 

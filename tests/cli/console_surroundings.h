@@ -27,6 +27,7 @@
 #include "console_entry.h"
 #include "console_run.h"
 #include "key_feeding_clock.h"
+#include "signal_disposition.h"
 #include "sim_bench.h"
 
 namespace tarnwick::test {
@@ -80,23 +81,6 @@ class FailingSink {
   int saved_ = -1;
 };
 
-// SIGPIPE ignored for the lifetime of the scope.
-class BrokenPipesIgnored {
- public:
-  BrokenPipesIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &before_);
-  }
-  ~BrokenPipesIgnored() { sigaction(SIGPIPE, &before_, nullptr); }
-  BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
-  BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
-
- private:
-  struct sigaction before_ {};
-};
-
 // Standard input replaced by a pipe for the lifetime of the scope.
 class PipeAsStandardInput {
  public:
@@ -122,13 +106,8 @@ class PipeAsStandardInput {
 
 // TarnwickCL with words after the program name, on the bench's adapters as COM1.
 inline ClRun RunClAround(SimBench& bench, const ClSurroundings& around,
-                         std::vector<std::string> words) {
-  words.insert(words.begin(), "TarnwickCL");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  const BrokenPipesIgnored pipes;
+                         const std::vector<std::string>& words) {
+  const ScopedSignalDisposition brokenPipesIgnored(SIGPIPE, SIG_IGN);
   const PipeAsStandardInput input;
   KeyFeedingClock typist(bench.clock, input.WriteFd(), STDIN_FILENO);
   for (const std::string& chunk : around.typed) typist.Type(chunk);
@@ -142,7 +121,7 @@ inline ClRun RunClAround(SimBench& bench, const ClSurroundings& around,
     if (around.out == ClSink::kCaptured) testing::internal::CaptureStdout();
     if (around.err == ClSink::kCaptured) testing::internal::CaptureStderr();
     const int64_t start = bench.clock.NowMs();
-    run.status = RunConsole(static_cast<int>(words.size()), argv.data());
+    run.status = RunConsoleWords(words);
     run.protocolMs = bench.clock.NowMs() - start;
     if (around.err == ClSink::kCaptured) run.err = testing::internal::GetCapturedStderr();
     if (around.out == ClSink::kCaptured) run.out = testing::internal::GetCapturedStdout();

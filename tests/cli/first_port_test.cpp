@@ -14,6 +14,7 @@
 
 #include "adapter_session.h"
 #include "console_entry.h"
+#include "console_run.h"
 #include "core_fixture.h"
 #include "poll_wait.h"
 #include "sandbox.h"
@@ -41,18 +42,14 @@ int OnHandleZero(Check check) {
 }
 
 // TarnwickCL in-process with the simulated adapter as COM1.
-int Console(std::vector<std::string> words, const SimFaults& faults = {}) {
+int Console(const std::vector<std::string>& words, const SimFaults& faults = {}) {
   ScopedSandbox sandbox("first-port");
   SimBench bench(SimAdapterConfig{});
   bench.Adapter().SetFaults(faults);
-  words.insert(words.begin(), "TarnwickCL");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
   // Standard output is the test program's: the run's lines are not for its log.
   std::fflush(stdout);
   if (std::freopen("/dev/null", "w", stdout) == nullptr) return Report("no /dev/null", 101);
-  return RunConsole(static_cast<int>(words.size()), argv.data());
+  return RunConsoleWords(words);
 }
 
 SimFaults HangUpAfter(long commands) {

@@ -220,7 +220,7 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
     f.Adapter().SetFaults(faults);
     JsonReport report(f.output);
     report.Follow(f.session);
-    const UseFrontEnd use(f.session, &report);
+    const ScopedFrontEnd use(f.session, &report);
     ASSERT_EQ(QueryDevice(f.session).code, LINK_OK);
     const std::string text = report.Document(0);
     ASSERT_TRUE(Json::accept(text)) << text;

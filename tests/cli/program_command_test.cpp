@@ -20,28 +20,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct ClResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// TarnwickCL with words after the program name, on the bench's COM1.
-ClResult RunOn(SimBench& bench, std::vector<std::string> words) {
-  (void)bench;  // the bench serves COM1 for as long as it lives
-  words.insert(words.begin(), "TarnwickCL");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  ClResult run;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  run.status = RunConsole(static_cast<int>(words.size()), argv.data());
-  run.err = testing::internal::GetCapturedStderr();
-  run.out = testing::internal::GetCapturedStdout();
-  return run;
-}
-
 const SimAdapterConfig kGolden{.baud = 38400,
                                .parity = 2,
                                .stopBits = 2,
@@ -60,7 +38,7 @@ class ProgramCommandTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
     SimBench golden(kGolden);
-    const ClResult status = RunOn(golden, {"--json", "COM1", "status"});
+    const ClRun status = RunClOn(golden, {"--json", "COM1", "status"});
     ASSERT_EQ(status.status, 0) << status.err;
     std::ofstream(goldenFile_) << status.out;
   }
@@ -93,7 +71,7 @@ TEST_F(ProgramCommandTest, AGoldenCopyLeavesTheSameSettings) {
     std::vector<std::string> words = {"--settings", GoldenFile(), "--verify"};
     words.insert(words.end(), c.options.begin(), c.options.end());
     words.insert(words.end(), {"COM1", "program"});
-    const ClResult run = RunOn(copy, words);
+    const ClRun run = RunClOn(copy, words);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     // Standard output is the program's trace and its result line, nothing after it.
     EXPECT_TRUE(run.out.ends_with("Sending: X0\r\n\rDevice Programmed\n")) << run.out;
@@ -126,7 +104,7 @@ TEST_F(ProgramCommandTest, OptionsWinOverTheFile) {
     std::vector<std::string> words = {"--settings", GoldenFile()};
     words.insert(optionFirst ? words.begin() : words.end(), "-l9600");
     words.insert(words.end(), {"COM1", "program"});
-    const ClResult run = RunOn(copy, words);
+    const ClRun run = RunClOn(copy, words);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Sending: L1\r\n"), std::string::npos) << run.out;
     EXPECT_EQ(copy.Adapter().Settings().baud, 9600);
@@ -140,12 +118,12 @@ TEST_F(ProgramCommandTest, OptionsWinOverTheFile) {
 TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
   const SimAdapterConfig worn{.keepsOld = "P"};
   SimBench plainBench(worn);
-  const ClResult plain = RunOn(plainBench, {"--settings", GoldenFile(), "COM1", "program"});
+  const ClRun plain = RunClOn(plainBench, {"--settings", GoldenFile(), "COM1", "program"});
   EXPECT_EQ(plain.status, 0);
 
   SimBench verifiedBench(worn);
-  const ClResult verified =
-      RunOn(verifiedBench, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
+  const ClRun verified =
+      RunClOn(verifiedBench, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
   EXPECT_EQ(verified.status, 11);
   EXPECT_EQ(Listing(verified.out), Listing(plain.out));
   EXPECT_NE(("\n" + verified.err).find("\nTarnwickCL: PIN: sent 9876, reads 1234\n"),
@@ -155,8 +133,8 @@ TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
 
   SimBench jsonBench(worn);
   // --json after the file: the file's word is no option.
-  const ClResult json =
-      RunOn(jsonBench, {"--settings", GoldenFile(), "--json", "--verify", "COM1", "program"});
+  const ClRun json =
+      RunClOn(jsonBench, {"--settings", GoldenFile(), "--json", "--verify", "COM1", "program"});
   EXPECT_EQ(json.status, 11);
   const Json doc = Json::parse(json.out);
   EXPECT_EQ(doc["result"], Json({{"exitStatus", 11}, {"meaning", "programmed but not verified"}}));
@@ -173,14 +151,14 @@ TEST_F(ProgramCommandTest, AnAdapterThatKeepsAnOldValueIsNotVerified) {
 // where the adapter stayed.
 TEST_F(ProgramCommandTest, VerifyWithOptionsAlone) {
   SimBench kept(SimAdapterConfig{.keepsOld = "L"});
-  const ClResult run = RunOn(kept, {"-l115200", "--verify", "COM1", "program"});
+  const ClRun run = RunClOn(kept, {"-l115200", "--verify", "COM1", "program"});
   EXPECT_EQ(run.status, 11) << run.err;
   EXPECT_NE(("\n" + run.err).find("\nTarnwickCL: Baudrate: sent 115200, reads 19200\n"),
             std::string::npos)
       << run.err;
 
   SimBench good;
-  const ClResult json = RunOn(good, {"--json", "-p4321", "--verify", "COM1", "program"});
+  const ClRun json = RunClOn(good, {"--json", "-p4321", "--verify", "COM1", "program"});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(Json::parse(json.out)["verify"]["verified"], true);
   EXPECT_NE(json.err.find("TarnwickCL: verified: 1 setting reads back as sent\n"),
@@ -188,7 +166,7 @@ TEST_F(ProgramCommandTest, VerifyWithOptionsAlone) {
       << json.err;
 
   SimBench plain;
-  const ClResult without = RunOn(plain, {"--json", "-p4321", "COM1", "program"});
+  const ClRun without = RunClOn(plain, {"--json", "-p4321", "COM1", "program"});
   EXPECT_TRUE(Json::parse(without.out)["verify"].is_null());
 }
 
@@ -196,7 +174,7 @@ TEST_F(ProgramCommandTest, VerifyWithOptionsAlone) {
 // of the other rows is verified.
 TEST_F(ProgramCommandTest, RowsTheFirmwareDoesNotTake) {
   SimBench old(SimAdapterConfig{.firmware = "SPP_03"});
-  const ClResult run = RunOn(old, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
+  const ClRun run = RunClOn(old, {"--settings", GoldenFile(), "--verify", "COM1", "program"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   for (const char* name : {"Flow control", "Escape Mode"}) {
     EXPECT_NE(run.err.find(std::string("TarnwickCL: ") + name +
@@ -247,7 +225,7 @@ TEST_F(ProgramCommandTest, RefusalsBeforeThePortIsOpened) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.front() + " " + c.words.back());
     SimBench bench;
-    const ClResult run = RunOn(bench, c.words);
+    const ClRun run = RunClOn(bench, c.words);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     EXPECT_EQ(bench.Adapter().ReceivedBytes(), 0);

@@ -205,7 +205,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     CoreFixture f(SimAdapterConfig{.baud = 230400});
     f.session.link.debugLevel = 5;
     InterruptOn interrupting(f.output, "Trying Baud:", signalNumber);
-    const UseFrontEnd use(f.session, &interrupting);
+    const ScopedFrontEnd use(f.session, &interrupting);
     OperationStatus ended;
     RunCommand(f, "status", {}, &ended);
     EXPECT_EQ(ended.outcome, Outcome::kAborted);
@@ -214,9 +214,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     // Nothing was traced after the interrupt: the third combination was the last.
     EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("Trying Baud:38400 Parity:NONE")));
     // Outside an operation the signal has its default action again.
-    struct sigaction now {};
-    sigaction(signalNumber, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(HandlerOf(signalNumber), SIG_DFL);
   }
 }
 
@@ -246,20 +244,10 @@ TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
 }
 
 TEST(ConsoleSignals, ASignalIgnoredAtTheStartStaysIgnored) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction saved {};
-  sigaction(SIGINT, &ignore, &saved);
-  {
-    ConsoleSignalScope scope;
-    struct sigaction now {};
-    sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN);  // a background job of a script stays deaf to Ctrl-C
-    sigaction(SIGTERM, nullptr, &now);
-    EXPECT_TRUE(tarnwick::SignalRouter::Routes(SIGTERM));
-  }
-  sigaction(SIGINT, &saved, nullptr);
+  const ScopedSignalDisposition ignored(SIGINT, SIG_IGN);
+  ConsoleSignalScope scope;
+  EXPECT_EQ(HandlerOf(SIGINT), SIG_IGN);  // a background job of a script stays deaf to Ctrl-C
+  EXPECT_TRUE(tarnwick::SignalRouter::Routes(SIGTERM));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST(Escape, AbortInTheGuardTimeWritesNoFurtherPlus) {
   adapter.Install(f);
   // Pumps of one attempt: 50 in the guard time, 30 after the pluses, 125 in the answer wait.
   AbortAtPump aborting(f.session, 50 + 30 + 125 + 20);  // in the second attempt's guard time
-  const UseFrontEnd useFrontEnd(f.session, &aborting);
+  const ScopedFrontEnd useFrontEnd(f.session, &aborting);
   EXPECT_EQ(Escape(f.session), LINK_ABORTED);
   EXPECT_EQ(adapter.plusTimes.size(), 3u);
   EXPECT_THAT(aborting.lines, ElementsAre("Sending Escape"));
@@ -148,7 +148,7 @@ TEST(Escape, AbortBetweenPlusSignsStopsTheSequence) {
   PlusRecorder adapter;
   adapter.Install(f);
   AbortAtPump aborting(f.session, 50 + 15);  // after the second plus
-  const UseFrontEnd useFrontEnd(f.session, &aborting);
+  const ScopedFrontEnd useFrontEnd(f.session, &aborting);
   EXPECT_EQ(Escape(f.session), LINK_ABORTED);
   f.clock.Advance(1000);
   PortPumpOutput(f.port, 0, 0);

@@ -323,7 +323,7 @@ TEST(ExtensiveEscapeDetection, StopsAsSoonAsTheOperatorAborts) {
   // Pumps of a combination without an answer: 10 in the line settle and 25 in the echo wait
   // of the "AT" probe, then 50 + 30 + 125 in the escape attempt.
   AbortAtPump aborting(f.session, 240 + 35 + 25);  // in the second combination's escape guard time
-  const UseFrontEnd useFrontEnd(f.session, &aborting);
+  const ScopedFrontEnd useFrontEnd(f.session, &aborting);
   const int64_t start = f.Now();
   const std::size_t sentBefore = f.world.PcSent().size();
   EXPECT_EQ(ExtensiveEscapeDetection(f.session), LINK_ABORTED);

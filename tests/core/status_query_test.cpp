@@ -241,7 +241,7 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
      private:
       AdapterSession& session_;
     } aborting(f.session);
-    const UseFrontEnd useFrontEnd(f.session, &aborting);
+    const ScopedFrontEnd useFrontEnd(f.session, &aborting);
     EXPECT_EQ(QueryDevice(f.session).code, LINK_ABORTED);
     ASSERT_FALSE(aborting.lines.empty());
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);

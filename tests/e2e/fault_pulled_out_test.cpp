@@ -35,17 +35,14 @@ class PulledOutTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
     sandbox_.WriteFile(kOldFile);
-    ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
-    held_ = terminal_.HoldSlave();
-    ASSERT_GE(held_, 0);
-    ASSERT_EQ(tcgetattr(held_, &before_), 0);
+    terminal_.Hold();
   }
   // TarnwickCL on the operator's terminal, with COM1 the adapters' line.
   ChildOptions Options(const PulledAdapters& adapters) {
     EXPECT_TRUE(sandbox_.LinkCom(1, adapters.SlavePath()));
     ChildOptions options;
     options.environment = sandbox_.Environment();
-    options.terminal = &terminal_;
+    options.terminal = &terminal_.pty;
     return options;
   }
   std::string GoneLine(const PulledAdapters& adapters) const {
@@ -66,13 +63,11 @@ class PulledOutTest : public ::testing::Test {
     EXPECT_EQ(r.output.find(gone), r.output.rfind(gone)) << "said more than once";
     EXPECT_EQ(r.output.find("Attempting to reset"), std::string::npos) << r.output;
     EXPECT_EQ(sandbox_.ReadFile(), std::string(kOldFile));
-    ExpectTerminalModesRestored(held_, before_);
+    terminal_.ExpectModesRestored();
   }
 
   Sandbox sandbox_{"pulled"};
-  PtyPair terminal_;
-  int held_ = -1;
-  termios before_{};
+  OperatorTerminal terminal_;
 };
 
 TEST_F(PulledOutTest, PulledInTheSearchEndsAtOnce) {

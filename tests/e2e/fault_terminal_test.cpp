@@ -22,25 +22,20 @@ class TerminalFaultTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
     ASSERT_TRUE(port_.LinkAs(sandbox_, 1));
-    ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
-    held_ = terminal_.HoldSlave();
-    ASSERT_GE(held_, 0);
-    ASSERT_EQ(tcgetattr(held_, &before_), 0);
+    terminal_.Hold();
   }
   // On the operator's terminal.
   ChildOptions AtTerminal() {
     ChildOptions options;
     options.environment = sandbox_.Environment();
-    options.terminal = &terminal_;
+    options.terminal = &terminal_.pty;
     return options;
   }
-  void ExpectTerminalRestored() { ExpectTerminalModesRestored(held_, before_); }
+  void ExpectTerminalRestored() const { terminal_.ExpectModesRestored(); }
 
   Sandbox sandbox_{"terminal"};
   SilentPort port_;
-  PtyPair terminal_;
-  int held_ = -1;
-  termios before_{};
+  OperatorTerminal terminal_;
 };
 
 TEST_F(TerminalFaultTest, SecondProgramOnAPortInUseIsRefusedAtOnce) {

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,17 +16,13 @@
 #include <vector>
 
 #include "child_process.h"
+#include "file_contents.h"
 #include "sandbox.h"
 
 namespace tarnwick::test {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The folder of the built programs, for PATH (the script runs in another folder).
 std::string BinFolder() {
@@ -82,7 +77,7 @@ TEST(GoldenBench, FourAdaptersProgrammedAndVerifiedAtOnce) {
       << r.output;
 
   // One object per port, each naming its port and its read-back.
-  std::istringstream lines(ReadText(sandbox.Root() + "/bench.jsonl"));
+  std::istringstream lines(FileContents(sandbox.Root() + "/bench.jsonl"));
   std::string line;
   std::vector<std::string> words;
   while (std::getline(lines, line)) {
@@ -94,7 +89,7 @@ TEST(GoldenBench, FourAdaptersProgrammedAndVerifiedAtOnce) {
   }
   EXPECT_EQ(words, (std::vector<std::string>{"COM2", "COM3", "COM4", "COM5"}));
   // The copies keep their own names: nothing identifying was copied.
-  const Json golden = Json::parse(ReadText(sandbox.Root() + "/golden.json"));
+  const Json golden = Json::parse(FileContents(sandbox.Root() + "/golden.json"));
   EXPECT_EQ(golden["settings"]["Local Device Name"]["value"], "Golden");
 
   for (auto& simulator : simulators) kill(simulator->Pid(), SIGINT);
@@ -108,7 +103,7 @@ TEST(HostileSettingsFiles, RefusedBeforeThePortIsOpened) {
   ASSERT_TRUE(sandbox.Ok());
   const std::string root = sandbox.Root();
   auto write = [&](const std::string& name, const std::string& text) {
-    std::ofstream(root + "/" + name, std::ios::binary) << text;
+    WriteFileContents(root + "/" + name, text);
     return root + "/" + name;
   };
   const std::string fifo = root + "/fifo.json";

@@ -5,7 +5,6 @@
 // where the first found the adapters, succeeds too.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "file_contents.h"
 #include "sandbox.h"
 
 namespace tarnwick::test {
@@ -83,8 +83,7 @@ TEST(ManyAdapters, FourRunsAtOnceAllSucceed) {
     }
   }
 
-  std::ifstream in(sandbox.CacheHome() + "/tarnwick/characteristics");
-  std::string memory((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string memory = FileContents(sandbox.CacheHome() + "/tarnwick/characteristics");
   for (const Adapter& a : kAdapters) {
     EXPECT_NE(memory.find(std::string("\t") + a.baud + " NONE One\n"), std::string::npos) << memory;
   }

@@ -21,12 +21,8 @@ namespace {
 TEST(OutputLost, AReaderThatGoesAwayLeavesTheAdapterProgrammedAndTheTerminalAsItWas) {
   Sandbox sandbox("lost");
   ASSERT_TRUE(sandbox.Ok());
-  PtyPair terminal;
-  ASSERT_TRUE(terminal.Ok()) << terminal.Error();
-  const int held = terminal.HoldSlave();
-  ASSERT_GE(held, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(held, &before), 0);
+  OperatorTerminal terminal;
+  ASSERT_NO_FATAL_FAILURE(terminal.Hold());
 
   // TarnwickCL reads its keys from the terminal (key mode on) while head ends after one byte.
   const std::string script = ProgramPath("TarnwickCL") +
@@ -34,7 +30,7 @@ TEST(OutputLost, AReaderThatGoesAwayLeavesTheAdapterProgrammedAndTheTerminalAsIt
                              "echo \"exit=${PIPESTATUS[0]}\"";
   ChildOptions options;
   options.environment = sandbox.Environment();
-  options.terminal = &terminal;
+  options.terminal = &terminal.pty;
   const ChildResult r = RunChild(
       {ProgramPath("TarnwickSim"), "-v", "COM1", "--", "/bin/bash", "-c", script}, options);
   EXPECT_EQ(r.exitStatus, 0) << r.output;
@@ -47,7 +43,7 @@ TEST(OutputLost, AReaderThatGoesAwayLeavesTheAdapterProgrammedAndTheTerminalAsIt
   EXPECT_NE(r.output.find("TarnwickCL: standard output could not be written (Broken pipe)"),
             std::string::npos)
       << r.output;
-  ExpectTerminalModesRestored(held, before);
+  terminal.ExpectModesRestored();
 }
 
 // TarnwickSim serving with its output piped into `head -c1`: it serves on after the reader

@@ -50,20 +50,16 @@ TEST(SafeSurroundings, HangUpRestoresTheTerminalAndReleasesThePort) {
   ASSERT_TRUE(sandbox.Ok());
   SilentPort port;
   ASSERT_TRUE(port.LinkAs(sandbox, 1));
-  PtyPair terminal;
-  ASSERT_TRUE(terminal.Ok()) << terminal.Error();
-  const int held = terminal.HoldSlave();
-  ASSERT_GE(held, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(held, &before), 0);
+  OperatorTerminal terminal;
+  ASSERT_NO_FATAL_FAILURE(terminal.Hold());
 
   ChildOptions options;
   options.environment = sandbox.Environment();
-  options.terminal = &terminal;
+  options.terminal = &terminal.pty;
   if (geteuid() == 0) {
     options.runAsUser = 65534;
     ASSERT_EQ(chmod(port.SlavePath().c_str(), 0666), 0);
-    ASSERT_EQ(chmod(terminal.SlavePath().c_str(), 0666), 0);
+    ASSERT_EQ(chmod(terminal.pty.SlavePath().c_str(), 0666), 0);
   }
 
   {
@@ -74,9 +70,9 @@ TEST(SafeSurroundings, HangUpRestoresTheTerminalAndReleasesThePort) {
     EXPECT_EQ(r.signal, SIGHUP) << r.output;
     EXPECT_EQ(r.output.find("Device Resetted"), std::string::npos) << r.output;
   }
-  ExpectTerminalModesRestored(held, before);
+  terminal.ExpectModesRestored();
   termios after{};
-  ASSERT_EQ(tcgetattr(held, &after), 0);
+  ASSERT_EQ(tcgetattr(terminal.held, &after), 0);
   EXPECT_NE(after.c_lflag & ECHO, 0u);
   EXPECT_NE(after.c_lflag & ICANON, 0u);
 

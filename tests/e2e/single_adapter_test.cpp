@@ -27,16 +27,13 @@ class SingleAdapterTest : public ::testing::Test {
   ChildOptions AtTerminal() {
     ChildOptions options;
     options.environment = sandbox_.Environment();
-    options.terminal = &terminal_;
+    options.terminal = &terminal_.pty;
     return options;
   }
 
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Ok());
-    ASSERT_TRUE(terminal_.Ok()) << terminal_.Error();
-    held_ = terminal_.HoldSlave();
-    ASSERT_GE(held_, 0);
-    ASSERT_EQ(tcgetattr(held_, &before_), 0);
+    terminal_.Hold();
   }
   std::vector<std::string> Sim(const std::string& adapter,
                                const std::vector<std::string>& command) {
@@ -55,12 +52,10 @@ class SingleAdapterTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
   }
-  void ExpectTerminalRestored() { ExpectTerminalModesRestored(held_, before_); }
+  void ExpectTerminalRestored() const { terminal_.ExpectModesRestored(); }
 
   Sandbox sandbox_{"single"};
-  PtyPair terminal_;
-  int held_ = -1;
-  termios before_{};
+  OperatorTerminal terminal_;
 };
 
 TEST_F(SingleAdapterTest, StatusListsTheAdapterAt115200) {
@@ -109,7 +104,7 @@ TEST_F(SingleAdapterTest, ResetFrom57600AnsweredWithEnter) {
   ASSERT_TRUE(run.WaitFor(kOkPrompt, 20)) << run.Output();
   // Keys are unechoed single keys now, Enter arriving as 13.
   termios during{};
-  ASSERT_EQ(tcgetattr(held_, &during), 0);
+  ASSERT_EQ(tcgetattr(terminal_.held, &during), 0);
   EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_EQ(during.c_iflag & ICRNL, 0u);
   run.Type("\r");
@@ -140,7 +135,7 @@ TEST_F(SingleAdapterTest, CtrlCDuringTheSearchEndsByTheSignalWithTheTerminalRest
   ChildProcess run(Sim("baud=230400,stopbits=two", Cl({"-z5", "COM1", "status"})), AtTerminal());
   ASSERT_TRUE(run.WaitFor("Connecting to device", 20)) << run.Output();
   ASSERT_TRUE(run.WaitFor("Trying Baud:38400", 20)) << run.Output();
-  terminal_.WriteMaster("\x03");  // Ctrl-C typed at the terminal: SIGINT to the foreground
+  terminal_.pty.WriteMaster("\x03");  // Ctrl-C typed at the terminal: SIGINT to the foreground
   // TarnwickSim passes on the status of its command as a shell does: 128 + the signal.
   EXPECT_EQ(run.Finish(20).exitStatus, 128 + SIGINT) << run.Output();
   const std::string out = run.Output();

@@ -78,12 +78,7 @@ TEST(GuiComPortField, TheErrorBoxSaysWhyInItsDetail) {
     SetPortOpener(nullptr);  // the devices of this machine
     f.Control<QComboBox>(IDC_COM_PORT)->setEditText(c.typed);
     QString detail;
-    f.answers.Then([&](QWidget* box) {
-      auto* message = qobject_cast<QMessageBox*>(box);
-      ASSERT_NE(message, nullptr);
-      detail = message->detailedText();
-      message->button(QMessageBox::Ok)->click();
-    });
+    f.answers.OkNotingDetail(&detail);
     f.Click(IDC_GET_INFO);
     EXPECT_EQ(f.answers.Texts(), QStringList{c.text});
     EXPECT_EQ(detail.toStdString(),

@@ -36,12 +36,7 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
     f.dialog->ShowSetting(0, c.row);
     f.dialog->ExchangeData(false);
     QString detail;
-    f.answers.Then([&](QWidget* widget) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      ASSERT_NE(box, nullptr);
-      detail = box->detailedText();
-      box->button(QMessageBox::Ok)->click();
-    });
+    f.answers.OkNotingDetail(&detail);
     f.Click(IDC_PROGRAM);
     ASSERT_EQ(f.answers.Texts().size(), 1);
     EXPECT_TRUE(f.answers.Texts()[0].startsWith("Please enter no more than ")) << c.title;
@@ -53,20 +48,13 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
 TEST(GuiHostileText, TheMultiPairErrorBoxShowsWhatWentWrong) {
   DialogFixture f;
   DialogPrompts prompts(f.Session());
-  QString text;
   QString detail;
-  f.answers.Then([&](QWidget* widget) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    ASSERT_NE(box, nullptr);
-    text = box->text();
-    detail = box->detailedText();
-    box->button(QMessageBox::Ok)->click();
-  });
+  f.answers.OkNotingDetail(&detail);
   prompts.TellMultiPairProblem(
       "cannot write /home/u/Documents/MultiPair.ini: No space left\n"
       "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n");
   EXPECT_EQ(prompts.ShowMultiPairError(), 0);
-  EXPECT_EQ(text, "Error opening MultiPair.ini");
+  EXPECT_EQ(f.answers.Texts(), QStringList{"Error opening MultiPair.ini"});
   EXPECT_TRUE(detail.contains("No space left")) << detail.toStdString();
   EXPECT_TRUE(detail.contains("00126F00AB34")) << detail.toStdString();
 }

@@ -6,10 +6,13 @@
 //   ModalAnswerer answers;
 //   answers.Press(QMessageBox::Ok);                     // the next message box: OK
 //   answers.Then([](QWidget* w) { ... });               // the next modal widget: anything
+//   answers.OkNotingDetail(&detail);                    // the next message box: its detail
+//                                                       // text into detail, then OK
 //   ... click ...
 //   EXPECT_EQ(answers.Texts(), (QStringList{"Device query successful"}));
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include "modal_box_answerer.h"
@@ -19,6 +22,9 @@ namespace tarnwick::test {
 class ModalAnswerer : public ModalBoxAnswerer {
  public:
   ModalAnswerer();
+  // The next modal widget must be a message box: its detailed text goes to *detail, then OK
+  // is pressed; a test failure when it is no message box or has no OK button.
+  ModalAnswerer& OkNotingDetail(QString* detail);
 };
 
 // Clicks the button of a dialog with this object name ("1" OK, "2" Cancel); a test failure

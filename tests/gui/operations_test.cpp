@@ -328,12 +328,7 @@ TEST(GuiOperations, AStoreFailureNamesTheFileProblemInTheDetail) {
     DialogFixture f({{.role = SimRole::kMaster}});
     if (c.errorBox) f.answers.Press(QMessageBox::Ok);
     QString detail = QStringLiteral("<no box>");
-    f.answers.Then([&](QWidget* box) {
-      auto* message = qobject_cast<QMessageBox*>(box);
-      ASSERT_NE(message, nullptr);
-      detail = message->detailedText();
-      message->button(QMessageBox::Ok)->click();
-    });
+    f.answers.OkNotingDetail(&detail);
     f.Click(IDC_CONNECT);
     ASSERT_FALSE(f.answers.Texts().isEmpty());
     EXPECT_EQ(f.answers.Texts().back(), c.result);
@@ -565,12 +560,7 @@ TEST(GuiOperations, AnUnpluggedDeviceIsNamedInTheDetailOfTheFailureBox) {
   DialogFixture f({{.role = SimRole::kMaster}});
   f.core.Adapter().SetFaults(PulledAfter(4));
   QString detail = QStringLiteral("<no box>");
-  f.answers.Then([&](QWidget* box) {
-    auto* message = qobject_cast<QMessageBox*>(box);
-    ASSERT_NE(message, nullptr);
-    detail = message->detailedText();
-    message->button(QMessageBox::Ok)->click();
-  });
+  f.answers.OkNotingDetail(&detail);
   f.Click(IDC_GET_INFO);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Error querying device"});
   EXPECT_TRUE(detail.startsWith("COM1")) << detail.toStdString();

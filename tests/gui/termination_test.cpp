@@ -99,19 +99,13 @@ TEST(GuiTermination, EachTerminationSignalEndsTheDialog) {
 
 // Started under nohup, the program stays deaf to the hang-up its starter meant it to outlive.
 TEST(GuiTermination, AnIgnoredHangUpStaysIgnored) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction before {};
-  ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
-  {
-    DialogFixture f;
-    TerminationSignals terminationSignals;
-    std::raise(SIGHUP);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(TerminationSignals::Signal(), 0);
-    EXPECT_TRUE(f.dialog->isVisible());
-  }
-  sigaction(SIGHUP, &before, nullptr);
+  const ScopedSignalDisposition ignored(SIGHUP, SIG_IGN);
+  DialogFixture f;
+  TerminationSignals terminationSignals;
+  std::raise(SIGHUP);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(TerminationSignals::Signal(), 0);
+  EXPECT_TRUE(f.dialog->isVisible());
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "file_contents.h"
 #include "file_store.h"
+#include "recording_replace_steps.h"
 #include "temp_folder.h"
 
 namespace tarnwick::test {
@@ -19,13 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAllText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+// How many entries of the folder are neither the file nor its lock.
+int OthersBeside(const fs::path& folder) {
+  int others = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "characteristics" && name != "characteristics.lock") ++others;
+  }
+  return others;
 }
 
 TEST(CharacteristicsFile, StoresLoadsAndErasesPerKey) {
@@ -37,7 +39,7 @@ TEST(CharacteristicsFile, StoresLoadsAndErasesPerKey) {
   EXPECT_TRUE(file.Store("/dev/ttyUSB0", "19200 NONE One"));  // replaces, moves to the end
   EXPECT_EQ(file.Load("/dev/ttyUSB0"), "19200 NONE One");
   EXPECT_EQ(file.Load("/dev/serial/by-id/usb-A B"), "9600 NONE One");
-  EXPECT_EQ(ReadAll(file.FilePath()),
+  EXPECT_EQ(FileContents(file.FilePath()),
             "# tarnwick characteristics 1\n/dev/serial/by-id/usb-A B\t9600 NONE One\n"
             "/dev/ttyUSB0\t19200 NONE One\n");
   EXPECT_TRUE(file.Erase("/dev/ttyUSB0"));
@@ -45,12 +47,7 @@ TEST(CharacteristicsFile, StoresLoadsAndErasesPerKey) {
   EXPECT_TRUE(file.Erase("/dev/ttyUSB0"));  // not there: nothing to do
   EXPECT_EQ(file.Load("/dev/serial/by-id/usb-A B"), "9600 NONE One");
   // Nothing is left beside the file but its lock.
-  int others = 0;
-  for (const auto& entry : fs::directory_iterator(temp / "cache/tarnwick")) {
-    const std::string name = entry.path().filename().string();
-    if (name != "characteristics" && name != "characteristics.lock") ++others;
-  }
-  EXPECT_EQ(others, 0);
+  EXPECT_EQ(OthersBeside(temp / "cache/tarnwick"), 0);
   // Texts that would break the lines are not stored.
   for (const char* bad : {"", "a\tb", "a\nb", "a\rb"}) {
     EXPECT_FALSE(file.Store(bad, "19200 NONE One"));
@@ -75,10 +72,10 @@ TEST(CharacteristicsFile, DamagedFileIsIgnoredAndReplaced) {
     SCOPED_TRACE(text.substr(0, 40));
     TempFolder temp("characteristics");
     const CharacteristicsFile file(temp.string());
-    WriteAllText(file.FilePath(), text);
+    WriteFileContents(file.FilePath(), text);
     EXPECT_EQ(file.Load("/dev/ttyS0"), std::nullopt);
     EXPECT_TRUE(file.Store("/dev/ttyUSB1", "2400 ODD Two"));
-    EXPECT_EQ(ReadAll(file.FilePath()), header + "/dev/ttyUSB1\t2400 ODD Two\n");
+    EXPECT_EQ(FileContents(file.FilePath()), header + "/dev/ttyUSB1\t2400 ODD Two\n");
   }
 }
 
@@ -104,12 +101,13 @@ TEST(CharacteristicsFile, DamagedLineDropsOnlyItself) {
     SCOPED_TRACE(c.name);
     TempFolder temp("characteristics");
     const CharacteristicsFile file(temp.string());
-    WriteAllText(file.FilePath(), c.text);
+    WriteFileContents(file.FilePath(), c.text);
     EXPECT_EQ(file.Load("/dev/ttyS0"), "19200 NONE One");
     EXPECT_EQ(file.Load("/dev/ttyUSB0"), "230400 EVEN Two");
     EXPECT_EQ(file.Load("/dev/ttyS1"), std::nullopt);
     EXPECT_TRUE(file.Store("/dev/ttyACM0", "2400 ODD Two"));
-    EXPECT_EQ(ReadAll(file.FilePath()), header + first + second + "/dev/ttyACM0\t2400 ODD Two\n");
+    EXPECT_EQ(FileContents(file.FilePath()),
+              header + first + second + "/dev/ttyACM0\t2400 ODD Two\n");
   }
 }
 
@@ -166,36 +164,12 @@ TEST(CharacteristicsFile, KeepsTheMostRecentlyStoredAtItsBound) {
     SCOPED_TRACE(c.name);
     TempFolder temp("characteristics");
     const CharacteristicsFile file(temp.string());
-    WriteAllText(file.FilePath(), FileOf(c.before));
+    WriteFileContents(file.FilePath(), FileOf(c.before));
     for (const Store& store : c.stores) EXPECT_TRUE(file.Store(store.key, store.text));
     for (const std::string& key : c.gone) EXPECT_EQ(file.Load(key), std::nullopt) << key;
     for (const std::string& key : c.kept) EXPECT_NE(file.Load(key), std::nullopt) << key;
   }
 }
-
-// Records the steps of a replacement and fails the one named in failAt.
-class RecordingSteps final : public FileReplaceSteps {
- public:
-  bool Write(int fd, std::string_view bytes) override {
-    return Step("write") && FileReplaceSteps::Write(fd, bytes);
-  }
-  bool FlushFile(int fd) override { return Step("flush file") && FileReplaceSteps::FlushFile(fd); }
-  bool Rename(const StoreFolder& folder, const std::string& from, const std::string& to) override {
-    return Step("rename " + to) && FileReplaceSteps::Rename(folder, from, to);
-  }
-  void FlushFolder(const StoreFolder& folder) override {
-    Step("flush folder");
-    FileReplaceSteps::FlushFolder(folder);
-  }
-  std::vector<std::string> log;
-  std::string failAt;
-
- private:
-  bool Step(const std::string& name) {
-    log.push_back(name);
-    return name != failAt;
-  }
-};
 
 // The new file is on the disk before it takes the old one's place, and the folder after it, so
 // that a crash leaves the old file or the new one, never an empty one; when the flush or the
@@ -215,9 +189,9 @@ TEST(CharacteristicsFile, TheNewFileIsFlushedBeforeItIsRenamed) {
     TempFolder temp("characteristics");
     const CharacteristicsFile file(temp.string());
     ASSERT_TRUE(file.Store("/dev/ttyS0", "19200 NONE One"));
-    const std::string old = ReadAll(file.FilePath());
+    const std::string old = FileContents(file.FilePath());
 
-    RecordingSteps steps;
+    RecordingReplaceSteps steps;
     steps.failAt = c.failAt;
     bool stored = false;
     {
@@ -226,13 +200,8 @@ TEST(CharacteristicsFile, TheNewFileIsFlushedBeforeItIsRenamed) {
     }
     EXPECT_EQ(stored, c.stored);
     EXPECT_EQ(steps.log, c.steps);
-    EXPECT_EQ(ReadAll(file.FilePath()) == old, !c.stored);
-    int others = 0;
-    for (const auto& entry : fs::directory_iterator(temp.Path())) {
-      const std::string name = entry.path().filename().string();
-      if (name != "characteristics" && name != "characteristics.lock") ++others;
-    }
-    EXPECT_EQ(others, 0);
+    EXPECT_EQ(FileContents(file.FilePath()) == old, !c.stored);
+    EXPECT_EQ(OthersBeside(temp.Path()), 0);
   }
 }
 

@@ -15,6 +15,9 @@
 #include "port_backend.h"
 #include "process_clock.h"
 #include "seralto.h"
+#ifndef _WIN32
+#include "signal_disposition.h"
+#endif
 
 namespace tarnwick::test {
 namespace {
@@ -403,16 +406,11 @@ TEST_F(SeraltoQueues, CancelFromASignalHandlerEndsARunningWait) {
   const int h = Open();
   ASSERT_GE(h, 0);
   signalledHandle = h;
-  struct sigaction action {};
-  struct sigaction previous {};
-  action.sa_handler = CancelOnSignal;
-  sigemptyset(&action.sa_mask);
-  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  const ScopedSignalDisposition cancelling(SIGUSR1, CancelOnSignal);
   line->onWait = [this] {
     if (line->waits == 10) raise(SIGUSR1);
   };
   EXPECT_EQ(PortWaitFor(h, 10000, "OK\r\n"), 1);
-  sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(clock.NowMs(), 200);  // ten steps of 20 ms, not the 10 s limit
 }
 #endif  // _WIN32

@@ -83,22 +83,6 @@ class AbortAtPump final : public FrontEnd {
   long pumps_ = 0;
 };
 
-// Makes frontEnd the session's front end for the lifetime of a scope.
-class UseFrontEnd {
- public:
-  UseFrontEnd(AdapterSession& session, FrontEnd* frontEnd)
-      : session_(session), previous_(session.frontEnd) {
-    session_.frontEnd = frontEnd;
-  }
-  ~UseFrontEnd() { session_.frontEnd = previous_; }
-  UseFrontEnd(const UseFrontEnd&) = delete;
-  UseFrontEnd& operator=(const UseFrontEnd&) = delete;
-
- private:
-  AdapterSession& session_;
-  FrontEnd* previous_;
-};
-
 // A test of the core's records alone, without a port: every case starts from a new session
 // with the core's output captured.
 class CoreRecordsTest : public ::testing::Test {

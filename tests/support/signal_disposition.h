@@ -6,6 +6,9 @@
 // signals ignored would then never see it. Such a test sets the action it relies on first:
 //
 //   ScopedSignalDisposition interrupt(SIGINT, SIG_DFL);
+//
+// A test that sets a handler of its own (SIG_IGN, or a function) for its lifetime does the
+// same, and HandlerOf tells what a signal does now.
 #pragma once
 
 #include <csignal>
@@ -28,5 +31,12 @@ class ScopedSignalDisposition {
   int signal_;
   struct sigaction saved_ {};
 };
+
+// The handler a signal has now (SIG_DFL, SIG_IGN or a function).
+inline void (*HandlerOf(int signalNumber))(int) {
+  struct sigaction now {};
+  sigaction(signalNumber, nullptr, &now);
+  return now.sa_handler;
+}
 
 }  // namespace tarnwick::test

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "file_contents.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
@@ -21,15 +21,6 @@ namespace tarnwick::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAllText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // The memory's folder is used only when it is the user's own real folder that nobody else may
 // write to; otherwise nothing is read or written there, nor where it leads, and Refusal says why.
@@ -63,7 +54,7 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
       {"writable by the group", mode(fs::perms(0770)),
        " is writable by group or others (mode 0770)"},
       {"shared, sticky", mode(fs::perms(01777)), " is writable by group or others (mode 1777)"},
-      {"a file", [&](const fs::path& folder, const fs::path&) { WriteAllText(folder, entry); },
+      {"a file", [&](const fs::path& folder, const fs::path&) { WriteFileContents(folder, entry); },
        " is no folder"},
       {"another user's",
        [](const fs::path& folder, const fs::path&) {
@@ -81,10 +72,10 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
     const fs::path elsewhere = temp / "elsewhere";
     fs::create_directories(temp / "cache");
     fs::create_directories(elsewhere);
-    WriteAllText((elsewhere / "characteristics").string(), entry);
+    WriteFileContents(elsewhere / "characteristics", entry);
     c.make(folder, elsewhere);
     const bool present = fs::is_directory(fs::symlink_status(folder));
-    if (present) WriteAllText((folder / "characteristics").string(), entry);
+    if (present) WriteFileContents(folder / "characteristics", entry);
     const CharacteristicsFile file(folder.string());
 
     const bool used = c.refusal.empty();
@@ -100,7 +91,7 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
                 fs::status(folder).permissions() & fs::perms(055));
     }
     // Where a link leads is left as it was.
-    EXPECT_EQ(ReadAll((elsewhere / "characteristics").string()), entry);
+    EXPECT_EQ(FileContents(elsewhere / "characteristics"), entry);
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
   }
 }
@@ -126,7 +117,7 @@ TEST(CharacteristicsFile, LinksInsideTheFolderAreNotFollowed) {
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms(0700));
     fs::create_directory(elsewhere);
-    WriteAllText((elsewhere / "characteristics").string(), entry);
+    WriteFileContents(elsewhere / "characteristics", entry);
     fs::create_symlink(elsewhere / c.link, folder / c.link);
     const CharacteristicsFile file(folder.string());
 
@@ -137,7 +128,7 @@ TEST(CharacteristicsFile, LinksInsideTheFolderAreNotFollowed) {
       EXPECT_FALSE(fs::is_symlink(folder / c.link));
       EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
     }
-    EXPECT_EQ(ReadAll((elsewhere / "characteristics").string()), entry);
+    EXPECT_EQ(FileContents(elsewhere / "characteristics"), entry);
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
   }
 }

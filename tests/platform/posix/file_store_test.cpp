@@ -16,47 +16,17 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_contents.h"
 #include "open_descriptors.h"
+#include "recording_replace_steps.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
 namespace tarnwick::test {
 namespace {
-
-// Records the steps and fails the one named in failAt.
-class RecordingSteps final : public FileReplaceSteps {
- public:
-  bool Write(int fd, std::string_view bytes) override {
-    return Step("write") && FileReplaceSteps::Write(fd, bytes);
-  }
-  bool FlushFile(int fd) override { return Step("flush file") && FileReplaceSteps::FlushFile(fd); }
-  bool Rename(const StoreFolder& folder, const std::string& from, const std::string& to) override {
-    return Step("rename") && FileReplaceSteps::Rename(folder, from, to);
-  }
-  void FlushFolder(const StoreFolder& folder) override {
-    Step("flush folder");
-    FileReplaceSteps::FlushFolder(folder);
-  }
-  std::vector<std::string> log;
-  std::string failAt;
-
- private:
-  bool Step(const std::string& name) {
-    log.push_back(name);
-    return name != failAt;
-  }
-};
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool NoWait(const std::function<bool()>&) { return false; }
 
@@ -71,20 +41,20 @@ TEST(FileStore, ReplacesInOrderAndAFailedStepLeavesTheOldFile) {
     bool replaced;
     std::vector<std::string> steps;
   } const cases[] = {
-      {"", true, {"write", "flush file", "rename", "flush folder"}},
+      {"", true, {"write", "flush file", "rename data.ini", "flush folder"}},
       {"write", false, {"write"}},
       {"flush file", false, {"write", "flush file"}},
-      {"rename", false, {"write", "flush file", "rename"}},
+      {"rename data.ini", false, {"write", "flush file", "rename data.ini"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failAt);
     std::ofstream(path) << "old";
-    RecordingSteps steps;
+    RecordingReplaceSteps steps;
     steps.failAt = c.failAt;
     const ScopedFileReplaceSteps use(&steps);
     EXPECT_EQ(ReplaceFile(path, "new", NoWait), c.replaced);
     EXPECT_EQ(steps.log, c.steps);
-    EXPECT_EQ(Contents(path), c.replaced ? "new" : "old");
+    EXPECT_EQ(FileContents(path), c.replaced ? "new" : "old");
     int files = 0;
     for (const auto& item : std::filesystem::directory_iterator(folder.Path())) {
       (void)item;
@@ -204,7 +174,7 @@ TEST(FileStore, AFailedReplacementLeavesTheOldFileWholeClosedAndUnlocked) {
       {"no temporary file", std::string(250, 'n'), "", std::strerror(ENAMETOOLONG)},
       {"writing", "data.ini", "write", "writing the new file"},
       {"flushing", "data.ini", "flush file", "flushing the new file"},
-      {"renaming", "data.ini", "rename", "renaming the new file"},
+      {"renaming", "data.ini", "rename data.ini", "renaming the new file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,8 +182,8 @@ TEST(FileStore, AFailedReplacementLeavesTheOldFileWholeClosedAndUnlocked) {
     ASSERT_FALSE(folder.Path().empty());
     const std::string path = (folder / c.fileName).string();
     std::ofstream(path) << "old";
-    ASSERT_EQ(Contents(path), "old");
-    RecordingSteps steps;
+    ASSERT_EQ(FileContents(path), "old");
+    RecordingReplaceSteps steps;
     steps.failAt = c.failAt;
     const ScopedFileReplaceSteps use(&steps);
     std::string reason;
@@ -221,7 +191,7 @@ TEST(FileStore, AFailedReplacementLeavesTheOldFileWholeClosedAndUnlocked) {
     EXPECT_FALSE(ReplaceFile(path, "new", NoWait, &reason));
     EXPECT_EQ(OpenDescriptorCount(), before);
     EXPECT_TRUE(reason.starts_with(c.reason)) << reason;
-    EXPECT_EQ(Contents(path), "old");
+    EXPECT_EQ(FileContents(path), "old");
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{c.fileName});
     EXPECT_TRUE(Unlocked(path));
   }
@@ -268,7 +238,7 @@ TEST(FileStore, TheLinkRuleTakesTheHomeFolderAsAWholeFolder) {
       EXPECT_NE(reason.find("outside the home folder"), std::string::npos) << reason;
       EXPECT_FALSE(ReplaceFile(link, "new", NoWait));
     }
-    EXPECT_EQ(Contents((root / c.target).string()), "old");  // only looked at
+    EXPECT_EQ(FileContents(root / c.target), "old");  // only looked at
   }
 }
 
@@ -361,7 +331,7 @@ TEST(FileStore, AFolderThatCannotBeListedStillTakesTheFile) {
 
   EXPECT_EXIT(ReplaceInAFolderThatCannotBeListed((folder / "data.ini").string()),
               ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Contents((folder / "data.ini").string()), "new");
+  EXPECT_EQ(FileContents(folder / "data.ini"), "new");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pty_pair.h"
+#include "signal_disposition.h"
 
 namespace tarnwick::test {
 namespace {
@@ -22,31 +23,9 @@ namespace {
 std::vector<int> acted;
 void Act(int signalNumber) { acted.push_back(signalNumber); }
 
-void (*HandlerOf(int signalNumber))(int) {
-  struct sigaction now {};
-  sigaction(signalNumber, nullptr, &now);
-  return now.sa_handler;
-}
-
-// Sets a signal's handler for a test and puts the one before back.
-class SignalDisposition {
- public:
-  SignalDisposition(int signalNumber, void (*handler)(int)) : signal_(signalNumber) {
-    struct sigaction next {};
-    next.sa_handler = handler;
-    sigemptyset(&next.sa_mask);
-    sigaction(signal_, &next, &saved_);
-  }
-  ~SignalDisposition() { sigaction(signal_, &saved_, nullptr); }
-
- private:
-  int signal_;
-  struct sigaction saved_ {};
-};
-
 TEST(SignalRouter, NotesPipesAndActsThenPutsTheHandlersBack) {
-  SignalDisposition usr1(SIGUSR1, SIG_DFL);
-  SignalDisposition pipeSignal(SIGPIPE, SIG_DFL);
+  const ScopedSignalDisposition usr1(SIGUSR1, SIG_DFL);
+  const ScopedSignalDisposition pipeSignal(SIGPIPE, SIG_DFL);
   acted.clear();
   {
     SignalRoute route;
@@ -73,7 +52,7 @@ TEST(SignalRouter, NotesPipesAndActsThenPutsTheHandlersBack) {
 }
 
 TEST(SignalRouter, AnIgnoredSignalStaysIgnoredWhenTheRouteSaysSo) {
-  SignalDisposition usr1(SIGUSR1, SIG_IGN);
+  const ScopedSignalDisposition usr1(SIGUSR1, SIG_IGN);
   for (bool keep : {true, false}) {
     SignalRoute route;
     route.routed = {SIGUSR1};
@@ -85,7 +64,7 @@ TEST(SignalRouter, AnIgnoredSignalStaysIgnoredWhenTheRouteSaysSo) {
 }
 
 TEST(SignalRouter, DefaultActionLetsTheNextSignalEndTheProcess) {
-  SignalDisposition usr1(SIGUSR1, SIG_DFL);
+  const ScopedSignalDisposition usr1(SIGUSR1, SIG_DFL);
   SignalRoute route;
   route.routed = {SIGUSR1};
   SignalRouter router(route);
@@ -95,7 +74,7 @@ TEST(SignalRouter, DefaultActionLetsTheNextSignalEndTheProcess) {
 }
 
 TEST(SignalRouter, AnInnerRouterHandsTheSignalsBack) {
-  SignalDisposition usr1(SIGUSR1, SIG_DFL);
+  const ScopedSignalDisposition usr1(SIGUSR1, SIG_DFL);
   acted.clear();
   SignalRoute outerRoute;
   outerRoute.routed = {SIGUSR1};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "open_descriptors.h"
+#include "saved_standard_streams.h"
 #include "temp_folder.h"
 
 namespace tarnwick::test {
@@ -52,12 +53,8 @@ TEST(ClosedStandardStreams, EachClosedOneGetsTheNullDeviceInItsDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The streams as the test program got them, put back at the end; the test program may
-    // itself have been started with one of them closed.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int saved[3];
-    for (int fd = 0; fd < 3; ++fd) saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    // The streams as the test program got them, put back at the end.
+    SavedStandardStreams saved;
 
     // Each stream open on a file of the test's, or closed.
     struct stat placed[3]{};
@@ -96,14 +93,7 @@ TEST(ClosedStandardStreams, EachClosedOneGetsTheNullDeviceInItsDirection) {
       }
     }
 
-    for (int fd = 0; fd < 3; ++fd) {
-      if (saved[fd] >= 0) {
-        dup2(saved[fd], fd);
-        close(saved[fd]);
-      } else {
-        close(fd);
-      }
-    }
+    saved.Restore();
 
     EXPECT_TRUE(allOpen);
     EXPECT_EQ(after - before, static_cast<int>(c.closed.size()));  // nothing else left open

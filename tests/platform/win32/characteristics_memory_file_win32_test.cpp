@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "characteristics_memory_file.h"
+#include "file_contents.h"
 #include "file_store.h"
 #include "temp_folder.h"
 
@@ -62,8 +62,8 @@ TEST(CharacteristicsFileWin32, OnlyARealFolderIsUsed) {
     const fs::path folder = temp / "tarnwick";
     const fs::path elsewhere = temp / "elsewhere";
     fs::create_directory(elsewhere);
-    std::ofstream(elsewhere / "characteristics", std::ios::binary) << entry;
-    if (c.file) std::ofstream(folder) << entry;
+    WriteFileContents(elsewhere / "characteristics", entry);
+    if (c.file) WriteFileContents(folder, entry);
     if (c.link) {
       CreateSymbolicLinkW(
           folder.wstring().c_str(), elsewhere.wstring().c_str(),
@@ -78,8 +78,7 @@ TEST(CharacteristicsFileWin32, OnlyARealFolderIsUsed) {
     if (used) {
       EXPECT_EQ(file.Load("\\\\.\\COM4"), "2400 ODD Two");
     }
-    std::ifstream in(elsewhere / "characteristics", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), entry);
+    EXPECT_EQ(FileContents(elsewhere / "characteristics"), entry);
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
   }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The real clock on Windows: pauses and timed waits never end early, and a wait on a pipe
-// sees input; the virtual clock's calendar, which no longer leans on the C library.
+// sees input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
@@ -57,30 +57,6 @@ TEST(RealClockWin32, WaitOnPipeSeesInputAndOtherwiseLastsItsLimit) {
   EXPECT_TRUE(clock.WaitReadable(fd, 5000));
   CloseHandle(writeEnd);
   _close(fd);
-}
-
-TEST(VirtualClockWin32, CalendarRunsFromItsStartDate) {
-  struct Case {
-    int64_t elapsedMs;
-    int year, month, day, hour, minute, second, weekday, yearDay;
-  };
-  for (const Case& c : {Case{0, 2011, 7, 5, 9, 15, 2, 2, 185},
-                        Case{(14 * 3600 + 44 * 60 + 58) * 1000LL, 2011, 7, 6, 0, 0, 0, 3, 186},
-                        Case{180LL * 86400 * 1000, 2012, 1, 1, 9, 15, 2, 0, 0},
-                        Case{(180LL + 59) * 86400 * 1000, 2012, 2, 29, 9, 15, 2, 3, 59}}) {
-    VirtualClock clock;
-    clock.Advance(c.elapsedMs);
-    const std::tm t = clock.LocalTime();
-    EXPECT_EQ(t.tm_year + 1900, c.year) << c.elapsedMs;
-    EXPECT_EQ(t.tm_mon + 1, c.month) << c.elapsedMs;
-    EXPECT_EQ(t.tm_mday, c.day) << c.elapsedMs;
-    EXPECT_EQ(t.tm_hour, c.hour) << c.elapsedMs;
-    EXPECT_EQ(t.tm_min, c.minute) << c.elapsedMs;
-    EXPECT_EQ(t.tm_sec, c.second) << c.elapsedMs;
-    EXPECT_EQ(t.tm_wday, c.weekday) << c.elapsedMs;
-    EXPECT_EQ(t.tm_yday, c.yearDay) << c.elapsedMs;
-    EXPECT_EQ(t.tm_isdst, 0) << c.elapsedMs;
-  }
 }
 
 }  // namespace
