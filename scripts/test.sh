@@ -18,6 +18,12 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-sanitize -j2 --output-on-failure --timeout 300
+# The long real-time scenarios (a pair, a multipair, the bench of adapters, a reset waited out
+# in real time) ran above already and spend their time waiting on the line, not in code the
+# sanitizers have not seen; the sanitizer stage leaves them out to keep the run short.
+long_scenarios='^(SeveralAdaptersTest\.|GoldenBench\.|ManyAdapters\.|PulledOutTest\.MultipairingEndsAndLeavesTheOldFile$'
+long_scenarios+='|SingleAdapterTest\.(ResetFrom57600AnsweredWithEnter|ResetWithYesPipedInEnds|StatusListsTheAdapterAt115200)$'
+long_scenarios+='|PipedAnswers\.ResetAnsweredAheadThroughAPipe$)'
+ctest --test-dir build-sanitize -j2 --output-on-failure --timeout 300 -E "$long_scenarios"
 FUZZ_BUILD=build-sanitize scripts/fuzz.sh 5
 scripts/windows-test.sh
