@@ -55,7 +55,8 @@ bool KeepsRule(int row, const std::string& text) {
   }
 }
 
-void CheckRefusal(const std::vector<SettingsFileValue>& values, const SettingsFileProblem& problem) {
+void CheckRefusal(const std::vector<SettingsFileValue>& values,
+                  const SettingsFileProblem& problem) {
   if (!values.empty() || problem.reason.empty()) std::abort();
   if (HasControlCharacter(problem.member) || HasControlCharacter(problem.reason)) std::abort();
   // Text from the file is cut short in a reason: a huge value does not make a huge message.

@@ -99,7 +99,7 @@ TEST_F(MultiPairFileFaultTest, ReadOnlyFolderFailsTheMultipairingAndKeepsTheOldF
   AdapterSession session;
   FillList(session, MULTIPAIR_MAX);
   (void)WriteMultiPairList(session);  // the kernel ends the process inside it
-  std::_Exit(11);  // not reached when the write was cut short
+  std::_Exit(11);                     // not reached when the write was cut short
 }
 
 TEST_F(MultiPairFileFaultTest, ProcessKilledWhileWritingLeavesTheOldFileWhole) {
