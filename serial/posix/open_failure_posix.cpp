@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
-// open_failure_posix.cpp - the line that says why a port could not be opened.
-#include "open_failure.h"
-
+// open_failure_posix.cpp - the parts of an open failure's line that POSIX systems word.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "device_map.h"
+#include "open_failure_advice.h"
 #include "port_naming.h"
 #include "terminal_in_use_posix.h"
 
 namespace tarnwick {
-namespace {
+
+// Every port word and path names a device here.
+std::string UnnamedPortText(const PortAddress&) { return std::string(); }
+
+std::string SystemErrorText(int error) { return std::strerror(error); }
 
 // The fix for a device this user may not open: join its group when the group may read and
 // write it; otherwise the device's mode shuts out everybody but its owner.
@@ -48,31 +50,6 @@ std::string StaleLinkAdvice(const PortAddress& address, const std::string& devic
   return "; the COM link is stale (no TarnwickSim serves its pseudo-terminal): remove it with "
          "\"rm " +
          device + "\"";
-}
-
-}  // namespace
-
-std::string OpenFailureText(const PortAddress& address, int error, const std::string& listHint) {
-  const std::string device = PortDevicePath(address);
-  if (device.empty()) {
-    return PortWord(address) + ": no such port (COM numbers run from 1 to " +
-           std::to_string(kMaxComNumber) + ")";
-  }
-  std::string text = DescribePort(address) + ": " + std::strerror(error);
-  switch (error) {
-    case EACCES:
-    case EPERM: text += PermissionAdvice(device); break;
-    case EBUSY: text += BusyReason(device); break;
-    case ENOENT:
-    case ENODEV: text += "; " + listHint; break;
-    case EIO:
-    case ENXIO:
-      text += "; no serial hardware answers there (a placeholder port?); " + listHint;
-      break;
-    case ENOTTY: text += "; it is no serial device"; break;
-    default: break;
-  }
-  return text + StaleLinkAdvice(address, device);
 }
 
 }  // namespace tarnwick
