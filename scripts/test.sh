@@ -10,7 +10,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh -DTARNWICK_WERROR=ON
 source scripts/compiler-cache.sh
 scripts/format.sh --check
-ctest --test-dir build -j2 --output-on-failure --timeout 300
+# Four at once on two cores: most of the time goes to the end-to-end runs, which wait on the
+# line in real time rather than compute.
+ctest --test-dir build -j4 --output-on-failure --timeout 300
 scripts/check-package.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -95,18 +95,28 @@ e2e_once() {
   local out=$work/e2e/$name
   rm -rf "$out" "$windows_memory"
   mkdir -p "$out"
-  local linux_status=0 windows_status=0 t_linux t_windows
-  t_linux=$(now)
-  # shellcheck disable=SC2086 # the adapter options are words
-  HOME=$work/linux-home XDG_CACHE_HOME=$out/linux-cache build/bin/TarnwickSim $adapters COM1 -- \
-    sh -c "${command//CL/$linux_cl}" >"$out/linux" 2>"$out/linux.err" </dev/null || linux_status=$?
-  t_linux=$(took "$t_linux")
+  local linux_status windows_status=0 t_linux t_windows
+  # The two runs go side by side, each with its own TarnwickSim, home and runtime folder (the
+  # simulator's COM links and records), so that neither sees the other's COM1.
+  mkdir -m 700 "$out/linux-run" "$out/windows-run"
+  (
+    t_linux=$(now)
+    status=0
+    # shellcheck disable=SC2086 # the adapter options are words
+    HOME=$work/linux-home XDG_CACHE_HOME=$out/linux-cache XDG_RUNTIME_DIR=$out/linux-run \
+      build/bin/TarnwickSim $adapters COM1 -- sh -c "${command//CL/$linux_cl}" \
+      >"$out/linux" 2>"$out/linux.err" </dev/null || status=$?
+    echo "$status $(took "$t_linux")" >"$out/linux.status"
+  ) &
+  local linux_run=$!
   t_windows=$(now)
   # shellcheck disable=SC2086
-  build/bin/TarnwickSim $adapters COM1 -- \
+  XDG_RUNTIME_DIR=$out/windows-run build/bin/TarnwickSim $adapters COM1 -- \
     sh -c "$(link_com 1) && ${command//CL/$windows_cl}" >"$out/windows" 2>"$out/windows.err" \
     </dev/null || windows_status=$?
   t_windows=$(took "$t_windows")
+  wait "$linux_run" || true
+  read -r linux_status t_linux <"$out/linux.status"
   if [ "$compare" = untimed ]; then
     for system in linux windows; do
       sed -E 's|\[[0-9/]+ [0-9:]+\] ||g' "$out/$system" >"$out/$system.untimed"
