@@ -169,7 +169,7 @@ fi
 # The sample MultiPair.ini is one the programs read: a master connects to its second slave.
 examples="$share/doc/tarnwick/examples"
 if output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    XDG_DOCUMENTS_DIR="$examples" "$bin/TarnwickSim" --adapter role=master \
+    XDG_CACHE_HOME="$work/cache" XDG_DOCUMENTS_DIR="$examples" "$bin/TarnwickSim" --adapter role=master \
     --adapter address=00126F00AB35,baud=9600,stopbits=two COM1 -- \
     "$bin/TarnwickCL" COM1 connect Slave02 </dev/null 2>&1)" &&
     grep -q "Device Connected" <<<"$output"; then
@@ -259,7 +259,7 @@ completion_cases=(
   "TarnwickSim COM1 -|--"
   "TarnwickSim COM1 -- TarnwickC|TarnwickCL"
 )
-completion_output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+completion_output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
     XDG_DOCUMENTS_DIR="$work/documents" XDG_DATA_DIRS="$share" PATH="$bin:$PATH" \
     bash --norc --noprofile -c '
   source /usr/share/bash-completion/bash_completion

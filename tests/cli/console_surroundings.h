@@ -27,6 +27,7 @@
 #include "console_entry.h"
 #include "console_run.h"
 #include "key_feeding_clock.h"
+#include "piped_standard_input.h"
 #include "signal_disposition.h"
 #include "sim_bench.h"
 
@@ -44,13 +45,14 @@ struct ClSurroundings {
   ClSink err = ClSink::kCaptured;
 };
 
-// Descriptor fd sent to a failing sink for the lifetime of the scope.
+// Descriptor fd sent to a failing sink for the lifetime of the scope. The copy kept aside lies
+// above 2, so that it never becomes a standard stream; a stream that was closed is closed again.
 class FailingSink {
  public:
-  FailingSink(int fd, ClSink sink) : fd_(fd) {
-    if (sink == ClSink::kCaptured) return;
+  FailingSink(int fd, ClSink sink) : fd_(fd), used_(sink != ClSink::kCaptured) {
+    if (!used_) return;
     std::fflush(nullptr);
-    saved_ = dup(fd);
+    saved_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     int target = -1;
     if (sink == ClSink::kFull) {
       target = open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -68,47 +70,29 @@ class FailingSink {
     }
   }
   ~FailingSink() {
-    if (saved_ < 0) return;
+    if (!used_) return;
     std::fflush(nullptr);
-    dup2(saved_, fd_);
-    close(saved_);
+    if (saved_ >= 0) {
+      dup2(saved_, fd_);
+      close(saved_);
+    } else {
+      close(fd_);
+    }
   }
   FailingSink(const FailingSink&) = delete;
   FailingSink& operator=(const FailingSink&) = delete;
 
  private:
   int fd_;
+  bool used_;
   int saved_ = -1;
-};
-
-// Standard input replaced by a pipe for the lifetime of the scope.
-class PipeAsStandardInput {
- public:
-  PipeAsStandardInput() : saved_(dup(STDIN_FILENO)) {
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    writeFd_ = ends[1];
-  }
-  ~PipeAsStandardInput() {
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
-  }
-  PipeAsStandardInput(const PipeAsStandardInput&) = delete;
-  PipeAsStandardInput& operator=(const PipeAsStandardInput&) = delete;
-  int WriteFd() const { return writeFd_; }
-
- private:
-  int saved_;
-  int writeFd_ = -1;
 };
 
 // TarnwickCL with words after the program name, on the bench's adapters as COM1.
 inline ClRun RunClAround(SimBench& bench, const ClSurroundings& around,
                          const std::vector<std::string>& words) {
   const ScopedSignalDisposition brokenPipesIgnored(SIGPIPE, SIG_IGN);
-  const PipeAsStandardInput input;
+  const PipedStandardInput input;
   KeyFeedingClock typist(bench.clock, input.WriteFd(), STDIN_FILENO);
   for (const std::string& chunk : around.typed) typist.Type(chunk);
   if (around.onWait) typist.OnWait([&] { around.onWait(typist.Waits()); });

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@
 #include "documents_sandbox.h"
 #include "exit_status.h"
 #include "file_store.h"
+#include "foreign_lock.h"
 #include "multipair_store.h"
 #include "option_parser.h"
+#include "recording_replace_steps.h"
 #include "scoped_environment.h"
 #include "seralto.h"
 #include "sim_adapter.h"
@@ -290,23 +293,6 @@ TEST_F(PairingCommandsTest, MultipairThatCannotWriteTheFileSaysSo) {
   EXPECT_EQ(OperationExitStatus(run.status), 7);
 }
 
-// Fails the named step of the file's replacement; does the others.
-class FailingStep final : public FileReplaceSteps {
- public:
-  explicit FailingStep(std::string step) : step_(std::move(step)) {}
-  bool Write(int fd, std::string_view bytes) override {
-    return step_ != "write" && FileReplaceSteps::Write(fd, bytes);
-  }
-  bool FlushFile(int fd) override { return step_ != "flush" && FileReplaceSteps::FlushFile(fd); }
-  bool Rename(const tarnwick::StoreFolder& folder, const std::string& from,
-              const std::string& to) override {
-    return step_ != "rename" && FileReplaceSteps::Rename(folder, from, to);
-  }
-
- private:
-  std::string step_;
-};
-
 // The slaves are programmed and the list cannot be stored, however its write fails: the run
 // ends as a MultiPair.ini failure (exit status 7), not as a cancel or an adapter's failure, no
 // result line claims success, and the old file stays.
@@ -317,8 +303,8 @@ TEST(MultipairCommand, AListThatCannotBeWrittenEndsWithTheStoresStatus) {
     bool lockedByAnother;  // another program reads the file for longer than the wait
   } const cases[] = {
       {"writing", "write", false},
-      {"flushing", "flush", false},
-      {"renaming", "rename", false},
+      {"flushing", "flush file", false},
+      {"renaming", "rename MultiPair.ini", false},
       {"another program keeps it locked", "", true},
   };
   const std::string old = std::string("Old\r\n") + kSlave1 + "\r\n9600\r\nNONE\r\nOne\r\n";
@@ -328,15 +314,17 @@ TEST(MultipairCommand, AListThatCannotBeWrittenEndsWithTheStoresStatus) {
     CoreFixture f(
         {Master(), SimAdapterConfig{.address = kSlave1}, SimAdapterConfig{.address = kSlave2}});
     sandbox.WriteFile(old);
-    FailingStep steps(c.failingStep);
+    RecordingReplaceSteps steps;
+    steps.failAt = c.failingStep;
     const ScopedFileReplaceSteps use(&steps);
-    const int reader = c.lockedByAnother ? open(sandbox.FilePath().c_str(), O_RDONLY) : -1;
+    std::optional<ForeignLock> reader;
     if (c.lockedByAnother) {
-      ASSERT_EQ(flock(reader, LOCK_SH | LOCK_NB), 0);
+      reader.emplace(sandbox.FilePath(), LOCK_SH);
+      ASSERT_TRUE(reader->Locked());
     }
     f.op.Ok().Ok([&f] { f.world.Plug(2); }).Name("Slave02").Select(0).Select(0).Select(0).No();
     CommandRun run = RunCommand("multipair", nullptr, f.session);
-    if (reader >= 0) close(reader);
+    reader.reset();
     EXPECT_EQ(run.status.code, LINK_ABORTED);
     EXPECT_EQ(run.status.outcome, Outcome::kStoreCannotWrite);
     EXPECT_EQ(OperationExitStatus(run.status), EXIT_STATUS_MULTIPAIR_FILE);

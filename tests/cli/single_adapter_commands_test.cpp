@@ -19,6 +19,7 @@
 #include "core_fixture.h"
 #include "exit_status.h"
 #include "key_feeding_clock.h"
+#include "piped_standard_input.h"
 #include "signal_disposition.h"
 #include "signal_router.h"
 #include "status_codes.h"
@@ -30,35 +31,6 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::Optional;
-
-// Standard input replaced by a pipe the test types into, for the scope's lifetime. The test
-// program may have been started with its standard input closed (`<&-`): the pipe's reading
-// end may then be descriptor 0 already, and at the end standard input is closed again.
-class PipedStandardInput {
- public:
-  PipedStandardInput() : saved_(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3)) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    if (fds[0] != STDIN_FILENO) {
-      dup2(fds[0], STDIN_FILENO);
-      close(fds[0]);
-    }
-    writeFd_ = fds[1];
-  }
-  ~PipedStandardInput() {
-    if (saved_ >= 0) {
-      dup2(saved_, STDIN_FILENO);
-      close(saved_);
-    } else {
-      close(STDIN_FILENO);
-    }
-  }
-  int WriteFd() const { return writeFd_; }
-
- private:
-  int saved_;
-  int writeFd_ = -1;
-};
 
 // Runs word on the fixture's port with the operator typing keys at the prompts; returns
 // what went to standard output.

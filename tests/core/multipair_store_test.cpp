@@ -2,7 +2,6 @@
 // MultiPair.ini: the reader's cases, the writer's exact bytes, the locks, the documents folder.
 #include "multipair_store.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -22,26 +21,13 @@
 #include "checked_access.h"
 #include "documents_folder.h"
 #include "documents_sandbox.h"
+#include "foreign_lock.h"
 #include "front_end.h"
 #include "operator_prompts.h"
 #include "process_clock.h"
+#include "recording_replace_steps.h"
 #include "status_codes.h"
 #include "temp_folder.h"
-
-// While set, renameat() fails with EXDEV, as when the folder lies across two file systems.
-// The test program's own renameat() stands in for the C library's; the store's call (within
-// the folder it holds open) reaches it.
-bool renameFails = false;
-
-extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-  if (renameFails) {
-    errno = EXDEV;
-    return -1;
-  }
-  using Rename = int (*)(int, const char*, int, const char*);
-  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat"));
-  return real != nullptr ? real(fromFolder, from, toFolder, to) : -1;
-}
 
 namespace tarnwick::test {
 namespace {
@@ -319,22 +305,6 @@ TEST_F(MultiPairStoreTest, ALinkedFileIsReplacedWhereItPoints) {
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("Slave01", "00126F00AB34"));
 }
 
-// Holds a lock on MultiPair.ini the way another program would (its own open file).
-class ForeignLock {
- public:
-  ForeignLock(const std::string& path, int operation) : fd_(open(path.c_str(), O_RDONLY)) {
-    locked_ = fd_ >= 0 && flock(fd_, operation | LOCK_NB) == 0;
-  }
-  ~ForeignLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
-
 TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
   const std::string old = Record("Old", "111111111111");
   sandbox.WriteFile(old);
@@ -363,6 +333,16 @@ TEST_F(MultiPairStoreTest, ReaderWaitsOutAWriterAndWriterWaitsOutAReader) {
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), Record("New", "222222222222"));
 }
 
+// Writes the list while the new file cannot be renamed into place (EXDEV, as when the folder
+// lay across two file systems); returns the status code.
+int32_t WriteWithTheRenameFailing(AdapterSession& session) {
+  RecordingReplaceSteps steps;
+  steps.failAt = "rename MultiPair.ini";
+  steps.failErrno = EXDEV;
+  const ScopedFileReplaceSteps use(&steps);
+  return WriteMultiPairList(session).code;
+}
+
 // The new file cannot take the old one's place: the write fails and says so, the old file
 // stays whole and no temporary file is left behind.
 TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
@@ -370,9 +350,7 @@ TEST_F(MultiPairStoreTest, AFailedRenameIsAFailureAndLeavesTheOldFile) {
   sandbox.WriteFile(old);
   SetEntry(0, "New", "222222222222", 0, 0, 0);
   session.multiPair.count = 1;
-  renameFails = true;
-  const int32_t status = WriteMultiPairList(session).code;
-  renameFails = false;
+  const int32_t status = WriteWithTheRenameFailing(session);
   EXPECT_EQ(status, LINK_ABORTED);
   EXPECT_EQ(prompts.errors, 1);
   EXPECT_EQ(sandbox.ReadFile().value_or("<none>"), old);
@@ -389,9 +367,7 @@ TEST_F(MultiPairStoreTest, FailuresNameThePathAndTheReasonAndAFailedWriteLosesNo
   SetEntry(0, "Slave01", "00126F00AB34", 4, 0, 0);
   SetEntry(1, "Slave02", "00126F00AB35", 1, 2, 1);
   session.multiPair.count = 2;
-  renameFails = true;
-  EXPECT_EQ(WriteMultiPairList(session).code, LINK_ABORTED);
-  renameFails = false;
+  EXPECT_EQ(WriteWithTheRenameFailing(session), LINK_ABORTED);
   ASSERT_EQ(prompts.problems.size(), 1u);
   const std::string& written = prompts.problems[0];
   EXPECT_NE(written.find("cannot write " + sandbox.FilePath() +

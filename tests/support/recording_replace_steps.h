@@ -4,6 +4,7 @@
 //
 //   RecordingReplaceSteps steps;
 //   steps.failAt = "rename data.ini";        // "" fails none
+//   steps.failErrno = EXDEV;                 // the reason the failed step leaves (0: none)
 //   const ScopedFileReplaceSteps use(&steps);
 //   ReplaceFile(...);
 //   steps.log == {"write", "flush file", "rename data.ini"}
@@ -12,6 +13,7 @@
 // each does its real work unless it is the one that fails.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +38,14 @@ class RecordingReplaceSteps final : public FileReplaceSteps {
 
   std::vector<std::string> log;
   std::string failAt;
+  int failErrno = 0;
 
  private:
   bool Step(const std::string& name) {
     log.push_back(name);
-    return name != failAt;
+    if (name != failAt) return true;
+    if (failErrno != 0) errno = failErrno;
+    return false;
   }
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "file_contents.h"
+#include "foreign_lock.h"
 #include "open_descriptors.h"
 #include "recording_replace_steps.h"
 #include "scoped_environment.h"
@@ -76,25 +77,6 @@ TEST(FileStore, ReadsAtMostTheBoundAndNothingThatIsNoRegularFile) {
   EXPECT_EQ(ReadFileShared(path + ".missing", 5000, NoWait, &contents),
             FileReadResult::kCannotOpen);
 }
-
-// A lock on a file held the way another program holds it: its own open file.
-class ForeignLock {
- public:
-  ForeignLock(const std::string& path, int operation)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    locked_ = fd_ >= 0 && flock(fd_, operation | LOCK_NB) == 0;
-  }
-  ~ForeignLock() { Release(); }
-  bool Locked() const { return locked_; }
-  void Release() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 // Whether another program could take the file's exclusive lock now.
 bool Unlocked(const std::string& path) {
