@@ -220,6 +220,7 @@ TEST_F(ProgramCommandTest, RefusalsBeforeThePortIsOpened) {
        2,
        R"(TarnwickCL: --settings-include takes name and remote, not "pin")"},
       {{"-l9600", "--settings"}, 2, "TarnwickCL: --settings needs a value in the next word\n"},
+      {{"--settings=", "COM1", "program"}, 2, "TarnwickCL: --settings needs a file name\n"},
       {{"--json", "--settings", badBaud, "COM1", "program"}, 2, "is not one of"},
   };
   for (const Case& c : cases) {
