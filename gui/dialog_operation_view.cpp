@@ -9,6 +9,7 @@
 #include "open_failure.h"
 #include "port_naming.h"
 #include "seralto.h"
+#include "standard_error.h"
 #include "tarnwick_dlg.h"
 
 namespace {
@@ -31,8 +32,7 @@ int32_t DialogOperationView::OpenPort() {
   const tarnwick::PortAddress address = dialog_.ChosenPort();
   memory_.SetKey(tarnwick::StableDeviceName(address));
   memory_.TellRefusal([](const std::string& reason) {
-    std::fprintf(stderr, "Tarnwick: the characteristics memory is skipped: %s\n", reason.c_str());
-    std::fflush(stderr);
+    TellOnStandardError("the characteristics memory is skipped: " + reason);
   });
   session_.memory = &memory_;
   const int32_t port = PortOpenAddress(address, kQueueSize, kQueueSize);
@@ -57,9 +57,7 @@ void DialogOperationView::ShowResult(const char* text, const OperationStatus& st
   if (dialog_.Terminating()) return;
   QString detail;
   if (status.outcome == Outcome::kDeviceGone) {
-    const std::string where = tarnwick::DescribePort(dialog_.ChosenPort());
-    detail =
-        QString::fromLocal8Bit(where + ": the device has gone (unplugged, or the line hung up)");
+    detail = QString::fromLocal8Bit(DeviceGoneText(tarnwick::DescribePort(dialog_.ChosenPort())));
   } else {
     detail = QString::fromLocal8Bit(ResultDetail(status));
   }

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "dialog_prompts.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "adapter_list.h"
 #include "adapter_session.h"
 #include "get_user_input.h"
 #include "message_box.h"
 #include "narrow_text.h"
+#include "standard_error.h"
 #include "status_codes.h"
 
 int32_t DialogPrompts::Cancelled() {
@@ -18,8 +16,7 @@ int32_t DialogPrompts::Cancelled() {
 
 void DialogPrompts::TellMultiPairProblem(const std::string& detail) {
   problem_ = detail;
-  std::fprintf(stderr, "Tarnwick: %s\n", detail.c_str());
-  std::fflush(stderr);
+  TellOnStandardError(detail);
 }
 
 int32_t DialogPrompts::ShowMultiPairError() {

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "standard_error.h"
 #include "stream_writes.h"
 #include "tarnwick_version.h"
 
@@ -74,8 +76,8 @@ bool AnswerInfoOption(int argc, char** argv, int* exitStatus) {
   if (error == 0) error = closing;
   *exitStatus = 0;
   if (error != 0) {
-    std::fprintf(stderr, "Tarnwick: standard output could not be written (%s)\n",
-                 std::strerror(error));
+    TellOnStandardError(std::string("standard output could not be written (") +
+                        std::strerror(error) + ")");
     *exitStatus = 1;
   }
   return true;
@@ -103,7 +105,7 @@ const char* UnknownOption(int argc, char** argv) {
 bool RefuseUnknownOption(int argc, char** argv) {
   const char* unknown = UnknownOption(argc, argv);
   if (unknown == nullptr) return false;
-  std::fprintf(stderr, "Tarnwick: unknown option %s\n%s", unknown, kHelpText);
-  std::fflush(stderr);
+  TellOnStandardError(std::string("unknown option ") + unknown);
+  tarnwick::WriteFlushed(stderr, kHelpText);
   return true;
 }
