@@ -192,7 +192,7 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
 
   const std::string where = tarnwick::DescribePort(address);
   if (status.outcome == Outcome::kDeviceGone) {
-    ConsoleTell(where + ": the device has gone (unplugged, or the line hung up)");
+    ConsoleTell(DeviceGoneText(where));
   } else if (status.outcome == Outcome::kNoAdapter) {
     ConsoleTell("no adapter found on " + where);
   }

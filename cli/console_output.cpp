@@ -17,9 +17,10 @@ bool outputClosed = false;  // standard output may no longer be touched
 }  // namespace
 
 void ConsoleOutput::Output(const char* text, bool raw) {
+  if (raw && !showRaw_) return;
   std::string written = text == nullptr ? "" : text;
   if (!raw) written += "\r\n";
-  tarnwick::WriteFlushed(stdout, written);
+  tarnwick::WriteFlushed(stream_, written);
 }
 
 bool ConsoleWrite(const std::string& text) { return tarnwick::WriteFlushed(stdout, text) == 0; }

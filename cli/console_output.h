@@ -10,7 +10,7 @@
 // A failed write never raises the abort flag.
 //
 // Index
-//   ConsoleOutput              the core's trace sink: standard output
+//   ConsoleOutput              the core's trace sink: standard output, or another stream
 //   ConsoleWrite(text)         text to standard output, flushed; false when it was not written
 //   ConsoleTell(text)          "TarnwickCL: " text and a line end to standard error, after what
 //                              standard output holds so far
@@ -20,13 +20,22 @@
 //                              exit status with a failure of that close counted as a loss
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "front_end.h"
 
 class ConsoleOutput final : public FrontEnd {
  public:
+  // The trace on stream; raw text (the busy spinner, the carriage return that ends a command,
+  // the traffic) only with showRaw.
+  explicit ConsoleOutput(std::FILE* stream = stdout, bool showRaw = true)
+      : stream_(stream), showRaw_(showRaw) {}
   void Output(const char* text, bool raw) override;
+
+ private:
+  std::FILE* stream_;
+  bool showRaw_;
 };
 
 bool ConsoleWrite(const std::string& text);

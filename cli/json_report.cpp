@@ -23,13 +23,6 @@ constexpr std::string_view kFirmware = "Firmware interface used - Version: ";
 constexpr std::string_view kNotRead = "***Could not read***";
 constexpr char kInvalidRead[] = "***Invalid Argument Read";
 
-// The setting's name: its listing label without the ": " that ends it.
-std::string SettingName(int row) {
-  std::string_view label = InitialAdapterSettings()[row].label;
-  if (label.ends_with(": ")) label.remove_suffix(2);
-  return std::string(label);
-}
-
 Json TextOrNull(bool known, const std::string& text) { return known ? Json(text) : Json(nullptr); }
 
 }  // namespace
@@ -155,17 +148,17 @@ std::string JsonReport::Document(int exitStatus) const {
     settings[SettingName(s.row)] = std::move(entry);
   }
   document["settings"] = std::move(settings);
-  if (haveReadBack_) {
+  if (readBack_) {
     Json rows = Json::object();
-    for (const ReadBackRow& row : readBack_.rows) {
+    for (const ReadBackRow& row : readBack_->rows) {
       // As the listing shows text from the adapter: its control characters visible.
       rows[SettingName(row.row)] = {{"letter", InitialAdapterSettings()[row.row].letter},
                                     {"sent", row.sent},
                                     {"read", row.read ? Json(VisibleText(row.value)) : Json()},
                                     {"same", row.same}};
     }
-    document["verify"] = {{"verified", readBack_.Verified()},
-                          {"answered", readBack_.answered},
+    document["verify"] = {{"verified", readBack_->Verified()},
+                          {"answered", readBack_->answered},
                           {"settings", std::move(rows)}};
   } else {
     document["verify"] = nullptr;

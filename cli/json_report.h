@@ -42,6 +42,7 @@
 //   ExitStatusMeaning(status)   the words for an exit status (exit_status.h)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,7 @@ class JsonReport final : public FrontEnd {
   void SetPort(const std::string& word, const std::string& path, const std::string& device);
   void SetCommand(const std::string& word) { command_ = word; }
   // The read-back of program --verify.
-  void SetReadBack(const ReadBackReport& readBack) {
-    haveReadBack_ = true;
-    readBack_ = readBack;
-  }
+  void SetReadBack(const ReadBackReport& readBack) { readBack_ = readBack; }
   std::string Document(int exitStatus) const;
 
  private:
@@ -91,8 +89,7 @@ class JsonReport final : public FrontEnd {
   bool haveFirmware_ = false;
   std::string version_, interface_;
   std::vector<Setting> settings_;
-  bool haveReadBack_ = false;
-  ReadBackReport readBack_;
+  std::optional<ReadBackReport> readBack_;
 };
 
 const char* ExitStatusMeaning(int status);

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "adapter_session.h"
-#include "exit_status.h"
+#include "operation_status.h"
 
 // Runs word (compared without regard to letter case) with its argument (may be nullptr) on
 // the session's open port within a console session (keys from standard input, the console's

@@ -17,33 +17,8 @@
 #include "read_back.h"
 #include "settings_file.h"
 #include "single_adapter_commands.h"
-#include "stream_writes.h"
 
 namespace {
-
-// The setting's name: its listing label without the ": " that ends it.
-std::string SettingName(int row) {
-  std::string name = InitialAdapterSettings()[row].label;
-  if (name.ends_with(": ")) name.resize(name.size() - 2);
-  return name;
-}
-
-// The read-back's trace: standard output stays the program's alone, so its lines (debug lines
-// only) go to standard error; its raw text (the busy spinner, the carriage return that ends a
-// command, the traffic) only with the traffic shown (-z5 and above).
-class StandardErrorOutput final : public FrontEnd {
- public:
-  explicit StandardErrorOutput(bool showRaw) : showRaw_(showRaw) {}
-  void Output(const char* text, bool raw) override {
-    if (raw && !showRaw_) return;
-    std::string written = text == nullptr ? "" : text;
-    if (!raw) written += "\r\n";
-    tarnwick::WriteFlushed(stderr, written);
-  }
-
- private:
-  bool showRaw_;
-};
 
 // The chosen rows that the firmware found at the connection does not take.
 void TellLeftOut(const AdapterSession& session) {
@@ -134,7 +109,9 @@ void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
   ReadBackReport readBack;
   OperationStatus verified;
   {
-    StandardErrorOutput errorOutput(session.link.debugLevel >= 5);
+    // Standard output stays the program's trace alone: the read-back's lines (debug lines only)
+    // go to standard error, its raw text only with the traffic shown (-z5 and above).
+    ConsoleOutput errorOutput(stderr, session.link.debugLevel >= 5);
     const ScopedFrontEnd use(session, &errorOutput);
     ConsoleSession console(session);
     verified = VerifyProgramming(session, &readBack);

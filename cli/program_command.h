@@ -23,7 +23,7 @@
 #pragma once
 
 #include "adapter_session.h"
-#include "exit_status.h"
+#include "operation_status.h"
 #include "option_parser.h"
 
 class JsonReport;

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "settings_file.h"
 
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "ascii_case.h"
 #include "control_characters.h"
 #include "file_store.h"
 #include "value_rules.h"
@@ -27,13 +25,6 @@ constexpr CopiedRow kCopiedRows[] = {
     {ROW_K, false, false}, {ROW_L, false, false}, {ROW_M, false, false}, {ROW_N, true, false},
     {ROW_O, false, false}, {ROW_P, false, false}, {ROW_X, false, false},
 };
-
-// The setting's name in a document: its listing label without the ": " that ends it.
-std::string SettingName(int row) {
-  std::string_view label = InitialAdapterSettings()[row].label;
-  if (label.ends_with(": ")) label.remove_suffix(2);
-  return std::string(label);
-}
 
 std::string Member(int row, const char* field = nullptr) {
   std::string member = ".settings[\"" + SettingName(row) + "\"]";
@@ -114,12 +105,8 @@ bool ReadEntry(int row, const Json& entry, SettingsFileValue* out, SettingsFileP
     out->text = value;
     return true;
   }
-  for (int i = 0; i < setting.valueCount; ++i) {
-    if (value.size() == std::strlen(setting.values[i].label) &&
-        tarnwick::CompareIgnoringCase(value.c_str(), setting.values[i].label, value.size()) == 0) {
-      out->index = i;
-    }
-  }
+  // The value holds no NUL (a control character): its C string is the whole value.
+  out->index = SettingValueIndex(InitialAdapterSettings(), row, value.c_str());
   if (out->index < 0) {
     return Refuse(problem, Member(row, "value"), Shown(value) + " is not one of " + LabelList(row));
   }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "adapter_session.h"
-#include "exit_status.h"
+#include "operation_status.h"
 
 // Runs word (compared without regard to letter case) on the session's open port, prints its
 // result line when it succeeds and fills *status (when given) with how the operation ended;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "adapter_session.h"
 #include "ascii_case.h"
@@ -87,14 +88,28 @@ void AdapterSettings::Reset() {
   std::memcpy(remoteCommand, "D=", 2);
 }
 
-int FindSettingValue(AdapterSession& session, int row, const char* text) {
+std::string SettingName(int row) {
+  if (!ValidRow(row)) return std::string();
+  std::string_view label = InitialAdapterSettings()[row].label;
+  if (label.ends_with(": ")) label.remove_suffix(2);
+  return std::string(label);
+}
+
+int SettingValueIndex(const AdapterSettings& settings, int row, const char* text) {
   if (!ValidRow(row) || text == nullptr) return -1;
-  const AdapterSetting& setting = session.settings[row];
+  const AdapterSetting& setting = settings[row];
   for (int i = 0; i < setting.valueCount && setting.values != nullptr; ++i) {
     if (tarnwick::CompareIgnoringCase(text, setting.values[i].label) == 0) return i;
   }
-  TraceOut(session, "Invalid: ", setting.label, "", "", TRACE_REJECTED_INPUT, 0);
   return -1;
+}
+
+int FindSettingValue(AdapterSession& session, int row, const char* text) {
+  if (!ValidRow(row) || text == nullptr) return -1;
+  const int index = SettingValueIndex(session.settings, row, text);
+  if (index < 0)
+    TraceOut(session, "Invalid: ", session.settings[row].label, "", "", TRACE_REJECTED_INPUT, 0);
+  return index;
 }
 
 int DecodeEnumReply(const AdapterSettings& settings, int row, const char* reply) {
@@ -105,6 +120,10 @@ int DecodeEnumReply(const AdapterSettings& settings, int row, const char* reply)
     if (code[0] != '\0' && code[1] == reply[0]) return i;
   }
   return -1;
+}
+
+bool IsTextReply(const char* reply) {
+  return reply != nullptr && !(reply[0] >= '0' && reply[0] <= '9') && std::strlen(reply) > 1;
 }
 
 void ChooseSettingValue(AdapterSettings& settings, int row, int index) {

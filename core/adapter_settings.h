@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct SettingValue {
   const char* code;   // command text after "AT" (e.g. "L5"); for rows D, N, P the command buffer
@@ -96,13 +97,25 @@ class AdapterSession;
 // table (nothing changes them).
 const AdapterSettings& InitialAdapterSettings();
 
-// Index of the first value of the row whose label equals text ignoring letter case; otherwise
-// traces "Invalid: " + the row's label (code 0x20000, level 0) and returns -1.
+// The setting's name: its listing label without the ": " that ends it ("Baudrate"). The
+// member names of a JSON status document, and what the console calls a row on standard error.
+std::string SettingName(int row);
+
+// Index of the first value of the row whose label equals text ignoring letter case; -1 when
+// none does.
+int SettingValueIndex(const AdapterSettings& settings, int row, const char* text);
+
+// SettingValueIndex in the session's table; a text that names no value traces "Invalid: " +
+// the row's label (code 0x20000, level 0) and gives -1.
 int FindSettingValue(AdapterSession& session, int row, const char* text);
 
 // The value an enumerated status reply names: the first value whose code's second character
 // equals the reply's first character; -1 when none does.
 int DecodeEnumReply(const AdapterSettings& settings, int row, const char* reply);
+
+// Whether an enumerated status reply is a text where one character was expected, such as
+// ERROR (longer than one character and not starting with a digit): it names no value.
+bool IsTextReply(const char* reply);
 
 // Marks the row chosen with value index (0 <= index < valueCount).
 void ChooseSettingValue(AdapterSettings& settings, int row, int index);

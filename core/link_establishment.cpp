@@ -95,15 +95,13 @@ int32_t FindPortCharacteristics(AdapterSession& session) {
   session.adapterSwapped = false;
   const std::optional<Characteristics> recalled =
       swapped ? std::nullopt : RecalledCharacteristics(session.memory);
-  const bool haveLast = recalled.has_value();
-  const Characteristics last = recalled.value_or(Characteristics{});
-  if (haveLast) {
-    SetCurrentCharacteristics(session, last);
+  if (recalled) {
+    SetCurrentCharacteristics(session, *recalled);
     if (TryCombination(session, &result)) return result;
   }
   // The fixed order, without the combination just tried.
   const bool found = ForEachCombination(session, [&]() {
-    if (haveLast && LinkCharacteristics(session.link) == last) return false;
+    if (recalled && LinkCharacteristics(session.link) == *recalled) return false;
     return TryCombination(session, &result);
   });
   if (found) {

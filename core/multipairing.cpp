@@ -57,7 +57,6 @@ bool AlreadyRecorded(AdapterSession& session, const char* master, const char* ad
 // procedure. stayed counts the passes in a row that found an adapter already recorded.
 int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds& stayed,
                   bool* again) {
-  const int port = session.port;
   *again = false;
   MultiPairEntry& entry = session.multiPair.entries[session.multiPair.count];
   entry = MultiPairEntry{};
@@ -101,9 +100,10 @@ int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds
 
   TraceOut(session, "Programming Slave Adapter", number.c_str(), "", "", 0, 0);
   // A slave whose programming fails is not recorded; its failure shows in the trace only.
-  if (ProgramDevice(session).Ok()) {
+  const OperationStatus programmed = ProgramDevice(session);
+  if (programmed.Ok()) {
     ++session.multiPair.count;
-  } else if (PortDeviceGone(port)) {
+  } else if (programmed.outcome == Outcome::kDeviceGone) {
     // The device has gone (a USB adapter pulled out): no further slave can be programmed, so
     // end here and leave MultiPair.ini as it was.
     return LINK_FAILED;

@@ -10,8 +10,6 @@
 // master one slave's address.
 #pragma once
 
-#include <cstdint>
-
 #include "adapter_session.h"
 #include "operation_status.h"
 

@@ -43,3 +43,7 @@ OperationStatus StatusOf(const AdapterSession& session, Outcome outcome, int32_t
   }
   return {ended, code, osError, std::move(detail)};
 }
+
+std::string DeviceGoneText(const std::string& where) {
+  return where + ": the device has gone (unplugged, or the line hung up)";
+}

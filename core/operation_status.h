@@ -28,6 +28,7 @@
 //   IsStoreFailure(o)               the four store outcomes
 //   StatusOf(session, code)         the status of an operation that ended with code
 //   StatusOf(session, outcome, code, osError, detail)   the same, with its outcome named
+//   DeviceGoneText(where)           what both front ends say of a device that has gone
 #pragma once
 
 #include <cstdint>
@@ -79,3 +80,7 @@ OperationStatus StatusOf(const AdapterSession& session, int32_t code);
 // first (kDeviceGone), then a named store failure, then the operator's abort (kAborted).
 OperationStatus StatusOf(const AdapterSession& session, Outcome outcome, int32_t code,
                          int osError = 0, std::string detail = {});
+
+// "<where>: the device has gone (unplugged, or the line hung up)", where is the port as
+// DescribePort words it: the console's line on standard error, the dialog's box detail.
+std::string DeviceGoneText(const std::string& where);

@@ -7,8 +7,6 @@
 // master: the adapter's role is asked first.
 #pragma once
 
-#include <cstdint>
-
 #include "adapter_session.h"
 #include "operation_status.h"
 

@@ -1,36 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "read_back.h"
 
-#include <cctype>
-#include <cstring>
-#include <string_view>
-
+#include "ascii_case.h"
 #include "command_exchange.h"
 #include "link_establishment.h"
-#include "poll_wait.h"
 #include "seralto.h"
 #include "status_codes.h"
+#include "status_query.h"
 #include "trace.h"
 #include "value_rules.h"
 
 namespace {
-
-constexpr int64_t kRowPauseMs = 100;  // the status query's pause before each row
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Two remote addresses: the same 12 hexadecimal digits, in any letter case.
-bool SameAddress(std::string_view sent, std::string_view read) {
-  if (sent.size() != kRemoteAddressDigits || read.size() != sent.size()) return false;
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    const auto a = static_cast<unsigned char>(sent[i]);
-    const auto b = static_cast<unsigned char>(read[i]);
-    if (std::isxdigit(a) == 0 || std::isxdigit(b) == 0 || std::tolower(a) != std::tolower(b)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The adapter after the last command: where the programming left the port, else wherever the
 // search finds it. LINK_OK, LINK_NO_ADAPTER, LINK_ABORTED, or LINK_FAILED (the device has gone).
@@ -68,15 +48,17 @@ ReadBackRow CompareReadBack(const AdapterSettings& settings, int row, const char
   result.read = true;
   result.value = reply;
   if (enumerated) {
-    // As the status listing decodes it: a longer text that does not start with a digit (such
-    // as ERROR) names no value.
-    if (!IsDigit(reply[0]) && std::strlen(reply) > 1) return result;
+    // As the status listing decodes it.
+    if (IsTextReply(reply)) return result;
     const int index = DecodeEnumReply(settings, row, reply);
     if (index < 0) return result;
     result.value = setting.values[index].label;
     result.same = index == setting.current;
   } else if (row == ROW_D) {
-    result.same = SameAddress(result.sent, result.value);
+    // The same 12 hexadecimal digits, in any letter case.
+    result.same = CheckRemoteAddress(result.sent.c_str()) == ValueRule::kKept &&
+                  CheckRemoteAddress(result.value.c_str()) == ValueRule::kKept &&
+                  tarnwick::CompareIgnoringCase(result.sent.c_str(), result.value.c_str()) == 0;
   } else {
     result.same = result.value == result.sent;
   }
@@ -90,7 +72,7 @@ OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* repor
 
   const int32_t found = FindAdapterAgain(session);
   if (found == LINK_ABORTED || session.Aborted()) return StatusOf(session, LINK_ABORTED);
-  if (PortDeviceGone(session.port)) return StatusOf(session, LINK_FAILED);
+  if (found == LINK_FAILED) return StatusOf(session, LINK_FAILED);  // the device has gone
   report->answered = found == LINK_OK;
 
   for (int row = 0; row < kSettingRows; ++row) {
@@ -99,8 +81,7 @@ OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* repor
       report->rows.push_back(CompareReadBack(session.settings, row, nullptr));
       continue;
     }
-    if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
-    const int32_t read = DeviceCommand(session, row);
+    const int32_t read = ReadSettingRow(session, row);
     if (read == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
     // A device that has gone answers no later row either.
     if (read != LINK_OK && PortDeviceGone(session.port)) return StatusOf(session, LINK_FAILED);

@@ -28,7 +28,6 @@
 //   VerifyProgramming(session, report)      the read-back on the session's open port
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int64_t kRowPauseMs = 100;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr int64_t kRowPauseMs = 100;  // before each row's query
 
 void ReportEnumerated(AdapterSession& session, int row) {
   const AdapterSetting& setting = session.settings[row];
@@ -29,8 +27,7 @@ void ReportEnumerated(AdapterSession& session, int row) {
   const std::string shown = VisibleText(reply);
   const char letter[2] = {setting.letter[0], '\0'};
 
-  if (!IsDigit(reply[0]) && std::strlen(reply) > 1) {
-    // A text where one character was expected, such as ERROR.
+  if (IsTextReply(reply)) {
     TraceLine(session, setting.label, LINK_OK, 0);
     TraceOut(session, letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
     ShowSetting(session, 0, row);
@@ -50,6 +47,11 @@ void ReportEnumerated(AdapterSession& session, int row) {
 
 }  // namespace
 
+int32_t ReadSettingRow(AdapterSession& session, int row) {
+  if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return LINK_ABORTED;
+  return DeviceCommand(session, row);
+}
+
 OperationStatus QueryDevice(AdapterSession& session) {
   const int port = session.port;
   MonitorTraffic(session);
@@ -62,8 +64,9 @@ OperationStatus QueryDevice(AdapterSession& session) {
     if ((setting.flags & SETTING_READ) == 0) continue;
     if (row == ROW_O && session.lastRole != 0) continue;  // auto connection is a master's setting
 
-    if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
-    if (DeviceCommand(session, row) != LINK_OK) {
+    const int32_t read = ReadSettingRow(session, row);
+    if (read == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
+    if (read != LINK_OK) {
       TraceOut(session, setting.label, "***Could not read***", "", "", LINK_OK, 0);
       // A device that has gone (a USB adapter pulled out) answers no later row either: end
       // with the failure instead of reporting a query that worked.

@@ -15,3 +15,7 @@
 // Ok when every row was visited, the status of ConnectToAdapter when the link cannot be
 // established, LINK_FAILED when the device has gone, LINK_ABORTED when the operator aborted.
 OperationStatus QueryDevice(AdapterSession& session);
+
+// One row's query as the listing makes it: the pause before it, then the row's command.
+// LINK_OK with the reply in session.link.reply, LINK_ABORTED, or the command's failure.
+int32_t ReadSettingRow(AdapterSession& session, int row);
