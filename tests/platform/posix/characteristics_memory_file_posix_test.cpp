@@ -10,10 +10,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "file_contents.h"
+#include "foreign_lock.h"
+#include "process_clock.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
@@ -186,6 +189,47 @@ TEST(CharacteristicsFile, RunsAtOnceLoseNothing) {
   for (int run = 0; run < kRuns; ++run) {
     EXPECT_EQ(file.Load("/dev/ttyUSB" + std::to_string(run)),
               std::to_string(kStores - 1) + " NONE One");
+  }
+}
+
+// The lock of another run, held until the virtual clock reaches releaseAtMs (-1: for good).
+std::unique_ptr<ForeignLock> otherRun;
+int64_t releaseAtMs = -1;
+
+void ReleaseWhenDue() {
+  if (otherRun && releaseAtMs >= 0 && ProcessClock().NowMs() >= releaseAtMs) otherRun.reset();
+}
+
+// A change waits for another run's lock, trying in poll steps, and takes it once it is free;
+// a run that keeps it (hung) costs two seconds, then the change goes without the memory.
+TEST(CharacteristicsFile, AnotherRunsLockIsWaitedForTwoSeconds) {
+  struct Case {
+    const char* name;
+    int64_t releaseAtMs;  // -1: never
+    bool stored;
+    int64_t leastMs;
+    int64_t mostMs;
+  } const cases[] = {
+      {"released after a second", 1000, true, 1000, 1000 + 2 * kPollStepMs},
+      {"held for good", -1, false, 2000, 2000 + 2 * kPollStepMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp("characteristics");
+    const CharacteristicsFile file(temp.string());
+    ASSERT_TRUE(file.Store("/dev/ttyS0", "19200 NONE One"));  // makes the lock file
+    VirtualClock clock;
+    const ScopedClock useClock(clock);
+    const ScopedIdleHook useHook(&ReleaseWhenDue);
+    otherRun = std::make_unique<ForeignLock>((temp / "characteristics.lock").string(), LOCK_EX);
+    ASSERT_TRUE(otherRun->Locked());
+    releaseAtMs = c.releaseAtMs;
+
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), c.stored);
+    EXPECT_GE(clock.NowMs(), c.leastMs);
+    EXPECT_LE(clock.NowMs(), c.mostMs);
+    otherRun.reset();
+    EXPECT_EQ(file.Load("/dev/ttyUSB0").has_value(), c.stored);
   }
 }
 
