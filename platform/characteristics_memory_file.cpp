@@ -18,7 +18,6 @@ constexpr char kHeader[] = "# tarnwick characteristics 1";
 constexpr std::size_t kFileMax = 64 * 1024;
 constexpr std::size_t kEntriesMax = 256;
 constexpr int64_t kLockWaitMs = 2000;
-constexpr int64_t kLockStepMs = 20;
 constexpr char kFileName[] = "characteristics";
 constexpr char kLockName[] = "characteristics.lock";
 
@@ -65,11 +64,12 @@ std::string FormatEntries(const Entries& entries) {
 }
 
 // Other runs hold the lock only for a read and a write; a run that holds it longer has hung,
-// and this run then goes without the memory instead of waiting for it: a try every 20 ms for
-// two seconds, on the process clock.
+// and this run then goes without the memory instead of waiting for it: a try every poll step
+// (20 ms) for two seconds, on the process clock.
 bool WaitForLock(const std::function<bool()>& attempt) {
-  for (int64_t waited = kLockStepMs;; waited += kLockStepMs) {
-    ProcessClock().SleepMs(kLockStepMs);
+  StepTimer step(kPollStepMs);
+  for (int64_t waited = kPollStepMs;; waited += kPollStepMs) {
+    step.Next();
     if (waited > kLockWaitMs) return false;
     if (attempt()) return true;
   }
