@@ -67,6 +67,8 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
        },
        " belongs to another user", true},
   };
+  // With no umask, only the program's own modes keep what it makes private.
+  const mode_t umaskBefore = umask(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.rootOnly && geteuid() != 0) continue;  // only root can give a folder away
@@ -92,11 +94,20 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
       EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
       EXPECT_EQ(fs::status(folder).permissions() & fs::perms(077),
                 fs::status(folder).permissions() & fs::perms(055));
+      // What the memory makes there is the user's alone (a file that was there keeps its mode).
+      const auto groupAndOthers = [](const fs::path& path) {
+        return static_cast<unsigned>(fs::status(path).permissions() & fs::perms(077));
+      };
+      EXPECT_EQ(groupAndOthers(folder / "characteristics.lock"), 0u);
+      if (!present) {
+        EXPECT_EQ(groupAndOthers(folder / "characteristics"), 0u);
+      }
     }
     // Where a link leads is left as it was.
     EXPECT_EQ(FileContents(elsewhere / "characteristics"), entry);
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
   }
+  umask(umaskBefore);
 }
 
 // Inside its folder the memory follows no link: a link at the file is neither read nor written
