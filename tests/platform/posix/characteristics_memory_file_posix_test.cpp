@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The memory's folder is used only when it is the user's own real folder that nobody else may
-// write to; otherwise nothing is read or written there, nor where it leads, and Refusal says why.
+// write to; otherwise nothing is read or written there, nor where it leads, and each call says
+// why.
 TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
   const std::string entry = "# tarnwick characteristics 1\n/dev/ttyS0\t9600 NONE One\n";
   struct Case {
@@ -84,11 +85,17 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
     const CharacteristicsFile file(folder.string());
 
     const bool used = c.refusal.empty();
-    EXPECT_EQ(file.Load("/dev/ttyS0"),
+    const std::string refused = used ? "" : folder.string() + c.refusal;
+    std::string refusal = "left over";
+    EXPECT_EQ(file.Load("/dev/ttyS0", &refusal),
               used && present ? std::optional<std::string>("9600 NONE One") : std::nullopt);
-    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), used);
-    EXPECT_EQ(file.Refusal(), used ? "" : folder.string() + c.refusal);
-    EXPECT_EQ(file.Erase("/dev/ttyS0"), used);
+    EXPECT_EQ(refusal, refused);
+    refusal = "left over";
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal), used);
+    EXPECT_EQ(refusal, refused);
+    refusal = "left over";
+    EXPECT_EQ(file.Erase("/dev/ttyS0", &refusal), used);
+    EXPECT_EQ(refusal, refused);
     EXPECT_EQ(file.Load("/dev/ttyS0"), std::nullopt);
     if (used) {
       EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
@@ -136,8 +143,9 @@ TEST(CharacteristicsFile, LinksInsideTheFolderAreNotFollowed) {
     const CharacteristicsFile file(folder.string());
 
     EXPECT_EQ(file.Load("/dev/ttyS0"), std::nullopt);
-    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), c.stored);
-    EXPECT_EQ(file.Refusal(), "");
+    std::string refusal;
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal), c.stored);
+    EXPECT_EQ(refusal, "");
     if (c.stored) {
       EXPECT_FALSE(fs::is_symlink(folder / c.link));
       EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
@@ -152,9 +160,10 @@ TEST(CharacteristicsFile, LinksInsideTheFolderAreNotFollowed) {
 [[noreturn]] void StoreThroughAPlantedLink(const std::string& folder) {
   if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
   const CharacteristicsFile file(folder);
-  if (file.Store("/dev/ttyUSB0", "2400 ODD Two")) _exit(11);
+  std::string refusal;
+  if (file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal)) _exit(11);
   if (file.Load("/dev/ttyS0")) _exit(12);
-  _exit(file.Refusal() == folder + " is a symbolic link" ? 0 : 13);
+  _exit(refusal == folder + " is a symbolic link" ? 0 : 13);
 }
 
 TEST(CharacteristicsFile, LinkPlantedByAnotherUserIsRefused) {
