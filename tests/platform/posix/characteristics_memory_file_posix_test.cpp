@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -181,6 +182,47 @@ TEST(CharacteristicsFile, LinkPlantedByAnotherUserIsRefused) {
   EXPECT_EXIT(StoreThroughAPlantedLink((shared / "tarnwick").string()),
               ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(fs::is_empty(victims));
+}
+
+// Runs in a child process, as nobody when the test runs as root (root opens any folder): uses
+// a folder of its own that it may not open; exits 0 when nothing was had from it and nothing
+// refused, else says what on standard error.
+[[noreturn]] void UseAnOwnFolderThatCannotBeOpened(const std::string& folder) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+  const CharacteristicsFile file(folder);
+  std::string refusal = "left over";
+  const bool loaded = file.Load("/dev/ttyS0", &refusal).has_value();
+  if (loaded || !refusal.empty()) {
+    std::fprintf(stderr, "load: %d, refusal: %s\n", loaded, refusal.c_str());
+    _exit(11);
+  }
+  refusal = "left over";
+  const bool stored = file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal);
+  if (stored || !refusal.empty()) {
+    std::fprintf(stderr, "store: %d, refusal: %s\n", stored, refusal.c_str());
+    _exit(12);
+  }
+  _exit(0);
+}
+
+// A folder of the user's own that the user may not open (mode 0000) is not used, but neither is
+// it called something it is not: it is no link and no file, so there is nothing to refuse.
+TEST(CharacteristicsFile, AnOwnFolderThatCannotBeOpenedIsNotRefused) {
+  const std::string entry = "# tarnwick characteristics 1\n/dev/ttyS0\t9600 NONE One\n";
+  TempFolder temp("characteristics");
+  fs::permissions(temp.Path(), fs::perms(0755));
+  const fs::path folder = temp / "tarnwick";
+  fs::create_directory(folder);
+  WriteFileContents(folder / "characteristics", entry);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((folder / "characteristics").c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(folder, fs::perms::none);
+
+  EXPECT_EXIT(UseAnOwnFolderThatCannotBeOpened(folder.string()), ::testing::ExitedWithCode(0), "");
+  fs::permissions(folder, fs::perms(0700));
+  EXPECT_EQ(FileContents(folder / "characteristics"), entry);
 }
 
 // Runs storing at the same time lose none of each other's entries.
