@@ -71,8 +71,9 @@ void FileCharacteristicsMemory::SetKey(std::string key) {
 
 std::optional<Characteristics> FileCharacteristicsMemory::Recall() {
   if (key_.empty()) return std::nullopt;
-  const std::optional<std::string> text = file_.Load(key_);
-  NoteRefusal();
+  std::string refusal;
+  const std::optional<std::string> text = file_.Load(key_, &refusal);
+  NoteRefusal(refusal);
   if (!text) return std::nullopt;
   return ParseCharacteristicsText(*text);
 }
@@ -80,18 +81,20 @@ std::optional<Characteristics> FileCharacteristicsMemory::Recall() {
 void FileCharacteristicsMemory::Remember(const Characteristics& characteristics) {
   const std::string text = CharacteristicsText(characteristics);
   if (key_.empty() || text.empty()) return;
-  file_.Store(key_, text);
-  NoteRefusal();
+  std::string refusal;
+  file_.Store(key_, text, &refusal);
+  NoteRefusal(refusal);
 }
 
 void FileCharacteristicsMemory::Forget() {
   if (key_.empty()) return;
-  file_.Erase(key_);
-  NoteRefusal();
+  std::string refusal;
+  file_.Erase(key_, &refusal);
+  NoteRefusal(refusal);
 }
 
-void FileCharacteristicsMemory::NoteRefusal() {
-  if (told_ || file_.Refusal().empty()) return;
+void FileCharacteristicsMemory::NoteRefusal(const std::string& refusal) {
+  if (told_ || refusal.empty()) return;
   told_ = true;
-  if (tell_) tell_(file_.Refusal());
+  if (tell_) tell_(refusal);
 }

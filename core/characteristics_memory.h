@@ -74,7 +74,8 @@ class FileCharacteristicsMemory final : public CharacteristicsMemory {
   void Forget() override;
 
  private:
-  void NoteRefusal();
+  // Tells the front end, the first time only, why the cache folder was refused.
+  void NoteRefusal(const std::string& refusal);
 
   std::string key_;
   tarnwick::CharacteristicsFile file_{""};

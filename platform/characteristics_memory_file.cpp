@@ -18,7 +18,6 @@ constexpr char kHeader[] = "# tarnwick characteristics 1";
 constexpr std::size_t kFileMax = 64 * 1024;
 constexpr std::size_t kEntriesMax = 256;
 constexpr int64_t kLockWaitMs = 2000;
-constexpr int64_t kLockStepMs = 20;
 constexpr char kFileName[] = "characteristics";
 constexpr char kLockName[] = "characteristics.lock";
 
@@ -65,11 +64,12 @@ std::string FormatEntries(const Entries& entries) {
 }
 
 // Other runs hold the lock only for a read and a write; a run that holds it longer has hung,
-// and this run then goes without the memory instead of waiting for it: a try every 20 ms for
-// two seconds, on the process clock.
+// and this run then goes without the memory instead of waiting for it: a try every poll step
+// (20 ms) for two seconds, on the process clock.
 bool WaitForLock(const std::function<bool()>& attempt) {
-  for (int64_t waited = kLockStepMs;; waited += kLockStepMs) {
-    ProcessClock().SleepMs(kLockStepMs);
+  StepTimer step(kPollStepMs);
+  for (int64_t waited = kPollStepMs;; waited += kPollStepMs) {
+    step.Next();
     if (waited > kLockWaitMs) return false;
     if (attempt()) return true;
   }
@@ -77,10 +77,13 @@ bool WaitForLock(const std::function<bool()>& attempt) {
 
 }  // namespace
 
-std::optional<std::string> CharacteristicsFile::Load(const std::string& key) const {
-  refusal_.clear();
+std::optional<std::string> CharacteristicsFile::Load(const std::string& key,
+                                                     std::string* refusal) const {
+  std::string why;
+  if (refusal == nullptr) refusal = &why;
+  refusal->clear();
   if (folder_.empty()) return std::nullopt;
-  const StoreFolder folder = StoreFolder::OpenOwn(folder_, false, &refusal_);
+  const StoreFolder folder = StoreFolder::OpenOwn(folder_, false, refusal);
   std::string text;
   if (!ReadSmallFile(folder, kFileName, kFileMax, &text)) return std::nullopt;
   const std::optional<Entries> entries = ParseEntries(text);
@@ -92,10 +95,12 @@ std::optional<std::string> CharacteristicsFile::Load(const std::string& key) con
 }
 
 template <typename Change>
-bool CharacteristicsFile::Update(Change&& change) const {
-  refusal_.clear();
+bool CharacteristicsFile::Update(std::string* refusal, Change&& change) const {
+  std::string why;
+  if (refusal == nullptr) refusal = &why;
+  refusal->clear();
   if (folder_.empty()) return false;
-  const StoreFolder folder = StoreFolder::OpenOwn(folder_, true, &refusal_);
+  const StoreFolder folder = StoreFolder::OpenOwn(folder_, true, refusal);
   if (!folder.IsOpen()) return false;
   const FileLock lock(folder, kLockName, WaitForLock);
   if (!lock.Held()) return false;
@@ -108,9 +113,11 @@ bool CharacteristicsFile::Update(Change&& change) const {
   return ReplaceFile(folder, kFileName, FormatEntries(entries), WaitForLock);
 }
 
-bool CharacteristicsFile::Store(const std::string& key, const std::string& text) const {
+bool CharacteristicsFile::Store(const std::string& key, const std::string& text,
+                                std::string* refusal) const {
+  if (refusal != nullptr) refusal->clear();
   if (!Storable(key) || !Storable(text)) return false;
-  return Update([&](Entries* entries) {
+  return Update(refusal, [&](Entries* entries) {
     const auto same = [&](const auto& entry) { return entry.first == key; };
     const auto found = std::find_if(entries->begin(), entries->end(), same);
     if (found != entries->end() && found->second == text && found + 1 == entries->end()) {
@@ -123,8 +130,8 @@ bool CharacteristicsFile::Store(const std::string& key, const std::string& text)
   });
 }
 
-bool CharacteristicsFile::Erase(const std::string& key) const {
-  return Update([&](Entries* entries) {
+bool CharacteristicsFile::Erase(const std::string& key, std::string* refusal) const {
+  return Update(refusal, [&](Entries* entries) {
     const auto before = entries->size();
     entries->erase(std::remove_if(entries->begin(), entries->end(),
                                   [&](const auto& entry) { return entry.first == key; }),

@@ -19,9 +19,10 @@
 //
 //   The folder is used only when it is the user's own real folder: one that is a symbolic
 //   link, belongs to another user or may be written by group or others (a link planted in a
-//   shared cache folder, say) is refused, and Refusal() says why. The folder is opened once
-//   per call without following links and everything inside it is reached through it
-//   (file_store.h: StoreFolder::OpenOwn), so nothing is ever read or written anywhere else.
+//   shared cache folder, say) is refused, and each call says why through its refusal argument.
+//   The folder is opened once per call without following links and everything inside it is
+//   reached through it (file_store.h: StoreFolder::OpenOwn), so nothing is ever read or
+//   written anywhere else.
 //
 //   Several runs may use the file at once (one per port): a change reads, modifies and
 //   replaces the file while holding an exclusive lock on characteristics.lock beside it, and
@@ -36,8 +37,8 @@
 //
 // Index
 //   CharacteristicsCacheFolder()                 the folder; "" when no home folder is known
-//   CharacteristicsFile(folder)                  Load(key), Store(key, text), Erase(key),
-//                                                Refusal()
+//   CharacteristicsFile(folder)                  Load(key, refusal), Store(key, text, refusal),
+//                                                Erase(key, refusal)
 #pragma once
 
 #include <optional>
@@ -53,28 +54,26 @@ class CharacteristicsFile {
  public:
   explicit CharacteristicsFile(std::string folder) : folder_(std::move(folder)) {}
 
+  // Each call sets *refusal (when given) to why it did not use the folder although it is there:
+  // the folder and the reason ("... is a symbolic link"); empty when it was used, or is missing.
+
   // The text stored for key; nullopt when there is none (or the file is damaged).
-  std::optional<std::string> Load(const std::string& key) const;
+  std::optional<std::string> Load(const std::string& key, std::string* refusal = nullptr) const;
   // Stores text for key (neither may hold a tab or a line end, nor be empty); true when the
   // file was written.
-  bool Store(const std::string& key, const std::string& text) const;
+  bool Store(const std::string& key, const std::string& text, std::string* refusal = nullptr) const;
   // Removes key; true when the file no longer holds it.
-  bool Erase(const std::string& key) const;
+  bool Erase(const std::string& key, std::string* refusal = nullptr) const;
 
   std::string FilePath() const { return folder_ + "/characteristics"; }
 
-  // Why the last Load, Store or Erase did not use the folder although it is there: the folder
-  // and the reason ("... is a symbolic link"); empty when it was used, or is missing.
-  const std::string& Refusal() const { return refusal_; }
-
  private:
   using Entries = std::vector<std::pair<std::string, std::string>>;
-  // Under the lock: the entries read, changed by change, written back.
+  // Under the lock: the entries read, changed by change, written back; refusal as above.
   template <typename Change>
-  bool Update(Change&& change) const;
+  bool Update(std::string* refusal, Change&& change) const;
 
   std::string folder_;
-  mutable std::string refusal_;
 };
 
 }  // namespace tarnwick

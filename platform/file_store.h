@@ -107,8 +107,9 @@ bool LinkTargetAllowed(const std::string& path, std::string* reason = nullptr,
                        std::string* replaced = nullptr);
 
 // A folder held open, closed with the object (or moved on). The handle is the system's: a
-// descriptor on POSIX, a HANDLE on Windows (held without delete sharing, so that nobody can
-// rename or remove the folder meanwhile); -1 when none is open.
+// descriptor on POSIX, a HANDLE on Windows; -1 when none is open. On Windows OpenOwn holds the
+// folder without delete sharing, so that nobody can rename or remove it meanwhile; Open shares
+// everything, as opening any path does.
 class StoreFolder {
  public:
   StoreFolder() = default;

@@ -17,7 +17,7 @@ std::string OpenFailureText(const PortAddress& address, int error, const std::st
     return PortWord(address) + ": no such port (COM numbers run from 1 to " +
            std::to_string(kMaxComNumber) + ")";
   }
-  std::string text = DescribePort(address) + ": " + SystemErrorText(error);
+  std::string text = DescribePort(address) + ": " + ErrnoValueText(error);
   switch (error) {
     case EACCES:
     case EPERM: text += PermissionAdvice(device); break;

@@ -8,7 +8,7 @@
 // Index
 //   UnnamedPortText(address)          the whole line for a port the system cannot name (a path
 //                                     on Windows), else empty
-//   SystemErrorText(error)            the system's text for a positive errno value
+//   ErrnoValueText(error)             the system's text for a positive errno value
 //   PermissionAdvice(device)          the fix for a device this user may not open
 //   BusyReason(device)                why a busy device is busy
 //   StaleLinkAdvice(address, device)  the fix for a COM link that no simulator serves any more
@@ -21,7 +21,7 @@
 namespace tarnwick {
 
 std::string UnnamedPortText(const PortAddress& address);
-std::string SystemErrorText(int error);
+std::string ErrnoValueText(int error);
 std::string PermissionAdvice(const std::string& device);
 std::string BusyReason(const std::string& device);
 std::string StaleLinkAdvice(const PortAddress& address, const std::string& device);

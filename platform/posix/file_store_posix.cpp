@@ -270,7 +270,12 @@ StoreFolder StoreFolder::OpenOwn(const std::string& path, bool create, std::stri
   if (fd < 0) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return StoreFolder();
-    *refusal = path + (S_ISLNK(info.st_mode) ? " is a symbolic link" : " is no folder");
+    // A folder the user may not open (mode 0000, say) is not refused: it is only unusable.
+    if (S_ISLNK(info.st_mode)) {
+      *refusal = path + " is a symbolic link";
+    } else if (!S_ISDIR(info.st_mode)) {
+      *refusal = path + " is no folder";
+    }
     return StoreFolder();
   }
   struct stat info {};

@@ -15,7 +15,7 @@ namespace tarnwick {
 // Every port word and path names a device here.
 std::string UnnamedPortText(const PortAddress&) { return std::string(); }
 
-std::string SystemErrorText(int error) { return std::strerror(error); }
+std::string ErrnoValueText(int error) { return std::strerror(error); }
 
 // The fix for a device this user may not open: join its group when the group may read and
 // write it; otherwise the device's mode shuts out everybody but its owner.

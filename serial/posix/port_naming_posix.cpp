@@ -23,6 +23,7 @@ std::string LinkText(const std::string& path) {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
+// path resolved through every link; "" when some part of it does not exist.
 std::string RealPath(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return "";
@@ -39,12 +40,8 @@ std::string LinkTarget(const std::string& path) {
   struct stat info {};
   if (path.empty() || lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
   // Where the chain of links ends.
-  if (char* resolved = realpath(path.c_str(), nullptr)) {
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
-  }
-  return LinkText(path);
+  std::string target = RealPath(path);
+  return target.empty() ? LinkText(path) : target;
 }
 
 bool DevicePresent(const std::string& path) {

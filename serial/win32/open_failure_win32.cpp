@@ -11,7 +11,7 @@ std::string UnnamedPortText(const PortAddress& address) {
   return address.path + ": no such port (on Windows a port is named COM1, COM2, ...)";
 }
 
-std::string SystemErrorText(int error) { return ErrnoText(error); }
+std::string ErrnoValueText(int error) { return ErrnoText(error); }
 
 std::string PermissionAdvice(const std::string&) { return "; this user may not open it"; }
 

@@ -121,7 +121,8 @@ std::string FileOf(int count) {
 }
 
 // The file keeps the 256 devices stored most recently: a device stored again, with the same
-// text or another, counts as stored last; the oldest goes when a 257th comes.
+// text or another, counts as stored last; the oldest goes when a 257th comes, and a file that
+// holds more (written by hand, or by another program) counts its last 256 only.
 TEST(CharacteristicsFile, KeepsTheMostRecentlyStoredAtItsBound) {
   struct Store {
     std::string key;
@@ -154,6 +155,12 @@ TEST(CharacteristicsFile, KeepsTheMostRecentlyStoredAtItsBound) {
        {{Key(7), text}, {"/dev/new", text}, {"/dev/newer", text}},
        {Key(0), Key(1)},
        {Key(2), Key(7), "/dev/newer"}},
+      {"more than the bound in the file", 300, {}, {Key(0), Key(43)}, {Key(44), Key(299)}},
+      {"more than the bound in the file, one more stored",
+       300,
+       {{"/dev/new", text}},
+       {Key(0), Key(44)},
+       {Key(45), Key(299), "/dev/new"}},
       {"the latest stored again",
        256,
        {{Key(255), text}, {"/dev/new", text}},

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "file_contents.h"
+#include "foreign_lock.h"
+#include "process_clock.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
 
@@ -23,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The memory's folder is used only when it is the user's own real folder that nobody else may
-// write to; otherwise nothing is read or written there, nor where it leads, and Refusal says why.
+// write to; otherwise nothing is read or written there, nor where it leads, and each call says
+// why.
 TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
   const std::string entry = "# tarnwick characteristics 1\n/dev/ttyS0\t9600 NONE One\n";
   struct Case {
@@ -64,6 +69,8 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
        },
        " belongs to another user", true},
   };
+  // With no umask, only the program's own modes keep what it makes private.
+  const mode_t umaskBefore = umask(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.rootOnly && geteuid() != 0) continue;  // only root can give a folder away
@@ -79,21 +86,36 @@ TEST(CharacteristicsFile, OnlyTheUsersOwnRealFolderIsUsed) {
     const CharacteristicsFile file(folder.string());
 
     const bool used = c.refusal.empty();
-    EXPECT_EQ(file.Load("/dev/ttyS0"),
+    const std::string refused = used ? "" : folder.string() + c.refusal;
+    std::string refusal = "left over";
+    EXPECT_EQ(file.Load("/dev/ttyS0", &refusal),
               used && present ? std::optional<std::string>("9600 NONE One") : std::nullopt);
-    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), used);
-    EXPECT_EQ(file.Refusal(), used ? "" : folder.string() + c.refusal);
-    EXPECT_EQ(file.Erase("/dev/ttyS0"), used);
+    EXPECT_EQ(refusal, refused);
+    refusal = "left over";
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal), used);
+    EXPECT_EQ(refusal, refused);
+    refusal = "left over";
+    EXPECT_EQ(file.Erase("/dev/ttyS0", &refusal), used);
+    EXPECT_EQ(refusal, refused);
     EXPECT_EQ(file.Load("/dev/ttyS0"), std::nullopt);
     if (used) {
       EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
       EXPECT_EQ(fs::status(folder).permissions() & fs::perms(077),
                 fs::status(folder).permissions() & fs::perms(055));
+      // What the memory makes there is the user's alone (a file that was there keeps its mode).
+      const auto groupAndOthers = [](const fs::path& path) {
+        return static_cast<unsigned>(fs::status(path).permissions() & fs::perms(077));
+      };
+      EXPECT_EQ(groupAndOthers(folder / "characteristics.lock"), 0u);
+      if (!present) {
+        EXPECT_EQ(groupAndOthers(folder / "characteristics"), 0u);
+      }
     }
     // Where a link leads is left as it was.
     EXPECT_EQ(FileContents(elsewhere / "characteristics"), entry);
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
   }
+  umask(umaskBefore);
 }
 
 // Inside its folder the memory follows no link: a link at the file is neither read nor written
@@ -122,8 +144,9 @@ TEST(CharacteristicsFile, LinksInsideTheFolderAreNotFollowed) {
     const CharacteristicsFile file(folder.string());
 
     EXPECT_EQ(file.Load("/dev/ttyS0"), std::nullopt);
-    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), c.stored);
-    EXPECT_EQ(file.Refusal(), "");
+    std::string refusal;
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal), c.stored);
+    EXPECT_EQ(refusal, "");
     if (c.stored) {
       EXPECT_FALSE(fs::is_symlink(folder / c.link));
       EXPECT_EQ(file.Load("/dev/ttyUSB0"), "2400 ODD Two");
@@ -138,9 +161,10 @@ TEST(CharacteristicsFile, LinksInsideTheFolderAreNotFollowed) {
 [[noreturn]] void StoreThroughAPlantedLink(const std::string& folder) {
   if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
   const CharacteristicsFile file(folder);
-  if (file.Store("/dev/ttyUSB0", "2400 ODD Two")) _exit(11);
+  std::string refusal;
+  if (file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal)) _exit(11);
   if (file.Load("/dev/ttyS0")) _exit(12);
-  _exit(file.Refusal() == folder + " is a symbolic link" ? 0 : 13);
+  _exit(refusal == folder + " is a symbolic link" ? 0 : 13);
 }
 
 TEST(CharacteristicsFile, LinkPlantedByAnotherUserIsRefused) {
@@ -158,6 +182,47 @@ TEST(CharacteristicsFile, LinkPlantedByAnotherUserIsRefused) {
   EXPECT_EXIT(StoreThroughAPlantedLink((shared / "tarnwick").string()),
               ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(fs::is_empty(victims));
+}
+
+// Runs in a child process, as nobody when the test runs as root (root opens any folder): uses
+// a folder of its own that it may not open; exits 0 when nothing was had from it and nothing
+// refused, else says what on standard error.
+[[noreturn]] void UseAnOwnFolderThatCannotBeOpened(const std::string& folder) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+  const CharacteristicsFile file(folder);
+  std::string refusal = "left over";
+  const bool loaded = file.Load("/dev/ttyS0", &refusal).has_value();
+  if (loaded || !refusal.empty()) {
+    std::fprintf(stderr, "load: %d, refusal: %s\n", loaded, refusal.c_str());
+    _exit(11);
+  }
+  refusal = "left over";
+  const bool stored = file.Store("/dev/ttyUSB0", "2400 ODD Two", &refusal);
+  if (stored || !refusal.empty()) {
+    std::fprintf(stderr, "store: %d, refusal: %s\n", stored, refusal.c_str());
+    _exit(12);
+  }
+  _exit(0);
+}
+
+// A folder of the user's own that the user may not open (mode 0000) is not used, but neither is
+// it called something it is not: it is no link and no file, so there is nothing to refuse.
+TEST(CharacteristicsFile, AnOwnFolderThatCannotBeOpenedIsNotRefused) {
+  const std::string entry = "# tarnwick characteristics 1\n/dev/ttyS0\t9600 NONE One\n";
+  TempFolder temp("characteristics");
+  fs::permissions(temp.Path(), fs::perms(0755));
+  const fs::path folder = temp / "tarnwick";
+  fs::create_directory(folder);
+  WriteFileContents(folder / "characteristics", entry);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((folder / "characteristics").c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(folder, fs::perms::none);
+
+  EXPECT_EXIT(UseAnOwnFolderThatCannotBeOpened(folder.string()), ::testing::ExitedWithCode(0), "");
+  fs::permissions(folder, fs::perms(0700));
+  EXPECT_EQ(FileContents(folder / "characteristics"), entry);
 }
 
 // Runs storing at the same time lose none of each other's entries.
@@ -186,6 +251,47 @@ TEST(CharacteristicsFile, RunsAtOnceLoseNothing) {
   for (int run = 0; run < kRuns; ++run) {
     EXPECT_EQ(file.Load("/dev/ttyUSB" + std::to_string(run)),
               std::to_string(kStores - 1) + " NONE One");
+  }
+}
+
+// The lock of another run, held until the virtual clock reaches releaseAtMs (-1: for good).
+std::unique_ptr<ForeignLock> otherRun;
+int64_t releaseAtMs = -1;
+
+void ReleaseWhenDue() {
+  if (otherRun && releaseAtMs >= 0 && ProcessClock().NowMs() >= releaseAtMs) otherRun.reset();
+}
+
+// A change waits for another run's lock, trying in poll steps, and takes it once it is free;
+// a run that keeps it (hung) costs two seconds, then the change goes without the memory.
+TEST(CharacteristicsFile, AnotherRunsLockIsWaitedForTwoSeconds) {
+  struct Case {
+    const char* name;
+    int64_t releaseAtMs;  // -1: never
+    bool stored;
+    int64_t leastMs;
+    int64_t mostMs;
+  } const cases[] = {
+      {"released after a second", 1000, true, 1000, 1000 + 2 * kPollStepMs},
+      {"held for good", -1, false, 2000, 2000 + 2 * kPollStepMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp("characteristics");
+    const CharacteristicsFile file(temp.string());
+    ASSERT_TRUE(file.Store("/dev/ttyS0", "19200 NONE One"));  // makes the lock file
+    VirtualClock clock;
+    const ScopedClock useClock(clock);
+    const ScopedIdleHook useHook(&ReleaseWhenDue);
+    otherRun = std::make_unique<ForeignLock>((temp / "characteristics.lock").string(), LOCK_EX);
+    ASSERT_TRUE(otherRun->Locked());
+    releaseAtMs = c.releaseAtMs;
+
+    EXPECT_EQ(file.Store("/dev/ttyUSB0", "2400 ODD Two"), c.stored);
+    EXPECT_GE(clock.NowMs(), c.leastMs);
+    EXPECT_LE(clock.NowMs(), c.mostMs);
+    otherRun.reset();
+    EXPECT_EQ(file.Load("/dev/ttyUSB0").has_value(), c.stored);
   }
 }
 

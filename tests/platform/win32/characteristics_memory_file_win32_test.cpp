@@ -73,8 +73,9 @@ TEST(CharacteristicsFileWin32, OnlyARealFolderIsUsed) {
     const CharacteristicsFile file(folder.string());
     const bool used = std::string(c.refusal).empty();
     EXPECT_EQ(file.Load("\\\\.\\COM3"), std::nullopt);
-    EXPECT_EQ(file.Store("\\\\.\\COM4", "2400 ODD Two"), used);
-    EXPECT_EQ(file.Refusal(), used ? "" : folder.string() + c.refusal);
+    std::string refusal;
+    EXPECT_EQ(file.Store("\\\\.\\COM4", "2400 ODD Two", &refusal), used);
+    EXPECT_EQ(refusal, used ? "" : folder.string() + c.refusal);
     if (used) {
       EXPECT_EQ(file.Load("\\\\.\\COM4"), "2400 ODD Two");
     }
