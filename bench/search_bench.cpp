@@ -32,6 +32,7 @@
 #include "adapter_settings.h"
 #include "characteristics_memory.h"
 #include "front_end.h"
+#include "held_memory.h"
 #include "link_establishment.h"
 #include "multipairing.h"
 #include "operator_prompts.h"
@@ -43,6 +44,8 @@
 #include "status_query.h"
 
 namespace {
+
+using tarnwick::HeldMemory;
 
 class QuietFrontEnd final : public FrontEnd {
  public:
@@ -56,17 +59,6 @@ class OkOperator final : public OperatorPrompts {
   int32_t PromptMoreSlaves() override { return 1; }
   int32_t PromptAdapterName(char*) override { return LINK_ABORTED; }
   int32_t PromptSelectValue(int, const char*) override { return LINK_ABORTED; }
-};
-
-// The memory of one device, held in the process.
-class HeldMemory final : public CharacteristicsMemory {
- public:
-  std::optional<Characteristics> Recall() override { return held_; }
-  void Remember(const Characteristics& c) override { held_ = c; }
-  void Forget() override { held_.reset(); }
-
- private:
-  std::optional<Characteristics> held_;
 };
 
 // The operator of a pair or multipair: answers each prompt with the next step, after plugging

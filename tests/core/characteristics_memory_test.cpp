@@ -12,6 +12,7 @@
 
 #include "adapter_settings.h"
 #include "core_fixture.h"
+#include "held_memory.h"
 #include "link_establishment.h"
 #include "link_state.h"
 #include "status_codes.h"
@@ -21,19 +22,6 @@ namespace tarnwick::test {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-// The memory of one device, in memory.
-class HeldMemory final : public CharacteristicsMemory {
- public:
-  std::optional<Characteristics> Recall() override { return held; }
-  void Remember(const Characteristics& c) override {
-    held = c;
-    ++remembered;
-  }
-  void Forget() override { held.reset(); }
-  std::optional<Characteristics> held;
-  int remembered = 0;
-};
 
 std::vector<std::string> TriedLines(const CoreFixture& f) {
   std::vector<std::string> tried;

@@ -15,6 +15,7 @@
 #include "characteristics_memory.h"
 #include "core_fixture.h"
 #include "documents_sandbox.h"
+#include "held_memory.h"
 #include "multipairing.h"
 #include "pairing.h"
 #include "programming.h"
@@ -22,15 +23,6 @@
 
 namespace tarnwick::test {
 namespace {
-
-// The memory of one device, in memory.
-class HeldMemory final : public CharacteristicsMemory {
- public:
-  std::optional<Characteristics> Recall() override { return held; }
-  void Remember(const Characteristics& c) override { held = c; }
-  void Forget() override { held.reset(); }
-  std::optional<Characteristics> held;
-};
 
 constexpr Characteristics kLast{8, 2, 1};           // 230400 EVEN Two, the 54th combination
 constexpr Characteristics kLast230400Two{8, 0, 1};  // 230400 NONE Two
