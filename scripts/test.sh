@@ -6,14 +6,23 @@
 # run), and each fuzz target for a few seconds; last, the Windows console program cross-built
 # and tested under wine against the Linux simulator (scripts/windows-test.sh).
 set -euo pipefail
+# One stream: a log of the run shows every stage's messages and failures where they happened.
+exec 2>&1
 cd "$(dirname "$0")/.."
+# Each stage names itself with the time since the start, so that a log shows where time goes.
+stage() { echo "=== test.sh: $1 (at $SECONDS s)"; }
+trap 'echo "=== test.sh: ended with status $? at $SECONDS s"' EXIT
+stage "set up and build"
 scripts/setup.sh -DTARNWICK_WERROR=ON
 source scripts/compiler-cache.sh
 scripts/format.sh --check
+stage "the tests"
 # Four at once on two cores: most of the time goes to the end-to-end runs, which wait on the
 # line in real time rather than compute.
 ctest --test-dir build -j4 --output-on-failure --timeout 300
+stage "the packages"
 scripts/check-package.sh
+stage "the sanitizer build and its tests"
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON -DTARNWICK_GUI=OFF -DTARNWICK_WERROR=ON >/dev/null
@@ -27,5 +36,7 @@ long_scenarios='^(SeveralAdaptersTest\.|GoldenBench\.|ManyAdapters\.|PulledOutTe
 long_scenarios+='|SingleAdapterTest\.(ResetFrom57600AnsweredWithEnter|ResetWithYesPipedInEnds|StatusListsTheAdapterAt115200)$'
 long_scenarios+='|PipedAnswers\.ResetAnsweredAheadThroughAPipe$)'
 ctest --test-dir build-sanitize -j2 --output-on-failure --timeout 300 -E "$long_scenarios"
+stage "the fuzz targets"
 FUZZ_BUILD=build-sanitize scripts/fuzz.sh 5
+stage "the Windows program under wine"
 scripts/windows-test.sh

@@ -52,18 +52,69 @@ for signal in INT TERM HUP; do
   trap "cleanup; trap - $signal EXIT; kill -$signal \$\$" "$signal"
 done
 
+# wine's own start, each step checked: a persistent server, started here rather than by the
+# first program, so that it stays outside the process group of any TarnwickSim run (which
+# signals its command's group when it ends); the prefix; and wine's own cmd as a first program.
+# What wine prints goes to a log, shown when a step fails.
+wine_log=$work/wine-start.log
+start_wine() {
+  local step status
+  for step in "wineserver -p" "wineboot -i" "wine cmd /c echo wine-runs"; do
+    status=0
+    $step </dev/null >>"$wine_log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+      echo "wine: '$step' ended with status $status" >&2
+      return 1
+    fi
+  done
+  grep -q wine-runs "$wine_log" || { echo "wine: its cmd printed nothing" >&2; return 1; }
+}
+tell_wine_failure() {
+  echo "--- what wine printed:" >&2
+  tail -n 40 "$wine_log" >&2 || true
+  echo "--- the machine: $(uname -srm), user $(id -u), free in $work:" >&2
+  df -h "$work" >&2 || true
+}
+
 t=$(now)
-# A persistent server, started here rather than by the first program, so that it stays outside
-# the process group of any TarnwickSim run (which signals its command's group when it ends).
-wineserver -p >/dev/null 2>&1
-wineboot -i >/dev/null 2>&1
+if ! start_wine; then
+  tell_wine_failure
+  echo "wine: once more, with a new prefix" >&2
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+  : >"$wine_log"
+  if ! start_wine; then
+    # wine cannot run its own programs here: an emulator missing on this machine, not a fault
+    # of the programs, whose cross build passed above. Said loudly, and the stage ends.
+    tell_wine_failure
+    echo "SKIPPED under wine: wine does not run its own programs on this machine;" \
+      "the Windows programs were built, not run" >&2
+    exit 0
+  fi
+fi
 timings+=("wine prefix: $(took "$t")")
+
+# Now and then a program under wine ends with status 1 before it prints its first line (seen in
+# about one run of three here, never on Linux). A run that fails is made once more, and both
+# are reported; a fault of the program fails both.
+twice() {  # twice NAME COMMAND...: COMMAND's status, made once more if it fails
+  local name=$1 status=0
+  shift
+  "$@" || status=$?
+  [ "$status" = 0 ] && return 0
+  echo "$name: status $status, running it once more" >&2
+  status=0
+  "$@" || status=$?
+  return "$status"
+}
 
 failed=0
 t=$(now)
 for test in "${unit_tests[@]}"; do
-  if ! wine "$root/build-windows/tests/$test.exe" --gtest_brief=1 </dev/null; then
-    echo "FAILED under wine: $test" >&2
+  status=0
+  twice "$test" wine "$root/build-windows/tests/$test.exe" --gtest_brief=1 </dev/null || status=$?
+  if [ "$status" != 0 ]; then
+    echo "FAILED under wine: $test (status $status)" >&2
     failed=1
   fi
 done
@@ -74,7 +125,7 @@ t=$(now)
 link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (run mode)
   printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
 }
-if ! build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7) && TARNWICK_TEST_COM=7 \
+if ! twice "the COM port test" build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7) && TARNWICK_TEST_COM=7 \
     wine '$root/build-windows/tests/serial_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
     </dev/null; then
   echo "FAILED under wine: the Win32 COM port against TarnwickSim" >&2
@@ -132,9 +183,7 @@ e2e_once() {
   echo "end to end: $name: same output, status $linux_status (Linux $t_linux, Windows $t_windows)"
 }
 
-# Now and then the second program of a case ends under wine with status 1 before it prints its
-# first line (seen once in three runs here, never on Linux); a case that fails is run once
-# more, and both runs are reported. A fault of the program fails both.
+# A case that fails is run once more (see twice above), and both runs are reported.
 e2e() {
   e2e_once "$@" && return 0
   echo "end to end: $1: running the case once more" >&2
@@ -147,13 +196,13 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   multipair=$'Slave01\r\n00126F00AA01\r\n38400\r\nNONE\r\nOne\r\n'
   mkdir -p "$work/linux-home/Documents"
   printf '%s' "$multipair" >"$work/linux-home/Documents/MultiPair.ini"
-  documents=$(wine cmd /c echo %USERPROFILE% </dev/null | tr -d '\r')
-  documents=$(winepath -u "$documents\\Documents")
+  documents=$(twice "wine cmd" wine cmd /c echo %USERPROFILE% </dev/null | tr -d '\r')
+  documents=$(twice winepath winepath -u "$documents\\Documents")
   mkdir -p "$documents"
   printf '%s' "$multipair" >"$documents/MultiPair.ini"
   # Where the Windows program keeps its characteristics memory.
-  local_data=$(wine cmd /c echo %LOCALAPPDATA% </dev/null | tr -d '\r')
-  windows_memory=$(winepath -u "$local_data\\tarnwick")
+  local_data=$(twice "wine cmd" wine cmd /c echo %LOCALAPPDATA% </dev/null | tr -d '\r')
+  windows_memory=$(twice winepath winepath -u "$local_data\\tarnwick")
   [[ "$windows_memory" == /*/tarnwick ]] || { echo "no local application data: $local_data" >&2; exit 1; }
 
   e2e status "--adapter baud=115200,name=Slave01" "CL COM1 status"
@@ -183,7 +232,7 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   mkdir -p "$work/elsewhere"
   ln -s "$work/elsewhere" "$windows_memory"
   refusal_status=0
-  build/bin/TarnwickSim --adapter baud=38400 COM1 -- \
+  twice "the linked memory folder case" build/bin/TarnwickSim --adapter baud=38400 COM1 -- \
     sh -c "$(link_com 1) && wine '$root/build-windows/bin/TarnwickCL.exe' COM1 status" \
     >"$work/e2e/refusal" 2>"$work/e2e/refusal.err" </dev/null || refusal_status=$?
   if [ "$refusal_status" != 0 ] || [ -n "$(ls -A "$work/elsewhere")" ] ||
