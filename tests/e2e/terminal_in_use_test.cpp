@@ -4,6 +4,7 @@
 // left behind) and the system console, with exit status 5 and the reason on standard error,
 // writing nothing and changing no mode; --ports marks such devices and stale links. A killed
 // TarnwickSim takes its command down with it, and the next TarnwickSim removes what it left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,15 +165,36 @@ TEST_F(TerminalInUseTest, AKilledTarnwickSimTakesItsCommandAlongAndIsCleanedUpAf
   EXPECT_TRUE(fs::is_empty(sandbox_.Runtime()));
 }
 
+// A descriptor closed when the test ends, however it ends.
+class HeldDescriptor {
+ public:
+  explicit HeldDescriptor(int fd) : fd_(fd) {}
+  HeldDescriptor(const HeldDescriptor&) = delete;
+  HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+  ~HeldDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 TEST_F(TerminalInUseTest, TheLinkOfAKilledServingTarnwickSimIsStaleThenRemoved) {
   ChildOptions options = options_;
+  const std::string link = sandbox_.LinkFolder() + "/com2";
+  std::optional<HeldDescriptor> held;
   {
     ChildProcess sim(Sim({"COM2"}), options);
     ASSERT_TRUE(sim.WaitFor("Stop with Ctrl-C.", 10)) << sim.Output();
+    // Held open here, the pseudo-terminal outlives the killed simulator until the checks are
+    // done: tests running beside this one cannot get its number for a terminal of their own
+    // (which a TarnwickSim of theirs would then serve) in the meantime.
+    held.emplace(open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(held->Ok()) << link;
     kill(sim.Pid(), SIGKILL);
     sim.Finish(20);
   }
-  const std::string link = sandbox_.LinkFolder() + "/com2";
   ASSERT_TRUE(fs::is_symlink(link));
   const ChildResult ports = Console({"--ports"});
   EXPECT_NE(ports.standardOutput.find("(stale link: remove it with \"rm " + link + "\")"),
