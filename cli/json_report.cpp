@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "json_report.h"
 
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialog_operation_view.h"
 
-#include <cstdio>
 #include <string>
 
-#include "characteristics_memory_file.h"
 #include "message_box.h"
 #include "open_failure.h"
 #include "port_naming.h"

@@ -68,11 +68,11 @@ std::string FormatEntries(const Entries& entries) {
 // (20 ms) for two seconds, on the process clock.
 bool WaitForLock(const std::function<bool()>& attempt) {
   StepTimer step(kPollStepMs);
-  for (int64_t waited = kPollStepMs;; waited += kPollStepMs) {
+  for (int64_t waited = kPollStepMs; waited <= kLockWaitMs; waited += kPollStepMs) {
     step.Next();
-    if (waited > kLockWaitMs) return false;
     if (attempt()) return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -93,6 +93,8 @@ std::optional<std::string> CharacteristicsFile::Load(const std::string& key,
   }
   return std::nullopt;
 }
+
+std::string CharacteristicsFile::FilePath() const { return folder_ + "/" + kFileName; }
 
 template <typename Change>
 bool CharacteristicsFile::Update(std::string* refusal, Change&& change) const {

@@ -65,7 +65,8 @@ class CharacteristicsFile {
   // Removes key; true when the file no longer holds it.
   bool Erase(const std::string& key, std::string* refusal = nullptr) const;
 
-  std::string FilePath() const { return folder_ + "/characteristics"; }
+  // Where the file is (for the tests that look at it).
+  std::string FilePath() const;
 
  private:
   using Entries = std::vector<std::pair<std::string, std::string>>;

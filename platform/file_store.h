@@ -129,7 +129,6 @@ class StoreFolder {
   static StoreFolder OpenOwn(const std::string& path, bool create, std::string* refusal);
 
   bool IsOpen() const { return handle_ != -1; }
-  const std::string& Path() const { return path_; }
   // The path of the file name inside the folder, for messages and for the system calls that
   // take paths.
   std::string PathOf(const std::string& name) const;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "path_lookups_posix.h"
 #include "system_calls_posix.h"
 #include "user_folders.h"
 
@@ -31,15 +32,6 @@ void SetReason(std::string* reason, const std::string& text) {
 // The system's message for the error of the last failed call.
 void SetErrno(std::string* reason, int error) {
   if (reason != nullptr) *reason = std::strerror(error);
-}
-
-// path resolved through every link; "" when some part of it does not exist.
-std::string Resolved(const std::string& path) {
-  char* target = ::realpath(path.c_str(), nullptr);
-  if (target == nullptr) return {};
-  std::string resolved = target;
-  std::free(target);
-  return resolved;
 }
 
 int RetryOpen(const char* path, int flags, mode_t mode = 0) {
@@ -299,7 +291,7 @@ bool LinkTargetAllowed(const std::string& path, std::string* reason, std::string
   if (replaced != nullptr) *replaced = path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-  const std::string target = Resolved(path);
+  const std::string target = RealPath(path);
   if (target.empty()) {
     SetReason(reason, "it is a symbolic link to a file that does not exist");
     return false;
@@ -313,7 +305,7 @@ bool LinkTargetAllowed(const std::string& path, std::string* reason, std::string
     SetReason(reason, "it is a symbolic link to " + target + ", which another user owns");
     return false;
   }
-  const std::string home = Resolved(UserHomeFolder());
+  const std::string home = RealPath(UserHomeFolder());
   if (home.empty() || home == "/" || target.rfind(home + "/", 0) != 0) {
     SetReason(reason, "it is a symbolic link to " + target + ", outside the home folder");
     return false;

@@ -2,7 +2,6 @@
 // port_list_posix.cpp - serial devices from /dev and sysfs, and the COM links.
 #include "port_list.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,24 +11,12 @@
 #include <fstream>
 
 #include "device_map.h"
+#include "path_lookups_posix.h"
 #include "port_naming.h"
 #include "terminal_in_use_posix.h"
 
 namespace tarnwick {
 namespace {
-
-// The entry names of a folder (none when it cannot be read).
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
 
 // The number that ends name after prefix (ttyS12 -> 12); -1 when the rest is no number.
 long NumberAfter(const std::string& name, const std::string& prefix) {

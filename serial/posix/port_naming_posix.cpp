@@ -2,15 +2,15 @@
 // port_naming_posix.cpp - port words, device paths and link targets as the user sees them.
 #include "port_naming.h"
 
-#include <dirent.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <vector>
+
+#include "path_lookups_posix.h"
 
 namespace tarnwick {
 namespace {
@@ -21,15 +21,6 @@ std::string LinkText(const std::string& path) {
   const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return std::string();
   return std::string(buffer.data(), static_cast<std::size_t>(n));
-}
-
-// path resolved through every link; "" when some part of it does not exist.
-std::string RealPath(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return "";
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
 }
 
 }  // namespace
@@ -69,17 +60,13 @@ std::string StableDeviceName(const PortAddress& address, const std::string& byId
   if (path.empty()) return "";
   const std::string resolved = RealPath(path);
   const std::string device = resolved.empty() ? path : resolved;
-  std::vector<std::string> names;
-  if (DIR* folder = opendir(byIdFolder.c_str())) {
-    while (const dirent* entry = readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (RealPath(byIdFolder + "/" + name) == device) names.push_back(name);
-    }
-    closedir(folder);
+  // The first of its names in order, so that the key stays the same however the folder lists.
+  std::vector<std::string> names = FolderEntries(byIdFolder);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (RealPath(byIdFolder + "/" + name) == device) return byIdFolder + "/" + name;
   }
-  if (names.empty()) return device;
-  return byIdFolder + "/" + *std::min_element(names.begin(), names.end());
+  return device;
 }
 
 }  // namespace tarnwick

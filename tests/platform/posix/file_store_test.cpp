@@ -3,7 +3,6 @@
 // reading a small file, on a path and in a folder held open.
 #include "file_store.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
