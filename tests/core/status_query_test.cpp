@@ -247,6 +247,34 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);
     EXPECT_EQ(Last(f.Commands()), "ATR?");
   }
+  {
+    // The operator aborts while the last row's reply is awaited: the query ends aborted, and
+    // the row is not reported as one that could not be read.
+    CoreFixture plain(SimAdapterConfig{});
+    ASSERT_TRUE(QueryDevice(plain.session).Ok());
+    const std::vector<std::string> all = plain.Commands();
+    CoreFixture f(SimAdapterConfig{});
+    class AbortOnLastCommand final : public FrontEnd {
+     public:
+      AbortOnLastCommand(CoreFixture& fixture, std::size_t count)
+          : fixture_(fixture), count_(count) {}
+      void Output(const char* text, bool raw) override {
+        if (!raw) lines.emplace_back(text);
+      }
+      void PumpMessages() override {
+        if (fixture_.Commands().size() == count_) fixture_.session.link.abortRequested = 1;
+      }
+      std::vector<std::string> lines;
+
+     private:
+      CoreFixture& fixture_;
+      std::size_t count_;
+    } aborting(f, all.size());
+    const ScopedFrontEnd useFrontEnd(f.session, &aborting);
+    EXPECT_EQ(QueryDevice(f.session).code, LINK_ABORTED);
+    EXPECT_EQ(f.Commands(), all);
+    EXPECT_THAT(aborting.lines, Not(Contains(HasSubstr("***Could not read***"))));
+  }
 }
 
 TEST(Operations, EachRegistersTheTrafficEchoFirst) {

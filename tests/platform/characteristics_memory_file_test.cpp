@@ -34,6 +34,7 @@ TEST(CharacteristicsFile, StoresLoadsAndErasesPerKey) {
   TempFolder temp("characteristics");
   const CharacteristicsFile file((temp / "cache/tarnwick").string());  // made when needed
   EXPECT_EQ(file.Load("/dev/ttyUSB0"), std::nullopt);
+  EXPECT_FALSE(fs::exists(temp / "cache"));  // a load makes no folder
   EXPECT_TRUE(file.Store("/dev/ttyUSB0", "230400 EVEN Two"));
   EXPECT_TRUE(file.Store("/dev/serial/by-id/usb-A B", "9600 NONE One"));
   EXPECT_TRUE(file.Store("/dev/ttyUSB0", "19200 NONE One"));  // replaces, moves to the end

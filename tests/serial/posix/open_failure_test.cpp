@@ -12,12 +12,11 @@
 #include <fstream>
 #include <string>
 
+#include "port_list_hint.h"
 #include "sandbox.h"
 
 namespace tarnwick::test {
 namespace {
-
-constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
 
 TEST(OpenFailure, NamesPortDeviceReasonAndFix) {
   test::ScopedSandbox home("openfailure");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "device_map.h"
 #include "port_backend.h"
 #include "port_naming.h"
 #include "temp_folder.h"
@@ -31,6 +32,18 @@ TEST(StableDeviceName, PrefersTheByIdName) {
   std::ofstream(other).close();
   EXPECT_EQ(StableDeviceName(PortAddress(other), byId), other);
   EXPECT_EQ(StableDeviceName(PortAddress(other), (temp / "none").string()), other);
+
+  // A device with several names keeps the first in order, however the folder lists them.
+  const std::string modem = (temp / "ttyACM0").string();
+  std::ofstream(modem).close();
+  for (const char* name : {"if03", "if01", "if02", "if00"}) {
+    fs::create_symlink(modem, temp / "by-id" / (std::string("usb-Maker_Modem_9-") + name));
+  }
+  EXPECT_EQ(StableDeviceName(PortAddress(modem), byId), byId + "/usb-Maker_Modem_9-if00");
+
+  // A port with no device has no name, not that of a by-id link that leads nowhere.
+  fs::create_symlink(temp / "gone", temp / "by-id/usb-Gone-if00");
+  EXPECT_EQ(StableDeviceName(PortAddress(kMaxComNumber + 1), byId), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "open_failure.h"
 #include "port_backend.h"
+#include "port_list_hint.h"
 #include "pty_pair.h"
 #include "sandbox.h"
 #include "seralto.h"
@@ -22,7 +23,6 @@ namespace tarnwick::test {
 namespace {
 
 // What the calling program adds where a port is missing.
-constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
 
 constexpr int kCom = 8;
 

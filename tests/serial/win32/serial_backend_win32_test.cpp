@@ -11,6 +11,7 @@
 
 #include "device_map.h"
 #include "open_failure.h"
+#include "port_list_hint.h"
 #include "port_naming.h"
 #include "seralto.h"
 #include "system_errors_win32.h"
@@ -19,7 +20,6 @@ namespace tarnwick::test {
 namespace {
 
 // What the calling program adds where a port is missing.
-constexpr char kListHint[] = "the serial ports of this machine are listed by TarnwickCL --ports";
 
 TEST(Win32SerialBackend, LineSettingsBecomeTheDcbFields) {
   struct Case {
