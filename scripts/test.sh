@@ -29,8 +29,8 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The long real-time scenarios (a pair, a multipair, the bench of adapters, a reset waited out
-# in real time) ran above already and spend their time waiting on the line, not in code the
+# The long real-time scenarios (those with several adapters: pair, multipair, connect; the
+# bench of adapters; a reset waited out in real time; a status found at 115200) ran above already and spend their time waiting on the line, not in code the
 # sanitizers have not seen; the sanitizer stage leaves them out to keep the run short.
 long_scenarios='^(SeveralAdaptersTest\.|GoldenBench\.|ManyAdapters\.|PulledOutTest\.MultipairingEndsAndLeavesTheOldFile$'
 long_scenarios+='|SingleAdapterTest\.(ResetFrom57600AnsweredWithEnter|ResetWithYesPipedInEnds|StatusListsTheAdapterAt115200)$'

@@ -43,6 +43,11 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME" "$WINEPREFIX"
 cleanup() {
+  # The Linux half of an end-to-end case still running: its TarnwickSim, which ends its
+  # command's group with it.
+  if [ -s "$work/linux-run.pid" ]; then
+    pkill -TERM -P "$(cat "$work/linux-run.pid")" 2>/dev/null || true
+  fi
   wineserver -k 2>/dev/null || true  # the server of this prefix only
   rm -rf "$work"
 }
@@ -52,16 +57,37 @@ for signal in INT TERM HUP; do
   trap "cleanup; trap - $signal EXIT; kill -$signal \$\$" "$signal"
 done
 
+# Now and then a program under wine ends with status 1 before it prints anything (seen in about
+# one run of three here, never on Linux). A run that fails so, without a line on standard
+# output, is made once more, and both are reported; a run that fails after it has printed is
+# the program's own failure and stands.
+twice() {  # twice NAME COMMAND...: COMMAND's status, made once more when it failed silently
+  local name=$1 out status
+  shift
+  out=$(mktemp "$work/twice.XXXXXX")
+  { status=0; "$@" || status=$?; echo "$status" >"$out.status"; } | tee "$out"
+  read -r status <"$out.status"
+  if [ "$status" != 0 ] && [ ! -s "$out" ]; then
+    echo "$name: status $status before any output, running it once more" >&2
+    status=0
+    "$@" || status=$?
+  fi
+  rm -f "$out" "$out.status"
+  return "$status"
+}
+
 # wine's own start, each step checked: a persistent server, started here rather than by the
 # first program, so that it stays outside the process group of any TarnwickSim run (which
 # signals its command's group when it ends); the prefix; and wine's own cmd as a first program.
 # What wine prints goes to a log, shown when a step fails.
 wine_log=$work/wine-start.log
+logged() { "$@" </dev/null >>"$wine_log" 2>&1; }
 start_wine() {
   local step status
   for step in "wineserver -p" "wineboot -i" "wine cmd /c echo wine-runs"; do
     status=0
-    $step </dev/null >>"$wine_log" 2>&1 || status=$?
+    # shellcheck disable=SC2086 # the step is words
+    twice "wine: '$step'" logged $step || status=$?
     if [ "$status" != 0 ]; then
       echo "wine: '$step' ended with status $status" >&2
       return 1
@@ -87,26 +113,12 @@ if ! start_wine; then
     # wine cannot run its own programs here: an emulator missing on this machine, not a fault
     # of the programs, whose cross build passed above. Said loudly, and the stage ends.
     tell_wine_failure
-    echo "SKIPPED under wine: wine does not run its own programs on this machine;" \
-      "the Windows programs were built, not run" >&2
+    timings+=("SKIPPED under wine: wine does not run its own programs on this machine; the Windows programs were built, not run")
+    printf 'windows-test timing: %s\n' "${timings[@]}" >&2
     exit 0
   fi
 fi
 timings+=("wine prefix: $(took "$t")")
-
-# Now and then a program under wine ends with status 1 before it prints its first line (seen in
-# about one run of three here, never on Linux). A run that fails is made once more, and both
-# are reported; a fault of the program fails both.
-twice() {  # twice NAME COMMAND...: COMMAND's status, made once more if it fails
-  local name=$1 status=0
-  shift
-  "$@" || status=$?
-  [ "$status" = 0 ] && return 0
-  echo "$name: status $status, running it once more" >&2
-  status=0
-  "$@" || status=$?
-  return "$status"
-}
 
 failed=0
 t=$(now)
@@ -160,6 +172,7 @@ e2e_once() {
     echo "$status $(took "$t_linux")" >"$out/linux.status"
   ) &
   local linux_run=$!
+  echo "$linux_run" >"$work/linux-run.pid"
   t_windows=$(now)
   # shellcheck disable=SC2086
   XDG_RUNTIME_DIR=$out/windows-run build/bin/TarnwickSim $adapters COM1 -- \
@@ -167,6 +180,7 @@ e2e_once() {
     </dev/null || windows_status=$?
   t_windows=$(took "$t_windows")
   wait "$linux_run" || true
+  rm -f "$work/linux-run.pid"
   read -r linux_status t_linux <"$out/linux.status"
   if [ "$compare" = untimed ]; then
     for system in linux windows; do
@@ -183,12 +197,9 @@ e2e_once() {
   echo "end to end: $name: same output, status $linux_status (Linux $t_linux, Windows $t_windows)"
 }
 
-# A case that fails is run once more (see twice above), and both runs are reported.
-e2e() {
-  e2e_once "$@" && return 0
-  echo "end to end: $1: running the case once more" >&2
-  e2e_once "$@" || failed=1
-}
+# A case prints nothing on standard output before it has passed, so one that fails is run once
+# more (see twice above), and both runs are reported.
+e2e() { twice "end to end: $1" e2e_once "$@" || failed=1; }
 
 if [ -f build-windows/bin/TarnwickCL.exe ]; then
   t=$(now)
@@ -233,8 +244,8 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   ln -s "$work/elsewhere" "$windows_memory"
   refusal_status=0
   twice "the linked memory folder case" build/bin/TarnwickSim --adapter baud=38400 COM1 -- \
-    sh -c "$(link_com 1) && wine '$root/build-windows/bin/TarnwickCL.exe' COM1 status" \
-    >"$work/e2e/refusal" 2>"$work/e2e/refusal.err" </dev/null || refusal_status=$?
+    sh -c "$(link_com 1) && wine '$root/build-windows/bin/TarnwickCL.exe' COM1 status \
+      >'$work/e2e/refusal' 2>'$work/e2e/refusal.err'" </dev/null || refusal_status=$?
   if [ "$refusal_status" != 0 ] || [ -n "$(ls -A "$work/elsewhere")" ] ||
     ! grep -q "^TarnwickCL: the characteristics memory is skipped: .*tarnwick is a symbolic link or junction" \
       "$work/e2e/refusal.err"; then

@@ -14,7 +14,8 @@ namespace tarnwick::test {
 
 class TempFolder {
  public:
-  // Makes /tmp/tarnwick-<name>-XXXXXX; Path() is empty when that failed.
+  // Makes /tmp/tarnwick-<name>-XXXXXX (on Windows tarnwick-<name>-<number> in the temporary
+  // folder); Path() is empty when that failed.
   explicit TempFolder(const std::string& name) {
 #ifdef _WIN32
     std::error_code error;
