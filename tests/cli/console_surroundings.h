@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "console_run.h"
 #include "key_feeding_clock.h"
 #include "piped_standard_input.h"
+#include "saved_standard_streams.h"
 #include "signal_disposition.h"
 #include "sim_bench.h"
 
@@ -45,14 +47,13 @@ struct ClSurroundings {
   ClSink err = ClSink::kCaptured;
 };
 
-// Descriptor fd sent to a failing sink for the lifetime of the scope. The copy kept aside lies
-// above 2, so that it never becomes a standard stream; a stream that was closed is closed again.
+// Descriptor fd sent to a failing sink for the lifetime of the scope, then put back as it was.
 class FailingSink {
  public:
-  FailingSink(int fd, ClSink sink) : fd_(fd), used_(sink != ClSink::kCaptured) {
-    if (!used_) return;
+  FailingSink(int fd, ClSink sink) {
+    if (sink == ClSink::kCaptured) return;
     std::fflush(nullptr);
-    saved_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    saved_.emplace(fd);
     int target = -1;
     if (sink == ClSink::kFull) {
       target = open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -70,22 +71,15 @@ class FailingSink {
     }
   }
   ~FailingSink() {
-    if (!used_) return;
+    if (!saved_) return;
     std::fflush(nullptr);
-    if (saved_ >= 0) {
-      dup2(saved_, fd_);
-      close(saved_);
-    } else {
-      close(fd_);
-    }
+    saved_->Restore();
   }
   FailingSink(const FailingSink&) = delete;
   FailingSink& operator=(const FailingSink&) = delete;
 
  private:
-  int fd_;
-  bool used_;
-  int saved_ = -1;
+  std::optional<SavedDescriptor> saved_;
 };
 
 // TarnwickCL with words after the program name, on the bench's adapters as COM1.

@@ -9,14 +9,15 @@
 // reading end may then be descriptor 0 already, and at the end standard input is closed again.
 #pragma once
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "saved_standard_streams.h"
 
 namespace tarnwick::test {
 
 class PipedStandardInput {
  public:
-  PipedStandardInput() : saved_(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3)) {
+  PipedStandardInput() {
     int fds[2];
     if (pipe(fds) != 0) return;
     if (fds[0] != STDIN_FILENO) {
@@ -25,21 +26,13 @@ class PipedStandardInput {
     }
     writeFd_ = fds[1];
   }
-  ~PipedStandardInput() {
-    if (saved_ >= 0) {
-      dup2(saved_, STDIN_FILENO);
-      close(saved_);
-    } else {
-      close(STDIN_FILENO);
-    }
-  }
   PipedStandardInput(const PipedStandardInput&) = delete;
   PipedStandardInput& operator=(const PipedStandardInput&) = delete;
 
   int WriteFd() const { return writeFd_; }
 
  private:
-  int saved_;
+  SavedDescriptor saved_{STDIN_FILENO};  // put back at the end
   int writeFd_ = -1;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// saved_standard_streams.h - the test program's standard input, output and error kept aside
-// while a test replaces or closes them, and put back.
+// saved_standard_streams.h - the test program's standard input, output and error (or one
+// descriptor of them) kept aside while a test replaces or closes them, and put back.
 //
 //   SavedStandardStreams streams;   // C streams flushed, descriptors 0-2 kept aside
 //   ... dup2 or close descriptors 0, 1 and 2 ...
@@ -17,34 +17,51 @@
 
 namespace tarnwick::test {
 
+// Descriptor fd kept aside until Restore (or the end of the scope) puts it back once.
+class SavedDescriptor {
+ public:
+  explicit SavedDescriptor(int fd) : fd_(fd), saved_(fcntl(fd, F_DUPFD_CLOEXEC, 3)) {}
+  ~SavedDescriptor() { Restore(); }
+  SavedDescriptor(const SavedDescriptor&) = delete;
+  SavedDescriptor& operator=(const SavedDescriptor&) = delete;
+
+  void Restore() {
+    if (restored_) return;
+    restored_ = true;
+    if (saved_ >= 0) {
+      dup2(saved_, fd_);
+      close(saved_);
+    } else {
+      close(fd_);
+    }
+  }
+
+ private:
+  int fd_;
+  int saved_;
+  bool restored_ = false;
+};
+
 class SavedStandardStreams {
  public:
   SavedStandardStreams() {
     std::fflush(stdout);
     std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) saved_[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
   }
-  ~SavedStandardStreams() { Restore(); }
   SavedStandardStreams(const SavedStandardStreams&) = delete;
   SavedStandardStreams& operator=(const SavedStandardStreams&) = delete;
 
   // Puts descriptors 0-2 back as they were (once; what the C streams buffer is the caller's).
   void Restore() {
-    if (restored_) return;
-    restored_ = true;
-    for (int fd = 0; fd < 3; ++fd) {
-      if (saved_[fd] >= 0) {
-        dup2(saved_[fd], fd);
-        close(saved_[fd]);
-      } else {
-        close(fd);
-      }
-    }
+    input_.Restore();
+    output_.Restore();
+    error_.Restore();
   }
 
  private:
-  int saved_[3] = {-1, -1, -1};
-  bool restored_ = false;
+  SavedDescriptor input_{STDIN_FILENO};
+  SavedDescriptor output_{STDOUT_FILENO};
+  SavedDescriptor error_{STDERR_FILENO};
 };
 
 }  // namespace tarnwick::test
