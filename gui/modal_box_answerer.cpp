@@ -18,16 +18,18 @@ ModalBoxAnswerer::ModalBoxAnswerer(int intervalMs) {
 }
 
 ModalBoxAnswerer& ModalBoxAnswerer::Press(QMessageBox::StandardButton button) {
-  return Then([this, button](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box == nullptr || box->button(button) == nullptr) {
-      Complain("expected a message box with the button " + std::to_string(button) + ", found " +
-               modal->metaObject()->className());
-      PressEscape(modal);
-      return;
-    }
-    box->button(button)->click();
-  });
+  return Then([this, button](QWidget* modal) { PressOn(modal, button); });
+}
+
+void ModalBoxAnswerer::PressOn(QWidget* modal, QMessageBox::StandardButton button) const {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  if (box == nullptr || box->button(button) == nullptr) {
+    Complain("expected a message box with the button " + std::to_string(button) + ", found " +
+             modal->metaObject()->className());
+    PressEscape(modal);
+    return;
+  }
+  box->button(button)->click();
 }
 
 ModalBoxAnswerer& ModalBoxAnswerer::Then(Answer answer) {

@@ -42,6 +42,9 @@ class ModalBoxAnswerer : public QObject {
 
   // The next modal widget must be a message box; press its button.
   ModalBoxAnswerer& Press(QMessageBox::StandardButton button);
+  // Presses button on modal when it is a message box that has it; else complains and presses
+  // Esc. For answers that look at the box first.
+  void PressOn(QWidget* modal, QMessageBox::StandardButton button) const;
   // The next modal widget (a message box, a dialog or a pop-up menu) is handed to answer.
   ModalBoxAnswerer& Then(Answer answer);
   // Every modal widget after the scripted ones is handed to answer.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace tarnwick::test {
@@ -13,16 +12,9 @@ ModalAnswerer::ModalAnswerer() {
 }
 
 ModalAnswerer& ModalAnswerer::OkNotingDetail(QString* detail) {
-  Then([detail](QWidget* widget) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    QAbstractButton* ok = box != nullptr ? box->button(QMessageBox::Ok) : nullptr;
-    if (ok == nullptr) {
-      ADD_FAILURE() << "no message box with an OK button: " << widget->metaObject()->className();
-      PressEscape(widget);
-      return;
-    }
-    *detail = box->detailedText();
-    ok->click();
+  Then([this, detail](QWidget* widget) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget)) *detail = box->detailedText();
+    PressOn(widget, QMessageBox::Ok);
   });
   return *this;
 }
