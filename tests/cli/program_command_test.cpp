@@ -168,6 +168,18 @@ TEST_F(ProgramCommandTest, VerifyWithOptionsAlone) {
   SimBench plain;
   const ClRun without = RunClOn(plain, {"--json", "-p4321", "COM1", "program"});
   EXPECT_TRUE(Json::parse(without.out)["verify"].is_null());
+
+  // The read-back's traffic (its query of the PIN) is shown on standard error from -z5 on.
+  for (const bool traffic : {false, true}) {
+    SCOPED_TRACE(traffic);
+    SimBench bench;
+    std::vector<std::string> words = {"-p4321", "--verify", "COM1", "program"};
+    if (traffic) words.insert(words.begin(), "-z5");
+    const ClRun shown = RunClOn(bench, words);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err.find("ATP?") != std::string::npos, traffic) << shown.err;
+    EXPECT_EQ(shown.out.find("ATP?"), std::string::npos) << shown.out;
+  }
 }
 
 // Rows the adapter's firmware does not take are named and left out, not sent, and the copy
