@@ -118,8 +118,7 @@ TEST(Win32SerialBackend, PortsThatCannotBeOpenedSayWhyAndWhatHelps) {
   EXPECT_EQ(PortOpen(9876, 64, 64), -ENOENT);
   EXPECT_EQ(PortOpen(0, 64, 64), -ENOENT);
   EXPECT_EQ(OpenFailureText(PortAddress(9876), ENOENT, kListHint),
-            "COM9876 (\\\\.\\COM9876): No such file or directory; the serial ports of this "
-            "machine are listed by TarnwickCL --ports");
+            "COM9876 (\\\\.\\COM9876): No such file or directory; " + std::string(kListHint));
   EXPECT_EQ(OpenFailureText(PortAddress(10000), ENOENT, kListHint),
             "COM10000: no such port (COM numbers run from 1 to 9999)");
   EXPECT_EQ(OpenFailureText(PortAddress(std::string("/dev/ttyS0")), ENOENT, kListHint),
