@@ -7,8 +7,8 @@
 # packages (see below); in the packages unpacked into a temporary root, TarnwickCL connects a
 # master to a slave of the sample MultiPair.ini, every manual page renders without a warning,
 # the documents are compressed and carry the licence, the desktop entry, the AppStream file and
-# the icons are valid, and the bash completion of TarnwickCL and TarnwickSim loads the way
-# bash-completion finds it; the Windows zip holds one folder with the program, its texts and
+# the icons are valid, and the bash, zsh and fish completions of TarnwickCL and TarnwickSim load
+# the way bash-completion, zsh and fish find them; the Windows zip holds one folder with the program, its texts and
 # the licences of the libraries linked into it. Then `cmake --install` into a temporary prefix
 # must install exactly packaging/installed-files.txt.
 #
@@ -249,6 +249,7 @@ completion_cases=(
   "TarnwickCL -l38400 COM1 pro|program"
   "TarnwickCL /dev/ttyUSB0 STA|status"
   "TarnwickCL COM1 connect sl|Slave01"
+  "TarnwickCL --verify COM1 p|program"
   "TarnwickSim --ad|--adapter"
   "TarnwickSim --adapter ro|role="
   "TarnwickSim --adapter role=ma|master"
@@ -288,6 +289,40 @@ for case in "${completion_cases[@]}"; do
   fi
 done
 ((failures > completion_failures)) || pass "bash completion (${#completion_cases[@]} cases)"
+
+# The zsh and fish completions of the unpacked tree: zsh loads them from its vendor folder
+# (compinit on that fpath), fish from vendor_completions.d under XDG_DATA_DIRS, as each does
+# when the packages are installed. Each case: the line typed and one whole word offered.
+shell_cases=(
+  "TarnwickCL -mE|-meven"
+  "TarnwickCL --settings golden.json COM1 |program"
+  "TarnwickCL COM1 connect sl|Slave01"
+  "TarnwickCL --verify COM1 p|program"
+  "TarnwickSim --adapter role=master,baud=11|role=master,baud=115200"
+  "TarnwickSim COM1 -- TarnwickC|TarnwickCL"
+)
+shell_lines=("${shell_cases[@]%%|*}")
+shell_env=(env -i HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+  XDG_DOCUMENTS_DIR="$work/documents" XDG_DATA_DIRS="$share" PATH="$bin:/usr/bin:/bin" TERM=dumb)
+for shell in zsh fish; do
+  shell_failures=$failures
+  if [[ $shell == zsh ]]; then
+    offered="$("${shell_env[@]}" zsh -f tests/completion/offers.zsh "$share/zsh/vendor-completions" \
+      "${shell_lines[@]}" 2>&1)" || true
+  else
+    offered="$(for line in "${shell_lines[@]}"; do
+      printf '%s\t%s\n' "$line" "$("${shell_env[@]}" fish -c 'complete -C $argv[1]' "$line" 2>&1 |
+        cut -f1 | tr '\n' ' ')"
+    done)"
+  fi
+  for case in "${shell_cases[@]}"; do
+    line="$(grep -F -- "${case%%|*}"$'\t' <<<"$offered" | head -1)"
+    if [[ " ${line#*$'\t'} " != *" ${case#*|} "* ]]; then
+      fail "$shell completion of \"${case%%|*}\" offers \"${line#*$'\t'}\", not ${case#*|}"
+    fi
+  done
+  ((failures > shell_failures)) || pass "$shell completion (${#shell_cases[@]} cases)"
+done
 
 # The Windows zip: one folder that holds the program, the Windows text, the user guide, the
 # licence and the licences of the libraries built into the program, as Windows text files.

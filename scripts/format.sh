@@ -23,8 +23,8 @@ if [ "${1:-}" = "--check" ]; then
     exit 1
   fi
   # Every source file carries its licence in its first lines.
-  mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.h.in' '*.sh' '*.py' '*.bash' \
-    'CMakeLists.txt' '*/CMakeLists.txt' '*.cmake' '*.1.in')
+  mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.h.in' '*.sh' '*.py' '*.bash' '*.zsh' \
+    '*.fish' '*/completion/_*' 'CMakeLists.txt' '*/CMakeLists.txt' '*.cmake' '*.1.in')
   unlicensed=()
   for f in "${sources[@]}"; do
     head -n 3 "$f" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$f")

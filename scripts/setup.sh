@@ -8,10 +8,10 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev qt6-base-dev clang libclang-rt-14-dev
           nlohmann-json3-dev)
 # The Debian packages and their checks (scripts/package.sh, scripts/check-package.sh, with the
-# tests of the installed packages in debian/tests), and the renderer of the dialog program's PNG
-# icons (gui/desktop/render-icons.sh).
+# tests of the installed packages in debian/tests), the renderer of the dialog program's PNG
+# icons (gui/desktop/render-icons.sh), and the shells whose completions the tests try.
 packages+=(dpkg-dev debhelper file lintian man-db desktop-file-utils appstream bash-completion
-  librsvg2-bin autopkgtest jq)
+  librsvg2-bin autopkgtest jq zsh fish)
 # The Windows cross build and the wine runs of its tests (scripts/windows-test.sh).
 packages+=(g++-mingw-w64-x86-64 wine64 zip unzip)
 # A compiler cache, so that the later builds of the test command reuse what this one compiled.

@@ -3,8 +3,10 @@
 #
 # TarnwickCL [options] PORT [command [argument]]: options are single words with the value
 # glued to the letter (-l38400), except --settings FILE and --settings-include LIST, whose value
-# is the next word; PORT is COMn or a device path, the argument of connect is a slave name from
-# MultiPair.ini.
+# is the next word or follows an "=" (--settings=FILE); PORT is COMn or a device path, the
+# argument of connect is a slave name from MultiPair.ini. --verify, --settings and
+# --settings-include go with program alone. Nothing stands after the command but connect's name.
+# TarnwickCL --help | --version | --ports [--json] stand alone.
 
 # The documents folder that holds MultiPair.ini, found the way TarnwickCL finds it.
 _TarnwickCL_documents()
@@ -59,35 +61,98 @@ _TarnwickCL_com_ports()
     done
 }
 
+# The settings files worth offering for the text typed: the *.json files and the folders, or
+# every file when no *.json file matches.
+_TarnwickCL_settings_files()
+{
+    local typed=$1 json
+    json=$(compgen -f -X '!*.[jJ][sS][oO][nN]' -- "$typed")
+    if [[ -n $json ]]; then
+        printf '%s\n' "$json"
+        compgen -d -- "$typed"
+    else
+        compgen -f -- "$typed"
+    fi
+}
+
+# Bash splits a word at "=" and ":" (COMP_WORDBREAKS) and replaces only the part after the
+# last of them: the offers lose what comes before it.
+_TarnwickCL_trim_wordbreaks()
+{
+    local cur=$1 i
+    for ((i = ${#cur} - 1; i >= 0; i--)); do
+        if [[ $COMP_WORDBREAKS == *"${cur:i:1}"* ]]; then
+            local head=${cur:0:i+1}
+            COMPREPLY=("${COMPREPLY[@]#"$head"}")
+            return
+        fi
+    done
+}
+
+# The words of the command line with each "=" joined back to its neighbours, as
+# bash-completion's _get_comp_words_by_ref -n = gives them (for a shell without it).
+_TarnwickCL_join_words()
+{
+    local k glue=0
+    words=()
+    cword=0
+    for ((k = 0; k < ${#COMP_WORDS[@]}; k++)); do
+        if ((k > 0)) && [[ ${COMP_WORDS[k]} == = ]]; then
+            words[-1]+==
+            glue=1
+        elif ((glue)); then
+            words[-1]+=${COMP_WORDS[k]}
+            glue=0
+        else
+            words+=("${COMP_WORDS[k]}")
+        fi
+        ((k == COMP_CWORD)) && cword=$((${#words[@]} - 1))
+    done
+    cur=${words[cword]-}
+}
+
 _TarnwickCL()
 {
     local cur words cword
     if declare -F _get_comp_words_by_ref >/dev/null; then
         _get_comp_words_by_ref -n =: cur words cword
     else
-        cur=${COMP_WORDS[COMP_CWORD]}
-        words=("${COMP_WORDS[@]}")
-        cword=$COMP_CWORD
+        _TarnwickCL_join_words
     fi
     COMPREPLY=()
 
     # Where the word being completed stands: among the options, the port, the command or the
-    # argument, or as the value of --settings or --settings-include. Options end at the first
-    # word that does not begin with "-" and is no such value.
-    local i position=port command=
+    # argument, or as the value of --settings or --settings-include; after --ports, among its
+    # own options. Options end at the first word that does not begin with "-" and is no such
+    # value. given: the long options already on the line; program: one that goes with program
+    # alone is among them.
+    local i word position=port command= given=' ' program=
     for ((i = 1; i < cword; i++)); do
+        word=${words[i]}
         case $position in
             port)
-                case ${words[i]} in
+                case $word in
+                    --help | --version) ((i == 1)) && position=done ;;
+                    --ports) ((i == 1)) && position=ports ;;
+                esac
+                [[ $position == port ]] || continue
+                case $word in
                     --settings) position=settings-file ;;
                     --settings-include) position=settings-include ;;
                     -*) ;;
                     *) position=command ;;
                 esac
+                case $word in
+                    --settings* | --verify) program=yes ;;
+                esac
+                [[ $word == --* ]] && given+="${word%%=*} "
                 ;;
             settings-file | settings-include) position=port ;;
+            ports)
+                if [[ $word == --json ]]; then given+='--json '; else position=done; fi
+                ;;
             command)
-                command=${words[i],,}
+                command=${word,,}
                 position=argument
                 ;;
             *) position=done ;;
@@ -96,13 +161,27 @@ _TarnwickCL()
 
     case $position in
         port)
-            local value=${cur:2}
+            local value=${cur:2} option options=
             value=${value,,}
             case $cur in
+                --settings=*)
+                    compopt -o filenames 2>/dev/null
+                    local files
+                    mapfile -t files < <(_TarnwickCL_settings_files "${cur#--settings=}")
+                    COMPREPLY=("${files[@]/#/--settings=}")
+                    _TarnwickCL_trim_wordbreaks "$cur"
+                    ;;
+                --settings-include=*)
+                    COMPREPLY=($(compgen -P --settings-include= -W 'name remote name,remote' \
+                        -- "${cur#--settings-include=}"))
+                    _TarnwickCL_trim_wordbreaks "$cur"
+                    ;;
                 --*)
-                    COMPREPLY=($(compgen -W '--json --forget --settings --settings-include
-                        --verify' -- "$cur"))
-                    ((cword == 1)) && COMPREPLY+=($(compgen -W '--help --version --ports' -- "$cur"))
+                    for option in --json --forget --settings --settings-include --verify; do
+                        [[ $given == *" $option "* ]] || options+=" $option"
+                    done
+                    ((cword == 1)) && options+=' --help --version --ports'
+                    COMPREPLY=($(compgen -W "$options" -- "$cur"))
                     ;;
                 -l*) COMPREPLY=($(compgen -P -l -W '19200 9600 38400 57600 115200 4800 1200 2400 230400' -- "${cur#-l}")) ;;
                 -m*) COMPREPLY=($(compgen -P -m -W 'none odd even' -- "$value")) ;;
@@ -130,13 +209,20 @@ _TarnwickCL()
             ;;
         settings-file)
             compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            mapfile -t COMPREPLY < <(_TarnwickCL_settings_files "$cur")
             ;;
         settings-include)
             COMPREPLY=($(compgen -W 'name remote name,remote' -- "$cur"))
             ;;
+        ports)
+            [[ $given == *' --json '* ]] || COMPREPLY=($(compgen -W '--json' -- "$cur"))
+            ;;
         command)
-            COMPREPLY=($(compgen -W 'status program reset pair multipair connect disconnect' -- "${cur,,}"))
+            if [[ -n $program ]]; then
+                COMPREPLY=($(compgen -W 'program' -- "${cur,,}"))
+            else
+                COMPREPLY=($(compgen -W 'status program reset pair multipair connect disconnect' -- "${cur,,}"))
+            fi
             ;;
         argument)
             if [[ $command == connect ]]; then

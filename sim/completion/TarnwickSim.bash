@@ -67,15 +67,35 @@ _TarnwickSim_com_ports()
     done
 }
 
+# The words of the command line with each "=" joined back to its neighbours, as
+# bash-completion's _get_comp_words_by_ref -n = gives them (for a shell without it).
+_TarnwickSim_join_words()
+{
+    local k glue=0
+    words=()
+    cword=0
+    for ((k = 0; k < ${#COMP_WORDS[@]}; k++)); do
+        if ((k > 0)) && [[ ${COMP_WORDS[k]} == = ]]; then
+            words[-1]+==
+            glue=1
+        elif ((glue)); then
+            words[-1]+=${COMP_WORDS[k]}
+            glue=0
+        else
+            words+=("${COMP_WORDS[k]}")
+        fi
+        ((k == COMP_CWORD)) && cword=$((${#words[@]} - 1))
+    done
+    cur=${words[cword]-}
+}
+
 _TarnwickSim()
 {
     local cur words cword
     if declare -F _get_comp_words_by_ref >/dev/null; then
         _get_comp_words_by_ref -n =:, cur words cword
     else
-        cur=${COMP_WORDS[COMP_CWORD]}
-        words=("${COMP_WORDS[@]}")
-        cword=$COMP_CWORD
+        _TarnwickSim_join_words
     fi
     COMPREPLY=()
 
@@ -130,10 +150,24 @@ _TarnwickSim()
         served) COMPREPLY=($(compgen -W '--' -- "$cur")) ;;
         command)
             # Complete the command after "--" the way bash completes any command line.
+            local offset=$((i + 1))
             if declare -F _command_offset >/dev/null; then
-                _command_offset $((i + 1))
-            else
+                _command_offset $offset
+            elif ((cword == offset)); then
                 COMPREPLY=($(compgen -c -- "$cur"))
+            else
+                # The command's own completion function, when one is set, or file names.
+                local spec function
+                spec=$(complete -p "${words[offset]}" 2>/dev/null)
+                if [[ $spec == *' -F '* ]]; then
+                    function=${spec#* -F }
+                    function=${function%% *}
+                    COMP_WORDS=("${words[@]:offset}")
+                    COMP_CWORD=$((cword - offset))
+                    "$function" "${words[offset]}" "$cur" "${words[cword - 1]}"
+                else
+                    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                fi
             fi
             ;;
     esac
