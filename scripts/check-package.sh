@@ -214,13 +214,14 @@ for program in TarnwickCL TarnwickSim Tarnwick; do
   fi
 done
 
-# The desktop entry, the AppStream file and the icons it names.
+# The desktop entry, the AppStream file (validated --pedantic, with the screenshot's size) and
+# the icons it names.
 desktop="$share/applications/org.tarnwick.Tarnwick.desktop"
-if desktop-file-validate "$desktop"; then pass "desktop-file-validate"; else fail "desktop-file-validate"; fi
-if appstreamcli validate --no-net "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml"; then
-  pass "appstreamcli validate"
+if bash tests/gui/desktop_files.sh "$desktop" "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml" \
+    docs/screenshot.png; then
+  pass "desktop-file-validate, appstreamcli validate --pedantic"
 else
-  fail "appstreamcli validate"
+  fail "desktop-file-validate or appstreamcli validate --pedantic (above)"
 fi
 icon="$(sed -n 's/^Icon=//p' "$desktop")"
 exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
