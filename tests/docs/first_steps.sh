@@ -61,6 +61,7 @@ script_of() {
     { marked = 0 }' "$1"
 }
 
+runs=()
 for document in README.md docs/user-guide.md; do
   steps=$(script_of "$source_dir/$document")
   if ! grep -qxF 'export PATH="$PWD/build-try/bin:$PATH"' <<<"$(sed 's/[ \t]*#.*$//' <<<"$steps")"; then
@@ -93,9 +94,16 @@ PRELUDE
   printf '%s\n' "$steps" >>"$folder/steps.sh"
   # The programs run must be those of the build's bin folder, reached through the PATH line.
   printf '%s\n' '[[ $(command -v TarnwickCL) == "$PWD/build-try/bin/TarnwickCL" ]]' >>"$folder/steps.sh"
-  if (cd "$folder/clone" && env -i HOME="$folder/home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
-      bash "$folder/steps.sh" </dev/null >"$folder/output" 2>&1); then
-    echo "ok: $document: $(grep -c . <<<"$steps") lines of first steps"
+  # The documents' steps run side by side (each on its own ports and home); most of their time
+  # is the adapters' serial timing.
+  (cd "$folder/clone" && env -i HOME="$folder/home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
+    bash "$folder/steps.sh" </dev/null >"$folder/output" 2>&1) &
+  runs+=("$!:$document:$folder:$(grep -c . <<<"$steps")")
+done
+for run in "${runs[@]}"; do
+  IFS=: read -r pid document folder count <<<"$run"
+  if wait "$pid"; then
+    echo "ok: $document: $count lines of first steps"
   else
     fail "$document: the first steps failed; the steps and their output:"
     cat "$folder/steps.sh" "$folder/output" >&2
