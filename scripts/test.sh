@@ -30,11 +30,12 @@ cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The long real-time scenarios (those with several adapters: pair, multipair, connect; the
-# bench of adapters; a reset waited out in real time; a status found at 115200) ran above already and spend their time waiting on the line, not in code the
+# bench of adapters; a reset waited out in real time; a status found at 115200; the documents'
+# first steps) ran above already and spend their time waiting on the line, not in code the
 # sanitizers have not seen; the sanitizer stage leaves them out to keep the run short.
 long_scenarios='^(SeveralAdaptersTest\.|GoldenBench\.|ManyAdapters\.|PulledOutTest\.MultipairingEndsAndLeavesTheOldFile$'
 long_scenarios+='|SingleAdapterTest\.(ResetFrom57600AnsweredWithEnter|ResetWithYesPipedInEnds|StatusListsTheAdapterAt115200)$'
-long_scenarios+='|PipedAnswers\.ResetAnsweredAheadThroughAPipe$)'
+long_scenarios+='|PipedAnswers\.ResetAnsweredAheadThroughAPipe$|docs\.FirstStepsWorkAsWritten$)'
 ctest --test-dir build-sanitize -j2 --output-on-failure --timeout 300 -E "$long_scenarios"
 stage "the fuzz targets"
 FUZZ_BUILD=build-sanitize scripts/fuzz.sh 5
