@@ -185,7 +185,7 @@ class InterruptOn final : public FrontEnd {
 };
 
 TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signalNumber);
     // Started as a background job of a script, the test program has SIGINT ignored.
     const ScopedSignalDisposition standard(signalNumber, SIG_DFL);
