@@ -85,8 +85,8 @@ bool ProcessFolderExists(const std::string& proc, long pid) {
 // kFailed for anything else (the error number in *error; 0 for a line that is no stat line).
 StatRead ReadStatOnce(const std::string& proc, long pid, ProcStat* record, int* error) {
   const std::string path = proc + "/" + std::to_string(pid) + "/stat";
-  const int fd =
-      RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+  const int fd = RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) {
     *error = errno;
     if (errno == ENOENT || errno == ESRCH || errno == ENOTDIR) return StatRead::kGone;
