@@ -194,7 +194,8 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   if (status.outcome == Outcome::kDeviceGone) {
     ConsoleTell(DeviceGoneText(where));
   } else if (status.outcome == Outcome::kNoAdapter) {
-    ConsoleTell("no adapter found on " + where);
+    ConsoleTell("no adapter found on " + where +
+                (status.detail.empty() ? "" : ": " + status.detail));
   }
   return OperationExitStatus(status);
 }

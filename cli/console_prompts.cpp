@@ -94,6 +94,10 @@ int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
   return *answer;
 }
 
+int32_t ConsolePrompts::Unanswered() {
+  return session_.link.abortRequested != 0 ? Cancel() : PROMPT_UNANSWERED;
+}
+
 void ConsolePrompts::TellMultiPairProblem(const std::string& detail) { Tell(detail); }
 
 void ConsolePrompts::TellSlaveNotListed(const char* name) {
@@ -137,11 +141,14 @@ int32_t ConsolePrompts::PromptOkCancel(const char* text) {
   bool shown = WriteLine(text);
   shown = WriteLine("\nClick <ENTER> for OK or Click C for Cancel:") && shown;
   if (!shown) return Cancel();  // nobody can read it any more
-  if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kOkCancel, 0));
+  if (!keys_.IsTerminal()) {
+    const std::optional<int32_t> answer = AnswerFromLines(PipedPrompt::kOkCancel, 0);
+    return answer ? PipedResult(answer) : Unanswered();
+  }
   keys_.Drain();
   for (;;) {
     const int key = keys_.ReadKey();
-    if (key == ConsoleKeys::kNoKey) return Cancel();
+    if (key == ConsoleKeys::kNoKey) return keys_.Ended() ? Unanswered() : Cancel();
     keys_.DiscardInput();
     if (key == kEnter || key == kLineFeed) return 0;
     if (IsAnswer(key, 'C')) return Cancel();

@@ -8,8 +8,11 @@
 // it. From input that is no terminal (a script, a file) nothing is drained: each prompt takes
 // the next line that answers it (piped_answers.h), skipping the others, and the MultiPair.ini
 // error message takes no line; a last line without its line end answers like any other. When
-// the input ends, or the operator abort flag is set (Ctrl-C), a prompt answers Cancel: the
-// abort flag is set and it returns LINK_ABORTED (ShowMultiPairError still returns 0). Input
+// the operator abort flag is set (Ctrl-C), a prompt answers Cancel: it returns LINK_ABORTED
+// (ShowMultiPairError still returns 0). When the input ends, an instruction (PromptOkCancel)
+// returns PROMPT_UNANSWERED without raising the abort flag: nobody cancelled, and the step that
+// asked decides what that means (the recovery advice after a search that found nothing ends as
+// no adapter found); every other prompt answers Cancel, the abort flag set. Input
 // that keeps sending lines that answer nothing (yes piped in) counts as ended after 64 of
 // them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on a
 // script; answers from a script also give up when the adapter the operator is told to swap is
@@ -73,6 +76,9 @@ class ConsolePrompts final : public OperatorPrompts {
   std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount);
   // A piped answer as the prompt returns it: no answer or Cancel cancels (abort flag set).
   int32_t PipedResult(std::optional<int32_t> answer);
+  // An instruction whose input has ended: PROMPT_UNANSWERED, the abort flag left alone; Cancel
+  // when the operator has aborted meanwhile.
+  int32_t Unanswered();
 
   AdapterSession& session_;
   ConsoleKeys& keys_;

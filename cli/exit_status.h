@@ -6,7 +6,8 @@
 //   2  an invalid option (its message was printed), or a settings file (--settings) refused
 //   3  the adapter did not take a command (no echo, no "OK", no reply line, escape failed, no
 //      CONNECT/DISCONNECT)
-//   4  no adapter found on the port (the link search and the reset found nothing)
+//   4  no adapter found on the port (the link search and the reset found nothing, or the
+//      input ended at the reset's advice: standard error says so)
 //   5  the port could not be opened ("Error Opening COM port"; standard error says why)
 //   6  the device disappeared during the operation (USB adapter pulled out, hang-up)
 //   7  MultiPair.ini could not be read or written, holds an invalid record or one cut short,

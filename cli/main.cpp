@@ -1,18 +1,5 @@
 // SPDX-License-Identifier: MIT
 // TarnwickCL: configures a Bluetooth-RS232 adapter from the command line.
-#include "console_entry.h"
-#include "console_output.h"
-#include "console_signals.h"
-#include "exit_status.h"
-#include "standard_streams.h"
+#include "console_main.h"
 
-int main(int argc, char** argv) {
-  // Before anything opens a file: a closed standard stream would be taken by the port.
-  if (!tarnwick::OpenClosedStandardStreams()) return EXIT_STATUS_PORT_NOT_OPENED;
-  // A reader that goes away makes a write fail instead of ending the program half way
-  // through the adapter's commands.
-  tarnwick::IgnoreBrokenPipes();
-  const int status = RunConsole(argc, argv);
-  if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
-  return FinishConsoleOutput(status);
-}
+int main(int argc, char** argv) { return ConsoleMain(argc, argv); }

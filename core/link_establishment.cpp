@@ -188,8 +188,12 @@ int32_t ConnectToAdapter(AdapterSession& session) {
     if (PortDeviceGone(port)) return LINK_FAILED;
     TraceLine(session, "Connection Failed", LINK_OK, 0);
     TraceLine(session, "Attempting to reset device. This may take a while....", LINK_OK, 0);
-    if (!DeviceReset(session).Ok()) {
-      return session.link.abortRequested ? LINK_ABORTED : result;
+    const OperationStatus reset = DeviceReset(session);
+    if (!reset.Ok()) {
+      if (session.link.abortRequested) return LINK_ABORTED;
+      // Nobody could answer the advice (the input has ended): the search found no adapter and
+      // nobody is there to reset one, which is no cancel.
+      return reset.code == PROMPT_UNANSWERED ? LINK_NO_ADAPTER_UNANSWERED : result;
     }
     result = FindPortCharacteristics(session);
     if (result != LINK_OK) return session.link.abortRequested ? LINK_ABORTED : result;

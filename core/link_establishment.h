@@ -20,7 +20,9 @@
 //                                   the adapter after the reset; LINK_FAILED (the device has
 //                                   gone), LINK_ABORTED or the prompt's result
 //   DetectFirmwareInterface(session)   LINK_OK or the status of the version query
-//   ConnectToAdapter(session)          LINK_OK, LINK_NO_ADAPTER, LINK_FAILED, LINK_ABORTED
+//   ConnectToAdapter(session)          LINK_OK, LINK_NO_ADAPTER, LINK_FAILED, LINK_ABORTED;
+//                                   LINK_NO_ADAPTER_UNANSWERED when nobody could answer the
+//                                   recovery advice (PROMPT_UNANSWERED)
 #pragma once
 
 #include <cstdint>

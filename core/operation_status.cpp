@@ -18,17 +18,27 @@ bool IsPortErrorCode(int32_t code) {
 Outcome OutcomeOfCode(int32_t code) {
   switch (code) {
     case LINK_OK: return Outcome::kOk;
-    case LINK_NO_ADAPTER: return Outcome::kNoAdapter;
+    case LINK_NO_ADAPTER:
+    case LINK_NO_ADAPTER_UNANSWERED: return Outcome::kNoAdapter;
     case STORE_NO_FOLDER: return Outcome::kStoreNoFolder;
-    case LINK_ABORTED: return Outcome::kAborted;
+    case LINK_ABORTED:
+    case PROMPT_UNANSWERED: return Outcome::kAborted;
     case TRACE_REJECTED_INPUT: return Outcome::kRejectedInput;
     default: return Outcome::kFailed;
   }
 }
 
+std::string CodeDetail(int32_t code) {
+  if (code == LINK_NO_ADAPTER_UNANSWERED) {
+    return "no adapter answered at any characteristics, and the recovery advice could not be "
+           "answered (the input has ended)";
+  }
+  return std::string();
+}
+
 OperationStatus StatusOf(const AdapterSession& session, int32_t code) {
   const int osError = IsPortErrorCode(code) ? code - TRACE_PORT_ERROR : 0;
-  return StatusOf(session, OutcomeOfCode(code), code, osError);
+  return StatusOf(session, OutcomeOfCode(code), code, osError, CodeDetail(code));
 }
 
 OperationStatus StatusOf(const AdapterSession& session, Outcome outcome, int32_t code, int osError,

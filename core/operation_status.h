@@ -25,6 +25,7 @@
 //   Outcome                         the kinds
 //   OperationStatus                 outcome, code, OS error number, detail; Ok()
 //   OutcomeOfCode(code)             the outcome a status code tells on its own
+//   CodeDetail(code)                what a status code tells the operator besides its outcome
 //   IsStoreFailure(o)               the four store outcomes
 //   StatusOf(session, code)         the status of an operation that ended with code
 //   StatusOf(session, outcome, code, osError, detail)   the same, with its outcome named
@@ -54,15 +55,22 @@ struct OperationStatus {
   Outcome outcome = Outcome::kOk;
   int32_t code = LINK_OK;  // the operation's status code: 0 exactly when the outcome is kOk
   int osError = 0;         // the operating system's error number behind a failure, or 0
-  std::string detail;      // a store failure: the file and the reason, as the operator is told
+  std::string detail;      // a store failure: the file and the reason, as the operator is told;
+                           // no adapter found without the reset offered: why (CodeDetail)
 
   bool Ok() const { return outcome == Outcome::kOk; }
 };
 
 // The outcome a status code tells on its own: LINK_OK, LINK_NO_ADAPTER, STORE_NO_FOLDER,
-// LINK_ABORTED and TRACE_REJECTED_INPUT their own; every other code (LINK_FAILED, a port error
-// 0x10000 + n, a prompt's 1) kFailed.
+// LINK_ABORTED and TRACE_REJECTED_INPUT their own; LINK_NO_ADAPTER_UNANSWERED kNoAdapter; a
+// prompt nobody could answer (PROMPT_UNANSWERED) kAborted; every other code (LINK_FAILED, a port
+// error 0x10000 + n, a prompt's 1) kFailed.
 Outcome OutcomeOfCode(int32_t code);
+
+// For LINK_NO_ADAPTER_UNANSWERED the words that say why no reset was tried (no adapter answered
+// at any characteristics, and the recovery advice could not be answered); "" for other codes.
+// StatusOf(session, code) puts them in the status's detail.
+std::string CodeDetail(int32_t code);
 
 constexpr bool IsStoreFailure(Outcome outcome) {
   return outcome == Outcome::kStoreNoFolder || outcome == Outcome::kStoreCannotRead ||

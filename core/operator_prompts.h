@@ -9,6 +9,9 @@
 //
 // Results: 0 go on; 1 No (PromptMoreSlaves) or "cannot be shown" (PromptOkCancel);
 // LINK_ABORTED a cancel (PromptOkCancel and PromptMoreSlaves also set the abort flag);
+// PROMPT_UNANSWERED (PromptOkCancel) nobody can answer any more, the input has ended: the
+// abort flag is left alone, since nobody cancelled (the recovery advice then ends as no adapter
+// found, every other instruction as a cancel);
 // PromptSelectValue and PromptListedSlave return the chosen index, or a negative status.
 //
 // A connect and a disconnect ask which slave of the session's multipair list to use
@@ -35,7 +38,8 @@ class OperatorPrompts {
   // them. The console prints it on standard error, the dialog shows it as the detail of its
   // next MultiPair.ini error box. Nothing by default.
   virtual void TellMultiPairProblem(const std::string& detail) { (void)detail; }
-  // An instruction, answered OK (0) or Cancel (LINK_ABORTED, abort flag set).
+  // An instruction, answered OK (0) or Cancel (LINK_ABORTED, abort flag set); PROMPT_UNANSWERED
+  // when its input has ended before an answer came.
   virtual int32_t PromptOkCancel(const char* text) = 0;
   // "Anymore slave adapters?": Yes 0, No 1, Cancel LINK_ABORTED (abort flag set).
   virtual int32_t PromptMoreSlaves() = 0;

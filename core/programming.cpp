@@ -53,9 +53,10 @@ int FollowWithPort(AdapterSession& session, int row) {
 OperationStatus ProgramDevice(AdapterSession& session) {
   MonitorTraffic(session);
   session.programmed = {};
-  if (ConnectToAdapter(session) != LINK_OK) {
+  const int32_t connected = ConnectToAdapter(session);
+  if (connected != LINK_OK) {
     // Without a link nothing was programmed: the operation found no adapter to program.
-    return StatusOf(session, Outcome::kNoAdapter, PROGRAM_NO_LINK);
+    return StatusOf(session, Outcome::kNoAdapter, PROGRAM_NO_LINK, 0, CodeDetail(connected));
   }
   TraceLine(session, "Programming Device", LINK_OK, 0);
 

@@ -17,6 +17,15 @@ inline constexpr int32_t LINK_ABORTED = INT32_MIN;   // 0x80000000: the operator
 // (an abort included); its outcome is told with it (operation_status.h).
 inline constexpr int32_t PROGRAM_NO_LINK = 1;
 
+// A prompt that nobody can answer any more: the operator's input has ended (the console's
+// standard input at its end). The procedure ends as at a Cancel (OutcomeOfCode: kAborted), but
+// nobody cancelled, so the abort flag is not raised and the step that asked tells what that
+// means for it.
+inline constexpr int32_t PROMPT_UNANSWERED = 0x50000;
+// ConnectToAdapter: no adapter answered at any characteristics, and the recovery advice that
+// offers the reset could not be answered (PROMPT_UNANSWERED): no adapter found, not a cancel.
+inline constexpr int32_t LINK_NO_ADAPTER_UNANSWERED = 0x60000;
+
 // Trace codes besides the statuses.
 inline constexpr int32_t TRACE_PORT_ERROR = 0x10000;  // plus the library's error number
 inline constexpr int32_t TRACE_REJECTED_INPUT = 0x20000;

@@ -5,7 +5,8 @@
 # port and how many hold the golden settings.
 #
 # Usage: examples/golden-bench.sh GOLDEN [PORT...]
-#   GOLDEN   the port of the golden adapter (its status is saved as golden.json first), or a
+#   GOLDEN   the port of the golden adapter (its status is saved as golden.json first; an
+#            earlier golden.json is replaced only when the new status succeeded), or a
 #            golden.json saved before (a file name ending in .json)
 #   PORT     COMn or a device path of each adapter to program; without ports, every
 #            /dev/serial/by-id name but the golden one
@@ -16,8 +17,8 @@
 #
 # Each run is TarnwickCL --json --settings golden.json --verify PORT program, with its JSON
 # object and its log (the lines for a person) in files of its own, so that parallel runs never
-# mix their output; the objects are then collected in OUT. Standard input is /dev/null: a
-# prompt (the reset offered when no adapter answers) ends as cancelled instead of waiting.
+# mix their output; the objects are then collected in OUT. Standard input is /dev/null, so no
+# prompt waits: the reset offered when no adapter answers ends the run as no adapter found.
 # A port that is not verified gets the reasons TarnwickCL gave on standard error (the rows
 # that read back differently, the port that could not be opened, ...). Ends with 0 when every
 # adapter was programmed and verified, else 1.
@@ -33,7 +34,17 @@ jobs="${JOBS:-8}"
 out="${OUT:-bench.jsonl}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/golden-bench-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+new_golden=""
+cleanup() {
+  rm -rf "$work"
+  if [ -n "$new_golden" ]; then rm -f "$new_golden"; fi
+}
+trap cleanup EXIT
+# Ended by a signal (Ctrl-C): clean up, then end by that signal, so that a calling shell sees it.
+for sig in INT TERM HUP QUIT; do
+  # shellcheck disable=SC2064
+  trap "cleanup; trap - $sig EXIT; kill -$sig \$\$" "$sig"
+done
 
 # The lines TarnwickCL added for a person on standard error, without its name: "; "-separated.
 reasons() {
@@ -41,15 +52,32 @@ reasons() {
     awk 'NR > 1 { printf "; " } { printf "%s", $0 }'
 }
 
+# The meaning of a run's exit status, from its JSON object ("" when it has none).
+meaning() {
+  sed -n 's/.*"meaning":"\([^"]*\)".*/\1/p' "$1" 2>/dev/null
+}
+
 case "$golden" in
   *.json) golden_json="$golden" ;;
   *)
     golden_json="golden.json"
-    if ! TarnwickCL --json "$golden" status >"$golden_json" 2>"$work/golden.log" </dev/null; then
-      echo "The status of the golden adapter on $golden failed: $(reasons "$work/golden.log")" >&2
+    # The new status goes beside golden.json and replaces it only once the run has succeeded:
+    # a failed or interrupted run leaves a golden.json saved before as it was.
+    new_golden="$(mktemp "$golden_json.XXXXXX")" || exit 1
+    TarnwickCL --json "$golden" status >"$new_golden" 2>"$work/golden.log" </dev/null
+    status=$?
+    if [ "$status" -ne 0 ]; then
+      why="$(reasons "$work/golden.log")"
+      kept="no golden.json was written"
+      [ -e "$golden_json" ] && kept="$golden_json was left as it was"
+      result="$(meaning "$new_golden")"
+      echo "The status of the golden adapter on $golden failed: exit $status, ${result:-no result}${why:+: $why}; $kept." >&2
       tail -n 3 "$work/golden.log" >&2
       exit 1
     fi
+    # A file of mktemp is for its owner alone; the golden is the user's usual kind of file.
+    chmod "$(umask -S | tr -d x)" "$new_golden" && mv -f "$new_golden" "$golden_json" || exit 1
+    new_golden=""
     echo "The settings of $golden are in $golden_json."
     ;;
 esac
@@ -89,7 +117,7 @@ for i in "${!ports[@]}"; do
     verified=$((verified + 1))
     echo "$port: verified${why:+ ($why)}"
   else
-    meaning="$(sed -n 's/.*"meaning":"\([^"]*\)".*/\1/p' "$work/$i.json" 2>/dev/null)"
+    meaning="$(meaning "$work/$i.json")"
     echo "$port: exit $status, ${meaning:-no result}${why:+: $why}"
   fi
 done

@@ -10,9 +10,9 @@
 #
 # Each run writes its JSON object and its log (the lines TarnwickCL prints for a person) to
 # files of its own, so parallel runs never mix their output; the objects are then collected
-# into one file. Standard input is /dev/null: a prompt (the reset offered when no adapter
-# answers) is answered Cancel at once instead of waiting. Prints one line per port with its
-# exit status and ends with 0 when every port succeeded, else 1.
+# into one file. Standard input is /dev/null, so no prompt waits: the reset offered when no
+# adapter answers ends the run as no adapter found (exit status 4). Prints one line per port
+# with its exit status and ends with 0 when every port succeeded, else 1.
 set -uo pipefail
 
 jobs="${JOBS:-8}"

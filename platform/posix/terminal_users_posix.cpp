@@ -10,10 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "file_store.h"
 #include "system_calls_posix.h"
 
 namespace tarnwick {
@@ -35,24 +36,97 @@ bool WholeNumber(std::string_view text, long long* value) {
   return true;
 }
 
-// The pids of the numbered entries of the /proc folder, lowest first.
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// The pids of the numbered entries of the /proc folder, lowest first; false, with the reason in
+// *why, when the folder could not be opened or read to its end (a readdir that fails looks like
+// the end of the folder but for errno).
+bool ProcessIds(const std::string& proc, std::vector<long>* pids, std::string* why) {
+  pids->clear();
+  DIR* dir = opendir(proc.c_str());
+  if (dir == nullptr) {
+    *why = proc + " cannot be listed (" + ErrorText(errno) + ")";
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      const int error = errno;
+      closedir(dir);
+      if (error == 0) break;
+      *why = proc + " cannot be listed to its end (" + ErrorText(error) + ")";
+      return false;
+    }
+    long long pid = 0;
+    if (WholeNumber(entry->d_name, &pid) && pid > 0) pids->push_back(static_cast<long>(pid));
+  }
+  std::sort(pids->begin(), pids->end());
+  return true;
+}
+
 std::vector<long> ProcessIds(const std::string& proc) {
   std::vector<long> pids;
-  DIR* dir = opendir(proc.c_str());
-  if (dir == nullptr) return pids;
-  while (const dirent* entry = readdir(dir)) {
-    long long pid = 0;
-    if (WholeNumber(entry->d_name, &pid) && pid > 0) pids.push_back(static_cast<long>(pid));
-  }
-  closedir(dir);
-  std::sort(pids.begin(), pids.end());
+  std::string why;
+  ProcessIds(proc, &pids, &why);
   return pids;
 }
 
-bool ReadStat(const std::string& proc, long pid, ProcStat* record) {
+enum class StatRead { kRead, kGone, kHidden, kFailed };
+
+// Whether the folder of process pid is still there.
+bool ProcessFolderExists(const std::string& proc, long pid) {
+  struct stat info {};
+  return stat((proc + "/" + std::to_string(pid)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The stat line of process pid, once: kGone when the process has ended (its folder or line is
+// no more, or the kernel says it has no such process), kHidden when this user may not read it,
+// kFailed for anything else (the error number in *error; 0 for a line that is no stat line).
+StatRead ReadStatOnce(const std::string& proc, long pid, ProcStat* record, int* error) {
+  const std::string path = proc + "/" + std::to_string(pid) + "/stat";
+  const int fd = RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+  if (fd < 0) {
+    *error = errno;
+    if (errno == ENOENT || errno == ESRCH || errno == ENOTDIR) return StatRead::kGone;
+    if (errno == EACCES || errno == EPERM) return StatRead::kHidden;
+    return StatRead::kFailed;
+  }
   std::string line;
-  if (!ReadSmallFile(proc + "/" + std::to_string(pid) + "/stat", kStatMax, &line)) return false;
-  return ParseProcStat(line, record) && record->pid == pid;
+  char buffer[1024];
+  int failure = 0;
+  for (;;) {
+    const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    line.append(buffer, static_cast<std::size_t>(n));
+    if (line.size() > kStatMax) {
+      failure = EFBIG;
+      break;
+    }
+  }
+  ::close(fd);
+  if (failure == ESRCH || failure == ENOENT) return StatRead::kGone;
+  if (failure == 0 && ParseProcStat(line, record) && record->pid == pid) return StatRead::kRead;
+  // A line cut short or not read at all: the process may have ended meanwhile.
+  if (!ProcessFolderExists(proc, pid)) return StatRead::kGone;
+  *error = failure;
+  return StatRead::kFailed;
+}
+
+// The stat line of process pid, read again once when the first read failed for a reason that
+// may pass (no memory, too many open files).
+StatRead ReadStat(const std::string& proc, long pid, ProcStat* record, int* error) {
+  const StatRead first = ReadStatOnce(proc, pid, record, error);
+  return first == StatRead::kFailed ? ReadStatOnce(proc, pid, record, error) : first;
+}
+
+// Whether the stat line of a running process could be read: a zombie runs no more.
+bool ReadRunning(const std::string& proc, long pid, ProcStat* record) {
+  int error = 0;
+  return ReadStat(proc, pid, record, &error) == StatRead::kRead && record->state != 'Z' &&
+         record->state != 'X';
 }
 
 }  // namespace
@@ -102,26 +176,47 @@ bool TtyNrIs(long long ttyNr, unsigned major, unsigned minor) {
   return nrMajor == major && nrMinor == minor;
 }
 
-bool FindTerminalUser(const std::string& proc, unsigned major, unsigned minor, long self,
-                      TerminalUser* user) {
-  for (long pid : ProcessIds(proc)) {
+TerminalScan FindTerminalUser(const std::string& proc, unsigned major, unsigned minor, long self,
+                              TerminalUser* user) {
+  std::vector<long> pids;
+  // Why the answer stays open: the folder not listed to its end (what was listed before is
+  // still looked at, and a user found there is named), or the first live process whose line
+  // could not be read.
+  std::string unread;
+  ProcessIds(proc, &pids, &unread);
+  for (long pid : pids) {
     if (pid == self) continue;
     ProcStat record;
-    if (!ReadStat(proc, pid, &record) || record.state == 'Z' || record.state == 'X') continue;
+    int error = 0;
+    switch (ReadStat(proc, pid, &record, &error)) {
+      case StatRead::kGone:
+      case StatRead::kHidden: continue;
+      case StatRead::kFailed:
+        if (unread.empty()) {
+          unread = proc + "/" + std::to_string(pid) + "/stat " +
+                   (error != 0 ? "cannot be read (" + ErrorText(error) + ")"
+                               : std::string("holds no stat line of that process"));
+        }
+        continue;
+      case StatRead::kRead: break;
+    }
+    if (record.state == 'Z' || record.state == 'X') continue;
     if (TtyNrIs(record.ttyNr, major, minor)) {
       user->pid = record.pid;
       user->name = record.name;
-      return true;
+      return TerminalScan::kFound;
     }
   }
-  return false;
+  if (!unread.empty()) {
+    user->cannotTell = unread;
+    return TerminalScan::kCannotTell;
+  }
+  return TerminalScan::kNobody;
 }
 
 std::string ProcessNameOf(const std::string& proc, long pid) {
   ProcStat record;
-  if (pid <= 0 || !ReadStat(proc, pid, &record) || record.state == 'Z' || record.state == 'X') {
-    return std::string();
-  }
+  if (pid <= 0 || !ReadRunning(proc, pid, &record)) return std::string();
   return record.name;
 }
 

@@ -13,12 +13,21 @@
 //   of a process are read from /proc/<pid>/fd, which this user can read for their own
 //   processes.
 //
+//   The process table changes while it is read: a process listed may have ended before its
+//   line is read. Such a process is skipped, and so is one whose line this user may not read
+//   (another user's, hidden); the scan goes on either way. Anything else that keeps a live
+//   process's line from being read, or the folder from being listed to its end, leaves the
+//   answer open (kCannotTell, with the reason), never "nobody": a terminal is free only when
+//   every live process was seen not to use it.
+//
 //   The /proc folder is a parameter, so tests hand in a fake tree.
 //
 // Index
 //   ProcStat, ParseProcStat(line, &record)    the pid, name and tty_nr of one stat line
 //   TtyNrIs(ttyNr, major, minor)              whether a tty_nr field names that device
-//   TerminalUser, FindTerminalUser(...)       the first process whose terminal it is
+//   TerminalScan, TerminalUser                what a scan found: a user, nobody, or why it
+//                                             cannot tell
+//   FindTerminalUser(...)                     the first process whose terminal it is
 //   ProcessNameOf(proc, pid)                  the name of a running process ("" if none)
 //   HeldOpenByProcessNamed(...)               whether a process of that name holds a device open
 //   IsPseudoTerminalSlave(major)              whether a major number is that of /dev/pts/N
@@ -43,15 +52,21 @@ bool ParseProcStat(std::string_view line, ProcStat* record);
 // bits 0-7, major in bits 8-15, minor bits 8-19 in bits 20-31.
 bool TtyNrIs(long long ttyNr, unsigned major, unsigned minor);
 
+enum class TerminalScan { kNobody, kFound, kCannotTell };
+
 struct TerminalUser {
   long pid = 0;
   std::string name;
+  std::string cannotTell;  // kCannotTell: what could not be read, and why
 };
 
 // The running process with the lowest pid (other than self, and not a zombie) whose
-// controlling terminal is the device major:minor; false when there is none.
-bool FindTerminalUser(const std::string& proc, unsigned major, unsigned minor, long self,
-                      TerminalUser* user);
+// controlling terminal is the device major:minor (kFound, its pid and name in *user); kNobody
+// when every live process was read and none uses it; kCannotTell (the reason in *user) when the
+// folder could not be listed to its end or a live process's line could not be read, and no
+// process read uses it.
+TerminalScan FindTerminalUser(const std::string& proc, unsigned major, unsigned minor, long self,
+                              TerminalUser* user);
 
 // The name of the running process pid; "" when there is none (or it is a zombie).
 std::string ProcessNameOf(const std::string& proc, long pid);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // open_failure_posix.cpp - the parts of an open failure's line that POSIX systems word.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdio>
 #include <cstring>
@@ -33,9 +34,15 @@ std::string PermissionAdvice(const std::string& device) {
   return std::string("; its mode ") + mode + " lets no group open it (group " + group + ")";
 }
 
-// Why a busy device is busy: a terminal in use is named with what uses it.
+// Why a busy device is busy: a terminal in use is named with what uses it. The refusal's own
+// reason comes first: the terminal's user may have ended since it was refused.
 std::string BusyReason(const std::string& device) {
-  const std::string user = TerminalInUseAt(device);
+  struct stat info {};
+  std::string user;
+  if (stat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+    user = LastRefusal(major(info.st_rdev), minor(info.st_rdev));
+  }
+  if (user.empty()) user = TerminalInUseAt(device);
   if (user.empty()) return "; another program holds the port";
   return "; it is " + user +
          ", and a terminal in use is never opened (it would be reconfigured and written to)";

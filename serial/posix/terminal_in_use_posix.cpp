@@ -21,16 +21,39 @@ bool CharacterDevice(const std::string& path, unsigned* major, unsigned* minor) 
   return true;
 }
 
-}  // namespace
+// The device and the reason of the last answer on this thread.
+struct Answer {
+  unsigned major = 0;
+  unsigned minor = 0;
+  std::string reason;
+};
+thread_local Answer lastAnswer;
 
-std::string TerminalInUse(unsigned major, unsigned minor, const TerminalRoots& roots) {
+std::string Decide(unsigned major, unsigned minor, const TerminalRoots& roots) {
   if (major == 5 && minor == 0) return "the terminal of this program";
   if (IsSystemConsole(roots.sys, major, minor)) return "the system console";
   TerminalUser user;
-  if (FindTerminalUser(roots.proc, major, minor, static_cast<long>(getpid()), &user)) {
-    return "the controlling terminal of " + user.name + " (pid " + std::to_string(user.pid) + ")";
+  switch (FindTerminalUser(roots.proc, major, minor, static_cast<long>(getpid()), &user)) {
+    case TerminalScan::kFound:
+      return "the controlling terminal of " + user.name + " (pid " + std::to_string(user.pid) + ")";
+    case TerminalScan::kCannotTell:
+      return "a terminal that may be in use (" + user.cannotTell + ")";
+    case TerminalScan::kNobody: break;
   }
   return std::string();
+}
+
+}  // namespace
+
+std::string TerminalInUse(unsigned major, unsigned minor, const TerminalRoots& roots) {
+  std::string reason = Decide(major, minor, roots);
+  lastAnswer = Answer{major, minor, reason};
+  return reason;
+}
+
+std::string LastRefusal(unsigned major, unsigned minor) {
+  if (lastAnswer.major != major || lastAnswer.minor != minor) return std::string();
+  return lastAnswer.reason;
 }
 
 std::string TerminalInUseAt(const std::string& path, const TerminalRoots& roots) {

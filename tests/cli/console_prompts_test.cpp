@@ -202,7 +202,7 @@ TEST(ConsolePrompts, OkCancelAnswers) {
       {"line feed", {"\n"}, 0, 1},
       {"c cancels", {"c"}, LINK_ABORTED, 1},
       {"other keys ignored", {"C", "x", "\x1b[A", "\x1bOP", "Y", "\r"}, 0, 6},
-      {"end of input cancels", {}, LINK_ABORTED, 0},
+      {"end of input is no answer", {}, PROMPT_UNANSWERED, 0},
   };
   for (Input input : {Input::kTerminal}) {
     for (const Case& c : cases) {
@@ -414,7 +414,8 @@ TEST(ConsolePrompts, PipedLinesAnswerThePromptsInTurn) {
       {"CRLF empty line is OK", "\r\n", {ok}, {0}, "untouched"},
       {"c cancels", "c\n", {ok}, {LINK_ABORTED}, "untouched"},
       {"other lines skipped", "C\nyes\n \n\n", {ok}, {0}, "untouched"},
-      {"end of input cancels", "", {ok}, {LINK_ABORTED}, "untouched"},
+      {"end of input is no answer", "", {ok}, {PROMPT_UNANSWERED}, "untouched"},
+      {"end of input cancels more slaves", "", {more}, {LINK_ABORTED}, "untouched"},
       {"last line c without its line end", "c", {ok}, {LINK_ABORTED}, "untouched"},
       {"last line n without its line end", "y\nn", {more, more}, {0, 1}, "untouched"},
       {"one line per prompt", "\n\nc\n", {ok, ok, ok}, {0, 0, LINK_ABORTED}, "untouched"},
@@ -424,7 +425,7 @@ TEST(ConsolePrompts, PipedLinesAnswerThePromptsInTurn) {
       {"empty name", "\n", {name}, {0}, ""},
       {"long name cut", "Slave-Adapter-Number-7\n", {name}, {0}, "Slave-Adapter-Nu"},
       {"name without line end", "Slave01", {name}, {0}, "Slave01"},
-      {"input ends after the last line", "\n", {ok, ok}, {0, LINK_ABORTED}, "untouched"},
+      {"input ends after the last line", "\n", {ok, ok}, {0, PROMPT_UNANSWERED}, "untouched"},
       {"a multipair step",
        "\nSlave01\n3\n1\nn\n",
        {ok, name, baud, parity, more},
@@ -458,7 +459,7 @@ TEST(ConsolePrompts, EndlessInputEndsEveryPrompt) {
   const Case cases[] = {
       {"yes answers OK", '\n', [](ConsolePrompts& p) { return p.PromptOkCancel("x"); }, 0},
       {"no answer to OK", 'x', [](ConsolePrompts& p) { return p.PromptOkCancel("x"); },
-       LINK_ABORTED},
+       PROMPT_UNANSWERED},
       {"no answer to more slaves", '\n', [](ConsolePrompts& p) { return p.PromptMoreSlaves(); },
        LINK_ABORTED},
       {"no digit", '\n', [](ConsolePrompts& p) { return p.PromptSelectValue(ROW_L, "x"); },

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The console's termination signals: each of SIGINT, SIGTERM and SIGHUP aborts the operation
-// and then ends the process by itself; a second one during the clean-up ends it at once, with
-// the operator's terminal put back first.
+// The console's termination signals: each of SIGINT, SIGTERM, SIGHUP and SIGQUIT aborts the
+// operation and then ends the process by itself; a second one during the clean-up ends it at
+// once, with the operator's terminal put back first.
 #include "console_signals.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,7 +23,15 @@
 namespace tarnwick::test {
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Ends the process by signalNumber as the console does, without a core file (SIGQUIT's default
+// action would write one).
+[[noreturn]] void EndWithoutCore(int signalNumber) {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  EndBySignal(signalNumber);
+}
 
 TEST(ConsoleSignalsDeathTest, EachSignalAbortsThenEndsTheProcessByItself) {
   for (int signalNumber : kTerminationSignals) {
@@ -40,7 +49,8 @@ TEST(ConsoleSignalsDeathTest, EachSignalAbortsThenEndsTheProcessByItself) {
       EXPECT_EQ(ConsoleInterruptSignal(), signalNumber);
     }
     EXPECT_FALSE(SignalRouter::Routes(signalNumber));
-    EXPECT_EXIT(EndBySignal(ConsoleInterruptSignal()), testing::KilledBySignal(signalNumber), "");
+    EXPECT_EXIT(EndWithoutCore(ConsoleInterruptSignal()), testing::KilledBySignal(signalNumber),
+                "");
   }
 }
 

@@ -2,17 +2,23 @@
 // TarnwickCL whose output cannot be written (its reader has gone, the disk is full), run
 // in-process: the command still sends the adapter everything it would, a prompt nobody can
 // read is answered Cancel, and the run ends with the output-lost status, its reason on
-// standard error while that stream works.
+// standard error while that stream works. And the whole process, as main() runs it, ends with
+// that status when the reader of its output has gone, not by SIGPIPE.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "console_main.h"
 #include "console_surroundings.h"
 #include "exit_status.h"
 #include "sandbox.h"
+#include "signal_disposition.h"
 
 namespace tarnwick::test {
 namespace {
@@ -20,6 +26,29 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// TarnwickCL --version, the whole process as main() runs it, with its standard output a pipe
+// whose reader has gone; ends the process with its exit status.
+[[noreturn]] void VersionIntoABrokenPipe() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(99);
+  close(ends[0]);  // nobody will ever read
+  dup2(ends[1], STDOUT_FILENO);
+  close(ends[1]);
+  std::string program = "TarnwickCL";
+  std::string option = "--version";
+  char* argv[] = {program.data(), option.data(), nullptr};
+  std::exit(ConsoleMain(2, argv));
+}
+
+// The process starts with SIGPIPE's default action, which would end it at the first write to a
+// pipe nobody reads: the program ignores the signal itself, and the write failure becomes its
+// exit status.
+TEST(OutputLossDeathTest, AReaderThatHasGoneIsAnExitStatusNotTheEndOfTheProcess) {
+  const ScopedSignalDisposition brokenPipes(SIGPIPE, SIG_DFL);
+  EXPECT_EXIT(VersionIntoABrokenPipe(), testing::ExitedWithCode(EXIT_STATUS_OUTPUT_LOST),
+              "standard output could not be written \\(Broken pipe\\)");
+}
 
 TEST(OutputLoss, ARunWhoseOutputFailsEndsWithTheLostStatus) {
   struct Case {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Whole TarnwickCL runs in-process answered through a pipe: a last answer without its line
-// end, a multipairing cancelled after a slave was programmed, and endless Enter at a pairing
-// whose adapter is never swapped.
+// end, a multipairing cancelled after a slave was programmed, endless Enter at a pairing whose
+// adapter is never swapped, and a silent port whose input ends at the recovery advice.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,50 @@ TEST(PipedRuns, EndlessEnterAtAPairingWhoseAdapterStaysGivesUp) {
   EXPECT_EQ(Occurrences(run.out, "* Adapter1 was not removed!!"), 2u);
   EXPECT_THAT(run.out, Not(HasSubstr("Devices Paired")));
   EXPECT_EQ(bench.Adapter(1).Commands(), std::vector<std::string>{});
+}
+
+// A port where no adapter answers, as a bench script runs it (</dev/null): the recovery advice
+// after the search cannot be answered, so the run ends as no adapter found, with one line that
+// says so; a c typed at the advice is the operator's cancel.
+TEST(PipedRuns, NoAdapterWithTheInputAtItsEndIsNoAdapterFound) {
+  const std::string told =
+      "TarnwickCL: no adapter found on COM1 (/dev/ttyS0): no adapter answered at any "
+      "characteristics, and the recovery advice could not be answered (the input has ended)\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::vector<std::string> typed;
+    int status;
+    bool told;  // the line above on standard error
+  };
+  const Case cases[] = {
+      {"program", {"COM1", "program"}, {}, EXIT_STATUS_NO_ADAPTER, true},
+      {"status", {"COM1", "status"}, {}, EXIT_STATUS_NO_ADAPTER, true},
+      {"status --json", {"--json", "COM1", "status"}, {}, EXIT_STATUS_NO_ADAPTER, true},
+      {"c typed", {"COM1", "program"}, {"c\n"}, EXIT_STATUS_CANCELLED, false},
+      {"c typed --json", {"--json", "COM1", "status"}, {"c\n"}, EXIT_STATUS_CANCELLED, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedSandbox sandbox("silent");
+    ASSERT_TRUE(sandbox.Ok());
+    SimBench bench;
+    bench.world.Unplug();
+    ClSurroundings around;
+    around.typed = c.typed;
+    const ClRun run = RunClAround(bench, around, c.words);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "TarnwickCL: "), c.told ? 1u : 0u) << run.err;
+    if (c.told) {
+      EXPECT_TRUE(run.err.ends_with(told)) << run.err;
+    }
+    EXPECT_THAT(bench.world.PcSent(), Not(HasSubstr("ATZ0")));  // nobody reset anything
+    if (c.words[0] == std::string("--json")) {
+      const nlohmann::json result = nlohmann::json::parse(run.out)["result"];
+      EXPECT_EQ(result["exitStatus"], c.status);
+      EXPECT_EQ(result["meaning"], c.told ? "no adapter found" : "cancelled at a prompt");
+    }
+  }
 }
 
 }  // namespace

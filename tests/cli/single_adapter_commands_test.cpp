@@ -94,7 +94,7 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
   const Case cases[] = {
       {"empty line", {"\n"}, LINK_OK},
       {"cancel", {"c\n"}, LINK_ABORTED},
-      {"end of input", {}, LINK_ABORTED},
+      {"end of input", {}, PROMPT_UNANSWERED},  // nothing searched yet: a cancel all the same
   };
   const std::string stars(73, '*');
   for (const Case& c : cases) {
@@ -104,6 +104,9 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
     const std::string out = RunCommand(f, "reset", c.keys, &ended);
     EXPECT_EQ(ended.code, c.result);
     EXPECT_NE(ended.outcome, Outcome::kNoAdapter);
+    if (c.result != LINK_OK) {
+      EXPECT_EQ(OperationExitStatus(ended), EXIT_STATUS_CANCELLED);
+    }
     EXPECT_THAT(out,
                 HasSubstr("\n" + stars + "\n* 1. Make sure you selected the correct COM port.\n"));
     EXPECT_THAT(out, HasSubstr("10 seconds.\n" + stars +
@@ -119,29 +122,41 @@ TEST(SingleAdapterCommands, ResetShowsTheFramedAdviceAndReportsTheResult) {
 }
 
 // A silent port: the search and the reset find nothing (exit status 4), unless the operator
-// cancels the reset (9).
+// cancels the reset (9). Input that ends before the recovery advice is answered leaves no one
+// to reset the adapter: no adapter found (4), and the status says why no reset was tried.
 TEST(SingleAdapterCommands, NoAdapterResults) {
   struct Case {
     const char* word;
     std::vector<std::string> keys;
     Outcome result;
     int exitStatus;
+    bool unanswered;  // the advice had no answer: the detail says so
   };
   const Case cases[] = {
-      {"program", {"\n"}, Outcome::kNoAdapter, 4},  // the reset did not help either
-      {"status", {"\n"}, Outcome::kNoAdapter, 4},
-      {"reset", {"\n"}, Outcome::kNoAdapter, 4},   // nobody answered after any ATZ0
-      {"program", {"c\n"}, Outcome::kAborted, 9},  // the operator cancelled
+      {"program", {"\n"}, Outcome::kNoAdapter, 4, false},  // the reset did not help either
+      {"status", {"\n"}, Outcome::kNoAdapter, 4, false},
+      {"reset", {"\n"}, Outcome::kNoAdapter, 4, false},   // nobody answered after any ATZ0
+      {"program", {"c\n"}, Outcome::kAborted, 9, false},  // the operator cancelled
+      {"status", {"c\n"}, Outcome::kAborted, 9, false},
+      {"program", {}, Outcome::kNoAdapter, 4, true},  // the input ended at the advice
+      {"status", {}, Outcome::kNoAdapter, 4, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.word) + " " + c.keys[0]);
+    SCOPED_TRACE(std::string(c.word) + " " + (c.keys.empty() ? "<end>" : c.keys[0]));
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
     OperationStatus ended;
     const std::string out = RunCommand(f, c.word, c.keys, &ended);
     EXPECT_EQ(ended.outcome, c.result);
     EXPECT_EQ(OperationExitStatus(ended), c.exitStatus);
+    EXPECT_EQ(ended.detail, c.unanswered ? "no adapter answered at any characteristics, and the "
+                                           "recovery advice could not be answered (the input has "
+                                           "ended)"
+                                         : "");
     EXPECT_THAT(out, Not(HasSubstr("Device Programmed")));
+    if (c.unanswered) {
+      EXPECT_EQ(f.world.PcSent().find("ATZ0"), std::string::npos);
+    }
   }
 }
 
@@ -170,7 +185,7 @@ class InterruptOn final : public FrontEnd {
 };
 
 TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signalNumber);
     // Started as a background job of a script, the test program has SIGINT ignored.
     const ScopedSignalDisposition standard(signalNumber, SIG_DFL);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A golden adapter's settings copied to a bench of adapters by examples/golden-bench.sh, the
 // built programs on pseudo-terminals in real time: four simulated adapters programmed and
-// verified at once, one of them keeping an old value. And the settings files TarnwickCL
+// verified at once, one of them keeping an old value; a golden status that fails or is
+// interrupted leaves the golden.json saved before as it was. And the settings files TarnwickCL
 // refuses before it opens the port.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "child_process.h"
 #include "file_contents.h"
+#include "pty_pair.h"
 #include "sandbox.h"
 
 namespace tarnwick::test {
@@ -94,6 +97,94 @@ TEST(GoldenBench, FourAdaptersProgrammedAndVerifiedAtOnce) {
 
   for (auto& simulator : simulators) kill(simulator->Pid(), SIGINT);
   for (auto& simulator : simulators) EXPECT_EQ(simulator->Finish(20).exitStatus, 0);
+}
+
+// The names in folder that begin with prefix.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  return names;
+}
+
+constexpr char kEarlierGolden[] = "{\"settings\":{\"PIN\":{\"value\":\"9876\"}}}\n";
+
+// The golden port cannot be opened (a quick failure, where a silent one takes a whole search):
+// the earlier golden.json stays, and the line names why the status failed.
+TEST(GoldenBench, AFailedGoldenStatusKeepsTheEarlierGolden) {
+  Sandbox sandbox("golden-kept");
+  ASSERT_TRUE(sandbox.Ok());
+  WriteFileContents(sandbox.Root() + "/golden.json", kEarlierGolden);
+  ChildOptions options;
+  options.environment = sandbox.Environment();
+  options.environment["PATH"] = BinFolder() + ":" + std::string(std::getenv("PATH"));
+  options.timeoutSeconds = 60;
+  const std::string script = std::string(TARNWICK_EXAMPLES_DIR) + "/golden-bench.sh";
+  const ChildResult r =
+      RunChild({"/bin/sh", "-c", "cd \"$0\" && exec bash \"$1\" /nonexistent/ttyX0 COM2",
+                sandbox.Root(), script},
+               options);
+  ASSERT_FALSE(r.timedOut) << r.output;
+  EXPECT_EQ(r.exitStatus, 1) << r.output;
+  EXPECT_NE(r.standardError.find("The status of the golden adapter on /nonexistent/ttyX0 failed: "
+                                 "exit 5, the port could not be opened: /nonexistent/ttyX0: No "
+                                 "such file or directory"),
+            std::string::npos)
+      << r.standardError;
+  EXPECT_NE(r.standardError.find("; golden.json was left as it was.\n"), std::string::npos)
+      << r.standardError;
+  EXPECT_EQ(FileContents(sandbox.Root() + "/golden.json"), kEarlierGolden);
+  EXPECT_EQ(NamesStartingWith(sandbox.Root(), "golden.json"),
+            std::vector<std::string>{"golden.json"});  // nothing left beside it
+}
+
+// Ctrl-C while the golden status searches a silent port: the script ends by the signal, and
+// the earlier golden.json is neither emptied nor replaced.
+TEST(GoldenBench, CtrlCDuringTheGoldenStatusKeepsTheEarlierGolden) {
+  Sandbox sandbox("golden-interrupted");
+  ASSERT_TRUE(sandbox.Ok());
+  WriteFileContents(sandbox.Root() + "/golden.json", kEarlierGolden);
+  ChildOptions options;
+  options.environment = sandbox.Environment();
+  options.timeoutSeconds = 60;
+  ChildProcess simulator({ProgramPath("TarnwickSim"), "COM1"}, options);
+  ASSERT_TRUE(simulator.Started());
+  ASSERT_TRUE(simulator.WaitFor("serving COM1", 20)) << simulator.Output();
+  const ChildResult unplugged = RunChild({ProgramPath("TarnwickSim"), "unplug", "COM1"}, options);
+  ASSERT_EQ(unplugged.exitStatus, 0) << unplugged.output;
+
+  PtyPair terminal;
+  ASSERT_TRUE(terminal.Ok());
+  options.terminal = &terminal;
+  options.environment["PATH"] = BinFolder() + ":" + std::string(std::getenv("PATH"));
+  const std::string script = std::string(TARNWICK_EXAMPLES_DIR) + "/golden-bench.sh";
+  ChildProcess bench(
+      {"/bin/sh", "-c", "cd \"$0\" && exec bash \"$1\" COM1 COM2", sandbox.Root(), script},
+      options);
+  ASSERT_TRUE(bench.Started());
+  // The search has begun once the golden run's log tells it.
+  bool searching = false;
+  const double start = MonotonicSeconds();
+  while (!searching && MonotonicSeconds() - start < 20) {
+    for (const std::string& work : NamesStartingWith(sandbox.Temporary(), "golden-bench-")) {
+      const std::string log = sandbox.Temporary() + "/" + work + "/golden.log";
+      searching = searching || FileContents(log).find("Connecting to device") != std::string::npos;
+    }
+    if (!searching) usleep(50000);
+  }
+  ASSERT_TRUE(searching) << bench.Output();
+  bench.Type("\x03");  // Ctrl-C
+  const ChildResult& r = bench.Finish(30);
+  ASSERT_FALSE(r.timedOut) << r.output;
+  EXPECT_EQ(r.signal, SIGINT) << r.output;
+  EXPECT_EQ(FileContents(sandbox.Root() + "/golden.json"), kEarlierGolden);
+  EXPECT_EQ(NamesStartingWith(sandbox.Root(), "golden.json"),
+            std::vector<std::string>{"golden.json"});
+
+  kill(simulator.Pid(), SIGINT);
+  EXPECT_EQ(simulator.Finish(20).exitStatus, 0);
 }
 
 // Each file is refused with exit status 2 before the port is opened: the port here cannot be

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Who uses a terminal: /proc stat lines parsed (hostile names included), tty_nr decoded, a
-// fake /proc tree scanned, and a real pseudo-terminal owned by a running process.
+// fake /proc tree scanned, and a real pseudo-terminal owned by a running process, also while
+// other processes start and end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "open_descriptors.h"
 #include "pty_pair.h"
@@ -127,19 +134,44 @@ TEST_F(FakeProc, FindsTheLowestLiveOwnerOtherThanItself) {
   fs::create_directories(root_ / "sys");
   fs::create_directories(root_ / "11");  // a process that ended while the folder was read
   std::ofstream(root_ / "12") << "";     // no folder
-  Process(13, "liar", 'S', kPts3);       // its stat line names another pid
-  std::ofstream(root_ / "13" / "stat") << "14 (liar) S 1 2 3 " << kPts3 << " 0\n";
 
   TerminalUser user;
-  ASSERT_TRUE(FindTerminalUser(Proc(), 136, 3, 10, &user));
+  ASSERT_EQ(FindTerminalUser(Proc(), 136, 3, 10, &user), TerminalScan::kFound);
   EXPECT_EQ(user.pid, 20);
   EXPECT_EQ(user.name, "bash");
-  ASSERT_TRUE(FindTerminalUser(Proc(), 4, 64, 10, &user));
+  ASSERT_EQ(FindTerminalUser(Proc(), 4, 64, 10, &user), TerminalScan::kFound);
   EXPECT_EQ(user.name, "getty");
-  EXPECT_FALSE(FindTerminalUser(Proc(), 136, 4, 10, &user));
+  EXPECT_EQ(FindTerminalUser(Proc(), 136, 4, 10, &user), TerminalScan::kNobody);
   EXPECT_EQ(ProcessNameOf(Proc(), 300), "vim");
   EXPECT_EQ(ProcessNameOf(Proc(), 5), "");  // a zombie runs no more
   EXPECT_EQ(ProcessNameOf(Proc(), 11), "");
+}
+
+// A live process whose line cannot be read, or a folder that cannot be listed, leaves the
+// answer open: never "nobody", and a user found elsewhere is still named.
+TEST_F(FakeProc, WhatCannotBeReadLeavesTheAnswerOpen) {
+  Process(20, "bash", 'S', kPts3);
+  fs::create_directories(root_ / "13" / "stat");  // a line that cannot be read
+  Process(15, "liar", 'S', 0);                    // a line that names another process
+  std::ofstream(root_ / "15" / "stat") << "16 (liar) S 1 2 3 0 0\n";
+
+  TerminalUser user;
+  EXPECT_EQ(FindTerminalUser(Proc(), 136, 3, 1, &user), TerminalScan::kFound);
+  EXPECT_EQ(user.name, "bash");
+  ASSERT_EQ(FindTerminalUser(Proc(), 136, 4, 1, &user), TerminalScan::kCannotTell);
+  EXPECT_EQ(user.cannotTell, Proc() + "/13/stat cannot be read (Is a directory)");
+  fs::remove_all(root_ / "13");
+  ASSERT_EQ(FindTerminalUser(Proc(), 136, 4, 1, &user), TerminalScan::kCannotTell);
+  EXPECT_EQ(user.cannotTell, Proc() + "/15/stat holds no stat line of that process");
+  fs::remove_all(root_ / "15");
+  EXPECT_EQ(FindTerminalUser(Proc(), 136, 4, 1, &user), TerminalScan::kNobody);
+
+  ASSERT_EQ(FindTerminalUser(Proc() + "/none", 136, 4, 1, &user), TerminalScan::kCannotTell);
+  EXPECT_EQ(user.cannotTell, Proc() + "/none cannot be listed (No such file or directory)");
+  TerminalRoots roots;
+  roots.proc = Proc() + "/none";
+  EXPECT_EQ(TerminalInUse(136, 4, roots), "a terminal that may be in use (" + roots.proc +
+                                              " cannot be listed (No such file or directory))");
 }
 
 // Every scan closes the folders and files it opens, on the way that finds what it looks for
@@ -161,9 +193,10 @@ TEST_F(FakeProc, ScansLeaveNoDescriptorOpen) {
   };
   TerminalUser user;
   const Case cases[] = {
-      {"the terminal's user found", [&] { return FindTerminalUser(Proc(), 136, 3, 1, &user); },
-       true},
-      {"no user", [&] { return FindTerminalUser(Proc(), 136, 9, 1, &user); }, false},
+      {"the terminal's user found",
+       [&] { return FindTerminalUser(Proc(), 136, 3, 1, &user) == TerminalScan::kFound; }, true},
+      {"no user",
+       [&] { return FindTerminalUser(Proc(), 136, 9, 1, &user) == TerminalScan::kFound; }, false},
       {"held open, in the first folder looked at",
        [&] { return HeldOpenByProcessNamed(Proc(), "TarnwickSim", 1, 5, 1); }, true},
       {"held open, in a later folder",
@@ -196,6 +229,64 @@ TEST(TerminalInUse, NamesTheProcessWhoseTerminalItIs) {
   EXPECT_EQ(TerminalInUseAt("/nonexistent/tty"), "");
   EXPECT_EQ(TerminalInUse(5, 1), "the system console");            // /dev/console
   EXPECT_EQ(TerminalInUse(5, 0), "the terminal of this program");  // /dev/tty
+}
+
+// Processes start and end all the time while the terminal's users are looked up, and every
+// lookup still names the owner. Children started before the owner (lower pids, so a scan reads
+// them first) end one after the other during the lookups: a scan lists them and finds them gone
+// when it reads their line. Bounded: a second and a half of lookups.
+TEST(TerminalInUse, TheOwnerIsNamedWhileProcessesComeAndGo) {
+  constexpr int kOlder = 200;
+  constexpr auto kDuration = std::chrono::milliseconds(1500);
+  std::vector<pid_t> older;
+  for (int i = 0; i < kOlder; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      pause();
+      _exit(0);
+    }
+    if (pid > 0) older.push_back(pid);
+  }
+  TerminalOwner owner;
+  ASSERT_TRUE(owner.Ready());
+  const std::string named =
+      "the controlling terminal of sleep (pid " + std::to_string(owner.Pid()) + ")";
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    std::size_t ended = 0;
+    while (!done.load()) {
+      // The older children end spread over the whole time; short-lived ones come and go.
+      const auto elapsed = Clock::now() - start;
+      const std::size_t due = std::min<std::size_t>(
+          older.size(), static_cast<std::size_t>(older.size() * (elapsed / 1.0) / kDuration));
+      for (; ended < due; ++ended) {
+        kill(older[ended], SIGKILL);
+        waitpid(older[ended], nullptr, 0);
+      }
+      const pid_t brief = fork();
+      if (brief == 0) _exit(0);
+      if (brief > 0) waitpid(brief, nullptr, 0);
+    }
+    for (; ended < older.size(); ++ended) {
+      kill(older[ended], SIGKILL);
+      waitpid(older[ended], nullptr, 0);
+    }
+  });
+  int lookups = 0;
+  int wrong = 0;
+  std::string firstWrong;
+  while (Clock::now() - start < kDuration) {
+    const std::string reason = TerminalInUseAt(owner.SlavePath());
+    ++lookups;
+    if (reason != named && wrong++ == 0) firstWrong = reason;
+  }
+  done = true;
+  churn.join();
+  EXPECT_EQ(wrong, 0) << "of " << lookups << " lookups; the first said \"" << firstWrong << "\"";
+  EXPECT_GT(lookups, 0);
 }
 
 TEST(TerminalInUse, APseudoTerminalIsServedOnlyWhileATarnwickSimHoldsItOpen) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Opening a terminal in use is refused before anything touches it: a pseudo-terminal that a
 // running process has as its controlling terminal, reached by its path or through a COM link,
-// and the system console. The refusal names the device and what uses it; nothing is written
-// and the terminal's modes stay as they were.
+// and the system console. The refusal names the device and what uses it (what the refusal saw,
+// also when that process has ended since); nothing is written and the terminal's modes stay as
+// they were.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -65,6 +68,22 @@ TEST_F(TerminalRefusal, ATerminalInUseIsNeverOpened) {
   }
   EXPECT_EQ(owner_.Pair().ReadMaster(1, 100), "");  // nothing written into it
   ExpectTerminalModesRestored(owner_.Pair().MasterFd(), before_);
+}
+
+TEST_F(TerminalRefusal, TheLineNamesWhatTheRefusalSawAlsoWhenItHasEndedSince) {
+  const PortAddress address(kCom);
+  const int handle = PortOpenAddress(address, 64, 64);
+  if (handle >= 0) PortClose(handle);
+  ASSERT_EQ(handle, -EBUSY);
+  // The owner ends before the line is made: a look at the terminal now finds nobody.
+  const pid_t pid = static_cast<pid_t>(owner_.Pid());
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT), 0);
+  const std::string text = OpenFailureText(address, EBUSY, kListHint);
+  EXPECT_NE(text.find("the controlling terminal of sleep (pid " + std::to_string(pid) + ")"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(TerminalRefusal, TheSystemConsoleIsNeverOpened) {
