@@ -160,7 +160,8 @@ TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
 
 // The status listing as the report holds it, for replies that name no value and for bytes
 // that are no UTF-8: the document always parses, a setting holds the adapter's raw reply where
-// that named no value (and only there), and bad bytes become U+FFFD while good ones stay.
+// that named no value (and only there), and bad bytes become U+FFFD while good ones stay, with
+// the reply's exact bytes beside them (also for a reply that holds U+FFFD itself).
 TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
   struct Case {
     const char* name;
@@ -195,13 +196,23 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
        'M',
        "\xff\xfe",
        "Parity",
-       {{"letter", "M"}, {"value", ""}, {"reply", bad + bad}}},
+       {{"letter", "M"}, {"value", ""}, {"reply", bad + bad}, {"bytes", "fffe"}}},
       {"a byte that is no UTF-8 in a name",
        'N',
        "Kit\xff"
        "chen",
        "Local Device Name",
-       {{"letter", "N"}, {"value", "Kit" + bad + "chen"}}},
+       {{"letter", "N"}, {"value", "Kit" + bad + "chen"}, {"bytes", "4b6974ff6368656e"}}},
+      {"U+FFFD itself in a PIN",
+       'P',
+       "12" + bad + "34",
+       "PIN",
+       {{"letter", "P"}, {"value", "12" + bad + "34"}, {"bytes", "3132efbfbd3334"}}},
+      {"a byte that is no UTF-8 and an escape in a name",
+       'N',
+       "\xe9\x1b",
+       "Local Device Name",
+       {{"letter", "N"}, {"value", bad + "\\x1B"}, {"reply", bad + "\x1b"}, {"bytes", "e91b"}}},
       {"UTF-8 in a name",
        'N',
        "K\xc3\xbc"
@@ -226,10 +237,11 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
     ASSERT_TRUE(Json::accept(text)) << text;
     const Json doc = Json::parse(text);
     EXPECT_EQ(doc["settings"][c.setting], c.entry) << doc["settings"].dump();
-    // Every other setting was read as a value: no reply member.
+    // Every other setting was read as a value: no reply member, no bytes.
     for (const auto& [name, entry] : doc["settings"].items()) {
       if (name != c.setting) {
         EXPECT_FALSE(entry.contains("reply")) << name;
+        EXPECT_FALSE(entry.contains("bytes")) << name;
       }
     }
   }
