@@ -17,6 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t kShownMax = 40;  // characters of a value from the file shown in a reason
+constexpr std::size_t kPathMax = 60;   // bytes of a member's path shown
 
 // The rows a file may set, and whether SettingsInclude must ask for them.
 struct CopiedRow {
@@ -222,12 +223,15 @@ class DuplicateMembers {
   void NextElement() {
     if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
   }
+  // The path in jq's notation, cut short when it is long (a deep or wordy document).
   std::string Path() const {
     std::string path;
     for (const Frame& frame : frames_) {
       path += frame.object ? PathStep(path, frame.key) : "[" + std::to_string(frame.index) + "]";
+      if (path.size() > kPathMax) break;
     }
-    return path;
+    const std::size_t kept = WholeCharactersWithin(path, kPathMax);
+    return kept < path.size() ? path.substr(0, kept) + "..." : path;
   }
 
   std::vector<Frame> frames_;

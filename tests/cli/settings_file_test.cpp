@@ -306,6 +306,12 @@ TEST(SettingsDocument, HostileDocumentsAreRefusedWhole) {
        {},
        ".notes[1].a",
        "is given twice"},
+      {"two members deep down, the path cut short",
+       R"({"settings":{"PIN":{"value":"1111"}},"notes":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[)"
+       R"([{"x":1,"x":2}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+       {},
+       ".notes[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...",
+       "is given twice"},
       {"an exit status as a text",
        Document(kStatusSettings, R"({"exitStatus":"4","meaning":"no adapter found"})"),
        {},
