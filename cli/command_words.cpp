@@ -25,6 +25,12 @@ std::string ExtraCommandWord(char** words, int count) {
   if (words == nullptr || count < 1 || words[0] == nullptr) return "";
   const AdapterOperation* operation = FindOperation(words[0]);
   const bool takesName = operation != nullptr && operation->op == Op::kConnect;
+  // A name that begins with "-" is an option put after the port (with -d the name would be
+  // ignored, and the option with it).
+  if (takesName && count > 1 && words[1] != nullptr && words[1][0] == '-') {
+    return "\"" + Shown(words[1]) + "\" after " + Shown(words[0]) +
+           " is refused: it is no slave's name, and options go before the port";
+  }
   const int taken = takesName ? 2 : 1;
   if (count <= taken || words[taken] == nullptr) return "";
   std::string before = Shown(words[0]);

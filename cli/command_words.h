@@ -18,7 +18,8 @@
 
 // words[0] is a known command word, words[1] on what follows it on the command line (count
 // words in all). The line for standard error that refuses the first word the command does not
-// take; "" when it takes them all: connect takes one name, the other commands no word.
+// take; "" when it takes them all: connect takes one name (that does not begin with "-"), the
+// other commands no word.
 std::string ExtraCommandWord(char** words, int count);
 
 bool IsStandAloneOption(const char* word);

@@ -52,6 +52,10 @@ TEST(CommandWords, AWordAfterTheCommandIsRefusedBeforeThePortIsOpened) {
        R"("--verify" after connect Slave01 is refused: connect takes one name)"},
       {{"-d004362344333", "COM9", "connect", "Slave01", "Slave02"},
        R"("Slave02" after connect Slave01 is refused: connect takes one name)"},
+      {{"-d004362344333", "COM9", "connect", "-l38400"},
+       R"("-l38400" after connect is refused: it is no slave's name)"},
+      {{"COM9", "connect", "--json"},
+       R"("--json" after connect is refused: it is no slave's name)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());
