@@ -104,7 +104,8 @@ bool ExactReply(int row, const Json& entry, bool text, std::string* exact,
     return true;
   }
   if (!bytes->is_string() || !BytesOfHex(bytes->get<std::string>(), exact)) {
-    return Refuse(problem, Member(row, "bytes"), "is not a text of hexadecimal digits, two a byte");
+    return Refuse(problem, Member(row, "bytes"),
+                  "is not a text of hexadecimal digits, two for each byte");
   }
   // The report shows the bytes with their control characters visible (a text row's value)
   // and each byte that is no UTF-8 as U+FFFD: what it shows must be what the bytes say.
