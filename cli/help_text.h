@@ -38,7 +38,8 @@ inline constexpr const char kCommonHelp[] =
     "  --settings-include LIST  program --settings: copy what identifies a unit too:\n"
     "             name (the adapter name), remote (the remote address) or name,remote\n"
     "  --verify   program: read every setting sent back after the last command; one that\n"
-    "             reads differently ends with status 11, its row on standard error\n"
+    "             reads differently or cannot be read ends with status 11, its row on\n"
+    "             standard error\n"
     "  From a pipe or a file each prompt takes the next line: empty is Enter, c Cancel, y/n,\n"
     "  a digit from a list, or the name; an adapter that stays on the port where another was\n"
     "  asked for cancels after three rounds.\n"
@@ -60,8 +61,9 @@ inline constexpr const char kCommonHelp[] =
     "  10 the output was lost: standard output or error could not be written (the reader of\n"
     "     a pipe went away, the disk is full); the command still ran to its end, a prompt\n"
     "     nobody could read was cancelled\n"
-    "  11 program --verify: programmed, but a setting does not read back as sent, could not\n"
-    "     be read, or the adapter did not answer the read-back (standard error names the rows)\n";
+    "  11 program --verify: programmed, but a setting does not read back as sent or could\n"
+    "     not be read, or the adapter did not answer the read-back (standard error names\n"
+    "     the rows)\n";
 
 inline constexpr const char kLinuxSignalHelp[] =
     "  Ctrl-C, Ctrl-\\ (SIGQUIT), SIGTERM or a hang-up (SIGHUP) aborts the operation cleanly\n"
