@@ -7,6 +7,7 @@
 
 #include "adapter_session.h"
 #include "characteristics_memory.h"
+#include "command_words.h"
 #include "console_output.h"
 #include "console_session.h"
 #include "console_signals.h"
@@ -127,7 +128,15 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   const SessionForSignals publish(session);
   ConsoleSignalScope signals;
 
-  if (argc > 1 && RunLongOption(argv[1])) return EXIT_STATUS_SUCCESS;
+  if (argc > 1 && IsStandAloneOption(argv[1])) {
+    const std::string extra = ExtraStandAloneWord(argc, argv);
+    if (!extra.empty()) {
+      ConsoleTell(extra);
+      return EXIT_STATUS_INVALID_OPTION;
+    }
+    RunLongOption(argv[1]);
+    return EXIT_STATUS_SUCCESS;
+  }
 
   const std::string banner = BannerName(argc > 0 ? argv[0] : nullptr) + kNotice + "\n\n";
   ConsoleWrite(banner);
@@ -155,6 +164,14 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
     const std::string target = tarnwick::LinkTarget(path);
     report->SetPort(tarnwick::PortWord(address), path, target.empty() ? path : target);
     if (next < argc) report->SetCommand(argv[next]);
+  }
+  // A word after the command that it does not take is refused before the port is opened.
+  if (next < argc && (IsSingleAdapterCommand(argv[next]) || IsPairingCommand(argv[next]))) {
+    const std::string extra = ExtraCommandWord(argv + next, argc - next);
+    if (!extra.empty()) {
+      ConsoleTell(extra);
+      return EXIT_STATUS_INVALID_OPTION;
+    }
   }
   // A settings file is read, and refused, before the port is opened.
   if (!PrepareProgram(longOptions, next < argc ? argv[next] : nullptr, session)) {

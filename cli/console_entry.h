@@ -13,10 +13,13 @@
 // (json_report.h) and everything else goes to standard error. --forget among the options
 // clears the characteristics remembered for the port before anything else happens. --settings
 // FILE, --settings-include LIST and --verify go with program (program_command.h); the file is
-// read, and refused with status 2, before the port is opened.
+// read, and refused with status 2, before the port is opened. A word after a known command
+// that it does not take (an option put after the port, a word beyond connect's name) is
+// refused with status 2 before the port is opened (command_words.h).
 //
 // TarnwickCL --help, --version and --ports (as the first word) print the usage text with the
-// Linux specifics, the version line, or the serial ports of this machine, and exit with 0.
+// Linux specifics, the version line, or the serial ports of this machine, and exit with 0; a
+// word after them (but --json after --ports) is refused with status 2.
 //
 // Index
 //   BannerName(argv0)        the name the banner shows

@@ -3,7 +3,8 @@
 //
 //   0  success (or the port was opened and no command was given)
 //   1  the usage text was printed (no arguments, no or malformed port word, unknown command)
-//   2  an invalid option (its message was printed), or a settings file (--settings) refused
+//   2  an invalid option (its message was printed), a settings file (--settings) refused, or
+//      a word after the command that it does not take (options go before the port)
 //   3  the adapter did not take a command (no echo, no "OK", no reply line, escape failed, no
 //      CONNECT/DISCONNECT)
 //   4  no adapter found on the port (the link search and the reset found nothing, or the

@@ -33,11 +33,13 @@ inline constexpr const char kCommonHelp[] =
     "             first; remembered in $XDG_CACHE_HOME/tarnwick, ~/.cache/tarnwick by default)\n"
     "  --settings FILE  program: the settings FILE holds, the JSON object that\n"
     "             TarnwickCL --json PORT status writes (options on the command line win);\n"
-    "             a bad file is refused before the port is opened (status 2)\n"
+    "             a file that is not exactly one such object, or where a setting it copies\n"
+    "             breaks its rule, is refused before the port is opened (status 2)\n"
     "  --settings-include LIST  program --settings: copy what identifies a unit too:\n"
     "             name (the adapter name), remote (the remote address) or name,remote\n"
     "  --verify   program: read every setting sent back after the last command; one that\n"
-    "             reads differently ends with status 11, its row on standard error\n"
+    "             reads differently or cannot be read ends with status 11, its row on\n"
+    "             standard error\n"
     "  From a pipe or a file each prompt takes the next line: empty is Enter, c Cancel, y/n,\n"
     "  a digit from a list, or the name; an adapter that stays on the port where another was\n"
     "  asked for cancels after three rounds.\n"
@@ -46,7 +48,8 @@ inline constexpr const char kCommonHelp[] =
     "  0  success (or the port was opened and no command was given)\n"
     "  1  the usage text was printed (no arguments, no or malformed port word, unknown "
     "command)\n"
-    "  2  an invalid option (its message was printed), or a settings file refused\n"
+    "  2  an invalid option (its message was printed), a settings file refused, or a word\n"
+    "     after the command that it does not take (options go before the port)\n"
     "  3  the adapter did not take a command (no echo, no \"OK\", no reply line, escape failed,\n"
     "     no CONNECT/DISCONNECT)\n"
     "  4  no adapter found on the port (the link search and the reset found nothing, or the\n"
@@ -59,8 +62,9 @@ inline constexpr const char kCommonHelp[] =
     "  10 the output was lost: standard output or error could not be written (the reader of\n"
     "     a pipe went away, the disk is full); the command still ran to its end, a prompt\n"
     "     nobody could read was cancelled\n"
-    "  11 program --verify: programmed, but a setting does not read back as sent (standard\n"
-    "     error names the rows)\n";
+    "  11 program --verify: programmed, but a setting does not read back as sent or could\n"
+    "     not be read, or the adapter did not answer the read-back (standard error names\n"
+    "     the rows)\n";
 
 inline constexpr const char kLinuxSignalHelp[] =
     "  Ctrl-C, Ctrl-\\ (SIGQUIT), SIGTERM or a hang-up (SIGHUP) aborts the operation cleanly\n"

@@ -9,6 +9,7 @@
 #include "adapter_settings.h"
 #include "control_characters.h"
 #include "exit_status.h"
+#include "json_text.h"
 #include "tarnwick_version.h"
 
 namespace {
@@ -66,7 +67,7 @@ void JsonReport::Output(const char* text, bool raw) {
     const std::string_view label = line.substr(0, line.size() - kNotRead.size());
     for (int row = 0; row < kSettingRows; ++row) {
       if (label == InitialAdapterSettings()[row].label) {
-        NoteSetting({row, std::string(kNotRead), "", ""});
+        NoteSetting({row, std::string(kNotRead), "", "", ""});
         return;
       }
     }
@@ -86,18 +87,18 @@ void JsonReport::ShowSetting(int valueIndex, int row) {
     // The value as the listing shows it, a control character as \xNN (so that a reader of the
     // object does not send it to a terminal); the bytes themselves in reply.
     std::string listed = VisibleText(reply);
-    NoteSetting({row, listed, "", listed == reply ? "" : reply});
+    NoteSetting({row, listed, "", listed == reply ? "" : reply, reply});
     return;
   }
   // An enumerated row: the value the reply names, or the reply itself where it named none
   // (listed as the invalid-argument text, or as the label alone for a text such as ERROR).
   const int decoded = DecodeEnumReply(InitialAdapterSettings(), row, reply.c_str());
   if (decoded >= 0 && decoded == valueIndex && setting.values != nullptr) {
-    NoteSetting({row, setting.values[decoded].label, setting.values[decoded].code, ""});
+    NoteSetting({row, setting.values[decoded].label, setting.values[decoded].code, "", ""});
   } else if (valueIndex == setting.valueCount) {
-    NoteSetting({row, kInvalidRead, "", reply});
+    NoteSetting({row, kInvalidRead, "", reply, reply});
   } else {
-    NoteSetting({row, "", "", reply});
+    NoteSetting({row, "", "", reply, reply});
   }
 }
 
@@ -141,9 +142,12 @@ std::string JsonReport::Document(int exitStatus) const {
                           {"interface", TextOrNull(!interface_.empty(), interface_)}};
   Json settings = Json::object();
   for (const Setting& s : settings_) {
-    Json entry = {{"letter", InitialAdapterSettings()[s.row].letter}, {"value", s.value}};
+    Json entry = {{"letter", InitialAdapterSettings()[s.row].letter},
+                  {"value", JsonReadable(s.value)}};
     if (!s.code.empty()) entry["code"] = s.code;
-    if (!s.reply.empty()) entry["reply"] = s.reply;
+    if (!s.reply.empty()) entry["reply"] = JsonReadable(s.reply);
+    // The adapter's bytes themselves, where the texts above could not hold them all.
+    if (NeedsExactBytes(s.shown)) entry["bytes"] = HexBytes(s.shown);
     settings[SettingName(s.row)] = std::move(entry);
   }
   document["settings"] = std::move(settings);
@@ -151,10 +155,13 @@ std::string JsonReport::Document(int exitStatus) const {
     Json rows = Json::object();
     for (const ReadBackRow& row : readBack_->rows) {
       // As the listing shows text from the adapter: its control characters visible.
-      rows[SettingName(row.row)] = {{"letter", InitialAdapterSettings()[row.row].letter},
-                                    {"sent", row.sent},
-                                    {"read", row.read ? Json(VisibleText(row.value)) : Json()},
-                                    {"same", row.same}};
+      Json entry = {{"letter", InitialAdapterSettings()[row.row].letter},
+                    {"sent", JsonReadable(row.sent)},
+                    {"read", row.read ? Json(JsonReadable(VisibleText(row.value))) : Json()},
+                    {"same", row.same}};
+      if (NeedsExactBytes(row.sent)) entry["sentBytes"] = HexBytes(row.sent);
+      if (row.read && NeedsExactBytes(row.value)) entry["readBytes"] = HexBytes(row.value);
+      rows[SettingName(row.row)] = std::move(entry);
     }
     document["verify"] = {{"verified", readBack_->Verified()},
                           {"answered", readBack_->answered},

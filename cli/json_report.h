@@ -27,11 +27,16 @@
 //             "settings":{"Baudrate":{"letter":"L","sent":"115200","read":"19200",
 //                                     "same":false}, ...}}
 //
+//   "answered" is false when the adapter answered no "AT" after the programming, where the
+//   port was left nor anywhere the search tried; no row was read then.
+//
 //   Members not known in a run (no port word read, no adapter found, nothing read, no
 //   read-back) are null, and "settings" is then empty. A setting's value is as listed: a
 //   control character from the adapter is shown as \xNN there, and the setting then keeps the
-//   adapter's bytes in "reply". Text that came from the adapter and is no valid UTF-8 has its
-//   bad bytes replaced, so the document always parses.
+//   adapter's bytes in "reply". A reply that is no valid UTF-8 (or holds U+FFFD) is written
+//   readable, each bad byte as U+FFFD, and exact in "bytes", as hexadecimal digits
+//   (json_text.h), so that the document always parses and --settings can send the very bytes
+//   back; a read-back row does the same with "sentBytes" and "readBytes".
 //
 // Index
 //   JsonReport(next)            passes everything on to next
@@ -74,6 +79,7 @@ class JsonReport final : public FrontEnd {
     std::string code;   // the value's command code, for a value decoded from the reply
     std::string reply;  // the adapter's reply, when it named no value or the value shows it
                         // otherwise
+    std::string shown;  // the reply that value or reply show ("" for a label the reply named)
   };
   void NoteSetting(Setting setting);
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "settings_file.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "control_characters.h"
 #include "file_store.h"
+#include "json_text.h"
 #include "value_rules.h"
 
 namespace {
@@ -13,6 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t kShownMax = 40;  // characters of a value from the file shown in a reason
+constexpr std::size_t kPathMax = 60;   // bytes of a member's path shown
 
 // The rows a file may set, and whether SettingsInclude must ask for them.
 struct CopiedRow {
@@ -72,6 +77,45 @@ std::string BrokenRule(int row, const std::string& value) {
   }
 }
 
+// The text of an entry's member, or "" when it has none.
+std::string MemberText(const Json& entry, const char* name) {
+  const auto found = entry.find(name);
+  return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The adapter's reply that an entry shows, byte for byte: from "bytes" when the entry has it
+// (the reply was no valid UTF-8), else the shown text itself. For a text row the value shows
+// the reply, for an enumerated row "reply" does. False with *problem when "bytes" is no text
+// of hexadecimal digits or is not what the entry shows, or when the shown text holds a
+// replacement character without "bytes" to tell what the adapter held there.
+bool ExactReply(int row, const Json& entry, bool text, std::string* exact,
+                SettingsFileProblem* problem) {
+  const char* field = text ? "value" : "reply";
+  const std::string shown = MemberText(entry, field);
+  const auto bytes = entry.find("bytes");
+  if (bytes == entry.end()) {
+    if (text && HasReplacementCharacter(shown)) {
+      return Refuse(problem, Member(row, field),
+                    Shown(shown) +
+                        " holds U+FFFD, which stands for a byte that was no UTF-8, and the "
+                        "entry has no \"bytes\" to tell which");
+    }
+    *exact = shown;
+    return true;
+  }
+  if (!bytes->is_string() || !BytesOfHex(bytes->get<std::string>(), exact)) {
+    return Refuse(problem, Member(row, "bytes"),
+                  "is not a text of hexadecimal digits, two for each byte");
+  }
+  // The report shows the bytes with their control characters visible (a text row's value)
+  // and each byte that is no UTF-8 as U+FFFD: what it shows must be what the bytes say.
+  const std::string expected = JsonReadable(text ? VisibleText(*exact) : *exact);
+  if (entry.find(field) == entry.end() || shown != expected) {
+    return Refuse(problem, Member(row, "bytes"), std::string("is not what .") + field + " shows");
+  }
+  return true;
+}
+
 // One setting's entry: its value into *out; false with *problem when it is refused.
 bool ReadEntry(int row, const Json& entry, SettingsFileValue* out, SettingsFileProblem* problem) {
   const AdapterSetting& setting = InitialAdapterSettings()[row];
@@ -85,21 +129,26 @@ bool ReadEntry(int row, const Json& entry, SettingsFileValue* out, SettingsFileP
   if (found == entry.end() || !found->is_string()) {
     return Refuse(problem, Member(row, "value"), "is missing or not a text");
   }
-  const std::string value = found->get<std::string>();
+  const bool text = (setting.flags & SETTING_KIND_MASK) != KIND_ENUM;
+  // A name, PIN or address is sent as the adapter's bytes, never as the report's U+FFFD.
+  std::string exact;
+  if (!ExactReply(row, entry, text, &exact, problem)) return false;
+  const std::string value = text ? exact : found->get<std::string>();
+  const bool fromBytes = entry.contains("bytes");
   // Checked before anything else: a carriage return would end the command and start another.
   if (HasControlCharacter(value)) {
-    return Refuse(problem, Member(row, "value"), Shown(value) + " holds a control character");
+    return Refuse(problem, Member(row, fromBytes && text ? "bytes" : "value"),
+                  Shown(value) + " holds a control character");
   }
   // A value listed with its control characters made visible stands for a reply that held
   // them: copying the visible form would program other bytes than the golden adapter holds.
-  const auto reply = entry.find("reply");
-  if (reply != entry.end() && reply->is_string() &&
-      HasControlCharacter(reply->get<std::string>())) {
-    return Refuse(problem, Member(row, "reply"),
-                  Shown(reply->get<std::string>()) + " holds a control character");
+  const std::string reply = fromBytes ? exact : MemberText(entry, "reply");
+  if (HasControlCharacter(reply)) {
+    return Refuse(problem, Member(row, fromBytes ? "bytes" : "reply"),
+                  Shown(reply) + " holds a control character");
   }
   out->row = row;
-  if ((setting.flags & SETTING_KIND_MASK) != KIND_ENUM) {
+  if (text) {
     const std::string broken = BrokenRule(row, value);
     if (!broken.empty()) return Refuse(problem, Member(row, "value"), Shown(value) + " " + broken);
     out->text = value;
@@ -115,6 +164,101 @@ bool ReadEntry(int row, const Json& entry, SettingsFileValue* out, SettingsFileP
     return Refuse(problem, Member(row, "code"),
                   std::string("is not the code of ") + setting.values[out->index].label + ", " +
                       setting.values[out->index].code);
+  }
+  return true;
+}
+
+// A member's name as a step of a jq path: .name for a plain word, else ["name"] (always so
+// for a setting, as Member writes it), cut short when it is long.
+std::string PathStep(const std::string& path, const std::string& name) {
+  bool word = !name.empty() && path != ".settings";
+  for (std::size_t i = 0; i < name.size() && word; ++i) {
+    const char c = name[i];
+    word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (i > 0 && c >= '0' && c <= '9');
+  }
+  if (word) return "." + name;
+  std::string shown = name.substr(0, WholeCharactersWithin(name, kShownMax));
+  if (shown.size() < name.size()) shown += "...";
+  return "[" + Json(shown).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
+}
+
+// Notes, while the parser reads a document, the first member that an object holds twice:
+// the reader of a file would not know which of the two counts.
+class DuplicateMembers {
+ public:
+  // The parser's callback: every event, in document order. Keeps every value.
+  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        NextElement();
+        frames_.push_back({event == Json::parse_event_t::object_start, {}, {}, -1});
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        if (!frames_.empty()) frames_.pop_back();
+        break;
+      case Json::parse_event_t::key:
+        if (!frames_.empty() && parsed.is_string()) {
+          Frame& frame = frames_.back();
+          frame.key = parsed.get<std::string>();
+          if (!frame.keys.insert(frame.key).second && duplicate_.empty()) duplicate_ = Path();
+        }
+        break;
+      case Json::parse_event_t::value: NextElement(); break;
+    }
+    return true;
+  }
+
+  // The path of the first member given twice; "" when there is none.
+  const std::string& Duplicate() const { return duplicate_; }
+
+ private:
+  struct Frame {
+    bool object;
+    std::set<std::string> keys;  // the members read so far
+    std::string key;             // the member being read
+    long index;                  // the element being read, of an array
+  };
+  void NextElement() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  }
+  // The path in jq's notation, cut short when it is long (a deep or wordy document).
+  std::string Path() const {
+    std::string path;
+    for (const Frame& frame : frames_) {
+      path += frame.object ? PathStep(path, frame.key) : "[" + std::to_string(frame.index) + "]";
+      if (path.size() > kPathMax) break;
+    }
+    const std::size_t kept = WholeCharactersWithin(path, kPathMax);
+    return kept < path.size() ? path.substr(0, kept) + "..." : path;
+  }
+
+  std::vector<Frame> frames_;
+  std::string duplicate_;
+};
+
+// Whether the result is as --json writes it, {"exitStatus":<integer>,"meaning":<text>}; else
+// false with *problem, since the document then is no status document.
+bool CheckResult(const Json& result, SettingsFileProblem* problem) {
+  const char kNotStatus[] = ", so the document is no status document";
+  if (!result.is_object()) {
+    return Refuse(problem, ".result", std::string("is not an object") + kNotStatus);
+  }
+  const auto exit = result.find("exitStatus");
+  if (exit == result.end() || !exit->is_number_integer()) {
+    return Refuse(problem, ".result.exitStatus",
+                  std::string("is missing or not a whole number") + kNotStatus);
+  }
+  // A status run that did not succeed may have read a part of the settings only.
+  if (*exit != 0) {
+    return Refuse(problem, ".result.exitStatus",
+                  "the run that wrote the file did not succeed (exit status " + exit->dump() + ")");
+  }
+  const auto meaning = result.find("meaning");
+  if (meaning == result.end() || !meaning->is_string()) {
+    return Refuse(problem, ".result.meaning", std::string("is missing or not a text") + kNotStatus);
   }
   return true;
 }
@@ -145,15 +289,24 @@ bool ParseSettingsInclude(std::string_view list, SettingsInclude* include, std::
 bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include,
                            std::vector<SettingsFileValue>* values, SettingsFileProblem* problem) {
   values->clear();
+  // The parser takes a NUL byte for the end of its input; whatever follows would go unread.
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    return Refuse(problem, "", "is not JSON (a NUL byte at byte " + std::to_string(nul + 1) + ")");
+  }
   Json document;
+  DuplicateMembers duplicates;
   try {
-    document = Json::parse(text.begin(), text.end());
+    document = Json::parse(text.begin(), text.end(), std::ref(duplicates));
   } catch (const Json::parse_error& error) {
     return Refuse(problem, "", "is not JSON (error at byte " + std::to_string(error.byte) + ")");
   } catch (const Json::out_of_range&) {
     // A number beyond what a double holds (1e400), anywhere in the document: the parser
     // throws this instead of a parse error.
     return Refuse(problem, "", "holds a number too large to read");
+  }
+  if (!duplicates.Duplicate().empty()) {
+    return Refuse(problem, duplicates.Duplicate(), "is given twice, and only one can count");
   }
   const char kNotSettings[] =
       "is not a settings document (TarnwickCL --json PORT status writes one)";
@@ -162,16 +315,8 @@ bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include
   if (settings == document.end() || !settings->is_object()) {
     return Refuse(problem, "", kNotSettings);
   }
-  // A status run that did not succeed may have read a part of the settings only.
   const auto result = document.find("result");
-  if (result != document.end() && result->is_object()) {
-    const auto exit = result->find("exitStatus");
-    if (exit != result->end() && exit->is_number() && *exit != 0) {
-      return Refuse(
-          problem, ".result.exitStatus",
-          "the run that wrote the file did not succeed (exit status " + exit->dump() + ")");
-    }
-  }
+  if (result != document.end() && !CheckResult(*result, problem)) return false;
 
   std::vector<SettingsFileValue> taken;
   for (const CopiedRow& copied : kCopiedRows) {

@@ -6,10 +6,13 @@
 //   TarnwickCL --json PORT status > golden.json writes a settings document: a JSON object whose
 //   member "settings" holds one object per setting read, named as the status listing names
 //   it, with the setting's "letter", its "value" (a label of the setting's table, or the text
-//   of a name, PIN or address) and, for an enumerated setting, its "code". Of such a document
-//   only this is read: "settings", and "result"."exitStatus" when it is there (a status run
-//   that did not succeed may have listed a part of the settings only: such a file is
-//   refused). Every other member, and every setting not named below, is ignored.
+//   of a name, PIN or address), for an enumerated setting its "code", and "bytes" where the
+//   adapter's reply was no valid UTF-8 (json_text.h). Of such a document only this is read:
+//   "settings", and "result" when it is there (a status run that did not succeed may have
+//   listed a part of the settings only: such a file is refused). Every other member, and
+//   every setting not named below, is ignored. A name, PIN or address is taken from "bytes"
+//   when the entry has it, so that the adapter's very bytes are sent, never the report's
+//   U+FFFD for them.
 //
 //   What is copied: role, flow control, discovery mode, stop bits, baud rate, parity, auto
 //   connection, PIN and escape mode; the adapter name and the remote address only when
@@ -18,13 +21,18 @@
 //   echo or without "OK" could not be talked to any more).
 //
 //   A file is refused whole, before anything is opened or sent, when it cannot be read, is no
-//   regular file (a FIFO, a device), is larger than kSettingsFileMax, is not JSON, holds a
-//   number too large for a double (anywhere), is no settings document, or when a setting it
-//   copies holds a value outside its table, a name, PIN or address that breaks the value rules
-//   (value_rules.h), or a control character (also
-//   in the adapter's raw "reply" beside a value listed with its control characters shown). The
-//   problem names the member in jq's notation (.settings["Baudrate"].value) and the reason;
-//   text from the file in it is shown with its control characters visible and cut short.
+//   regular file (a FIFO, a device), is larger than kSettingsFileMax, is not exactly one JSON
+//   document (anything but white space after it; a NUL byte anywhere, which the parser would
+//   take for the end), holds a number too large for a double (anywhere), holds a member twice
+//   in one object (anywhere: nobody could tell which one counts), is no settings document (no
+//   "settings" object, or a "result" that is not {"exitStatus":<integer>,"meaning":<text>}),
+//   or when a setting it copies holds a value outside its table, a name, PIN or address that
+//   breaks the value rules (value_rules.h), a control character (also in the adapter's raw
+//   "reply" beside a value listed with its control characters shown), "bytes" that are no
+//   hexadecimal digits or not what the entry shows, or U+FFFD without "bytes". A setting that
+//   is not copied is not looked at. The problem names the member in jq's notation
+//   (.settings["Baudrate"].value) and the reason; text from the file in it is shown with its
+//   control characters visible and cut short.
 //
 // Index
 //   kSettingsFileMax                    the largest file read

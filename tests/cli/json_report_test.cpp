@@ -13,6 +13,7 @@
 #include "adapter_settings.h"
 #include "console_run.h"
 #include "core_fixture.h"
+#include "read_back.h"
 #include "sandbox.h"
 #include "sim_adapter.h"
 #include "status_query.h"
@@ -160,7 +161,8 @@ TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
 
 // The status listing as the report holds it, for replies that name no value and for bytes
 // that are no UTF-8: the document always parses, a setting holds the adapter's raw reply where
-// that named no value (and only there), and bad bytes become U+FFFD while good ones stay.
+// that named no value (and only there), and bad bytes become U+FFFD while good ones stay, with
+// the reply's exact bytes beside them (also for a reply that holds U+FFFD itself).
 TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
   struct Case {
     const char* name;
@@ -195,13 +197,23 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
        'M',
        "\xff\xfe",
        "Parity",
-       {{"letter", "M"}, {"value", ""}, {"reply", bad + bad}}},
+       {{"letter", "M"}, {"value", ""}, {"reply", bad + bad}, {"bytes", "fffe"}}},
       {"a byte that is no UTF-8 in a name",
        'N',
        "Kit\xff"
        "chen",
        "Local Device Name",
-       {{"letter", "N"}, {"value", "Kit" + bad + "chen"}}},
+       {{"letter", "N"}, {"value", "Kit" + bad + "chen"}, {"bytes", "4b6974ff6368656e"}}},
+      {"U+FFFD itself in a PIN",
+       'P',
+       "12" + bad + "34",
+       "PIN",
+       {{"letter", "P"}, {"value", "12" + bad + "34"}, {"bytes", "3132efbfbd3334"}}},
+      {"a byte that is no UTF-8 and an escape in a name",
+       'N',
+       "\xe9\x1b",
+       "Local Device Name",
+       {{"letter", "N"}, {"value", bad + "\\x1B"}, {"reply", bad + "\x1b"}, {"bytes", "e91b"}}},
       {"UTF-8 in a name",
        'N',
        "K\xc3\xbc"
@@ -226,11 +238,71 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
     ASSERT_TRUE(Json::accept(text)) << text;
     const Json doc = Json::parse(text);
     EXPECT_EQ(doc["settings"][c.setting], c.entry) << doc["settings"].dump();
-    // Every other setting was read as a value: no reply member.
+    // Every other setting was read as a value: no reply member, no bytes.
     for (const auto& [name, entry] : doc["settings"].items()) {
       if (name != c.setting) {
         EXPECT_FALSE(entry.contains("reply")) << name;
+        EXPECT_FALSE(entry.contains("bytes")) << name;
       }
+    }
+  }
+}
+
+// The read-back in "verify": a value read with a control character is shown as \xNN, never
+// raw, and texts that are no UTF-8 keep their bytes in "sentBytes" and "readBytes".
+TEST(JsonReport, ReadBackValuesAreShownAndKeptExactly) {
+  const std::string bad = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::string read;  // as the adapter replied
+    Json entry;        // what the document holds for the row
+  };
+  const Case cases[] = {
+      {"an escape sequence read back",
+       "Kitchen",
+       "Kit\x1B[2Jchen",
+       {{"letter", "N"}, {"sent", "Kitchen"}, {"read", "Kit\\x1B[2Jchen"}, {"same", false}}},
+      {"a carriage return and a bell",
+       "Kitchen",
+       "Kit\rchen\a",
+       {{"letter", "N"}, {"sent", "Kitchen"}, {"read", "Kit\\x0Dchen\\x07"}, {"same", false}}},
+      {"bytes that are no UTF-8 as sent",
+       "12\xE9"
+       "34",
+       "12\xE9"
+       "34",
+       {{"letter", "N"},
+        {"sent", "12" + bad + "34"},
+        {"read", "12" + bad + "34"},
+        {"same", true},
+        {"sentBytes", "3132e93334"},
+        {"readBytes", "3132e93334"}}},
+      {"a byte that is no UTF-8 and an escape read back",
+       "Kitchen",
+       "\xE9\x1B",
+       {{"letter", "N"},
+        {"sent", "Kitchen"},
+        {"read", bad + "\\x1B"},
+        {"same", false},
+        {"readBytes", "e91b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdapterSettings settings;
+    ChooseSettingText(settings, ROW_N, c.sent.c_str());
+    ReadBackReport readBack;
+    readBack.rows.push_back(CompareReadBack(settings, ROW_N, c.read.c_str()));
+    CapturingFrontEnd human;
+    JsonReport report(human);
+    report.SetReadBack(readBack);
+    const std::string text = report.Document(0);
+    ASSERT_TRUE(Json::accept(text)) << text;
+    const Json verify = Json::parse(text)["verify"];
+    EXPECT_EQ(verify["settings"]["Local Device Name"], c.entry) << verify.dump();
+    // No control character in the line itself either (JSON escapes them all).
+    for (const char ch : text.substr(0, text.size() - 1)) {
+      EXPECT_GE(static_cast<unsigned char>(ch), 0x20);
     }
   }
 }

@@ -202,6 +202,60 @@ TEST_F(ProgramCommandTest, RowsTheFirmwareDoesNotTake) {
   EXPECT_EQ(old.Adapter().Settings().stopBits, 2);
 }
 
+// An adapter that holds bytes that are no UTF-8 (PIN 12 E9 34, a name with FF): its status
+// document keeps them exactly, --settings sends those very bytes to another adapter, and the
+// read-back compares them byte for byte. A document that holds only the report's U+FFFD for
+// them is refused, so nothing else is ever sent in their place.
+TEST_F(ProgramCommandTest, BytesThatAreNoUtf8SurviveTheCopy) {
+  const std::string pin =
+      "12\xE9"
+      "34";
+  const std::string name =
+      "Kit\xFF"
+      "chen";
+  SimBench golden(SimAdapterConfig{.name = name, .pin = pin});
+  const ClRun status = RunClOn(golden, {"--json", "COM1", "status"});
+  ASSERT_EQ(status.status, 0) << status.err;
+  const Json doc = Json::parse(status.out);
+  EXPECT_EQ(doc["settings"]["PIN"]["bytes"], "3132e93334");
+  EXPECT_EQ(doc["settings"]["PIN"]["value"],
+            "12\xEF\xBF\xBD"
+            "34");
+  const std::string file = Write("exact.json", status.out);
+
+  SimBench copy;
+  const ClRun run = RunClOn(copy, {"--json", "--settings", file, "--settings-include", "name",
+                                   "--verify", "COM1", "program"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(copy.Adapter().Settings().pin, pin);
+  EXPECT_EQ(copy.Adapter().Settings().name, name);
+  const Json verify = Json::parse(run.out)["verify"];
+  EXPECT_EQ(verify["verified"], true);
+  EXPECT_EQ(verify["settings"]["PIN"]["sentBytes"], "3132e93334");
+  EXPECT_EQ(verify["settings"]["PIN"]["readBytes"], "3132e93334");
+  EXPECT_EQ(verify["settings"]["PIN"]["same"], true);
+
+  // The same bytes held by an adapter that kept its old PIN read back as different ones.
+  SimBench worn(SimAdapterConfig{.pin = "12\xE8"
+                                        "34",
+                                 .keepsOld = "P"});
+  const ClRun kept = RunClOn(worn, {"--json", "--settings", file, "--verify", "COM1", "program"});
+  EXPECT_EQ(kept.status, 11) << kept.err;
+  EXPECT_EQ(Json::parse(kept.out)["verify"]["settings"]["PIN"]["readBytes"], "3132e83334");
+
+  // The document as it was written before the bytes were kept: the report's U+FFFD alone.
+  Json replaced = doc;
+  replaced["settings"]["PIN"].erase("bytes");
+  const std::string lossy = Write("lossy.json", replaced.dump());
+  SimBench untouched;
+  const ClRun refused = RunClOn(untouched, {"--settings", lossy, "COM1", "program"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find(lossy + R"(: .settings["PIN"].value: "12)"), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("holds U+FFFD"), std::string::npos) << refused.err;
+  EXPECT_EQ(untouched.Adapter().ReceivedBytes(), 0);
+}
+
 // Refused before the port is opened: nothing reaches the adapter, and standard error names
 // the file, the member and the reason.
 TEST_F(ProgramCommandTest, RefusalsBeforeThePortIsOpened) {

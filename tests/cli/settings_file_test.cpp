@@ -106,6 +106,47 @@ TEST(SettingsDocument, ASmallHandWrittenDocument) {
   EXPECT_STREQ(InitialAdapterSettings()[ROW_M].values[parsed.values[1].index].label, "EVEN");
 }
 
+// A name or PIN that was no valid UTF-8 at the adapter is sent as the bytes "bytes" holds,
+// not as the U+FFFD its value shows; white space may follow the document.
+TEST(SettingsDocument, ExactBytesAreCopiedAsTheyAre) {
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+  struct Case {
+    const char* name;
+    std::string text;
+    int row;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"a PIN with a byte that is no UTF-8",
+       Document(R"("PIN":{"letter":"P","value":"12)" + bad + R"(34","bytes":"3132e93334"})"), ROW_P,
+       "12\xE9"
+       "34"},
+      {"upper-case digits",
+       Document(R"("PIN":{"value":"12)" + bad + R"(34","bytes":"3132E93334"})"), ROW_P,
+       "12\xE9"
+       "34"},
+      {"a PIN that holds U+FFFD itself",
+       Document(R"("PIN":{"value":"12)" + bad + R"(34","bytes":"3132efbfbd3334"})"), ROW_P,
+       "12" + bad + "34"},
+      {"a name",
+       Document(R"("Local Device Name":{"value":"Kit)" + bad +
+                R"(chen","bytes":"4b6974ff6368656e"})"),
+       ROW_N,
+       "Kit\xFF"
+       "chen"},
+      {"white space after the document", Document(R"("PIN":{"value":"4321"})") + " \r\n\t\n", ROW_P,
+       "4321"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Parsed parsed = Parse(c.text, {.name = true});
+    ASSERT_TRUE(parsed.ok) << parsed.problem.member << ": " << parsed.problem.reason;
+    ASSERT_EQ(parsed.values.size(), 1u);
+    EXPECT_EQ(parsed.values[0].row, c.row);
+    EXPECT_EQ(parsed.values[0].text, c.sent);
+  }
+}
+
 TEST(SettingsDocument, HostileDocumentsAreRefusedWhole) {
   const std::string deep(20000, '[');
   struct Case {
@@ -229,6 +270,108 @@ TEST(SettingsDocument, HostileDocumentsAreRefusedWhole) {
        {.remote = true},
        R"j(.settings["Bluetooth Address(Remote)"].value)j",
        "is not a remote address of 12 hexadecimal digits"},
+      {"junk after a NUL byte",
+       Document(kStatusSettings) + std::string(1, '\0') + "THIS IS NOT JSON {{{",
+       {},
+       "",
+       "is not JSON (a NUL byte at byte "},
+      {"a NUL byte at the end", Document(kStatusSettings) + std::string(1, '\0'), {}, "", "NUL"},
+      {"junk after the document",
+       Document(kStatusSettings) + " THIS IS NOT JSON {{{",
+       {},
+       "",
+       "is not JSON"},
+      {"a second document",
+       Document(kStatusSettings) + Document(kStatusSettings),
+       {},
+       "",
+       "is not JSON"},
+      {"two PIN rows",
+       Document(R"("PIN":{"value":"1111"},"Baudrate":{"value":"9600"},"PIN":{"value":"2222"})"),
+       {},
+       R"(.settings["PIN"])",
+       "is given twice"},
+      {"two settings objects",
+       R"({"settings":{"PIN":{"value":"1111"}},"settings":{"PIN":{"value":"2222"}}})",
+       {},
+       ".settings",
+       "is given twice"},
+      {"two values in a row",
+       Document(R"("PIN":{"value":"1111","value":"2222"})"),
+       {},
+       R"(.settings["PIN"].value)",
+       "is given twice"},
+      {"two members in an array of a member that is not read",
+       R"({"notes":[{"a":1},{"a":1,"a":2}],"settings":{"PIN":{"value":"1111"}}})",
+       {},
+       ".notes[1].a",
+       "is given twice"},
+      {"two members deep down, the path cut short",
+       R"({"settings":{"PIN":{"value":"1111"}},"notes":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[)"
+       R"([{"x":1,"x":2}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+       {},
+       ".notes[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...",
+       "is given twice"},
+      {"an exit status as a text",
+       Document(kStatusSettings, R"({"exitStatus":"4","meaning":"no adapter found"})"),
+       {},
+       ".result.exitStatus",
+       "is missing or not a whole number, so the document is no status document"},
+      {"an exit status as a fraction",
+       Document(kStatusSettings, R"({"exitStatus":0.0,"meaning":"success"})"),
+       {},
+       ".result.exitStatus",
+       "not a whole number"},
+      {"a result of null",
+       Document(kStatusSettings, "null"),
+       {},
+       ".result",
+       "is not an object, so the document is no status document"},
+      {"a result without its meaning",
+       Document(kStatusSettings, R"({"exitStatus":0})"),
+       {},
+       ".result.meaning",
+       "is missing or not a text"},
+      {"a result without an exit status",
+       Document(kStatusSettings, R"({"meaning":"success"})"),
+       {},
+       ".result.exitStatus",
+       "is missing or not a whole number"},
+      {"a PIN with the replacement character and no bytes",
+       Document(R"("PIN":{"value":"12\ufffd34"})"),
+       {},
+       R"(.settings["PIN"].value)",
+       "holds U+FFFD, which stands for a byte that was no UTF-8"},
+      {"a name with the replacement character and no bytes",
+       Document(R"("Local Device Name":{"value":"Kit\ufffdchen"})"),
+       {.name = true},
+       R"(.settings["Local Device Name"].value)",
+       "holds U+FFFD"},
+      {"bytes of odd length",
+       Document(R"("PIN":{"value":"12\ufffd34","bytes":"3132e9333"})"),
+       {},
+       R"(.settings["PIN"].bytes)",
+       "is not a text of hexadecimal digits"},
+      {"bytes that are no hexadecimal digits",
+       Document(R"("PIN":{"value":"12\ufffd34","bytes":"3132g93334"})"),
+       {},
+       R"(.settings["PIN"].bytes)",
+       "is not a text of hexadecimal digits"},
+      {"bytes as a number",
+       Document(R"("PIN":{"value":"4321","bytes":34333231})"),
+       {},
+       R"(.settings["PIN"].bytes)",
+       "is not a text of hexadecimal digits"},
+      {"bytes that the value does not show",
+       Document(R"("PIN":{"value":"5678","bytes":"3132e93334"})"),
+       {},
+       R"(.settings["PIN"].bytes)",
+       "is not what .value shows"},
+      {"bytes with a carriage return",
+       Document(R"("PIN":{"value":"12\\x0D34","bytes":"31320d3334"})"),
+       {},
+       R"(.settings["PIN"].bytes)",
+       "holds a control character"},
       {"a long value is cut short",
        Document(R"("Baudrate":{"value":")" + std::string(5000, '9') + R"("})"),
        {},

@@ -193,5 +193,63 @@ TEST(VerifyProgramming, NoAnswerAfterProgramming) {
   }
 }
 
+// A row whose query failed is not read, whatever the reply buffer still holds: the last row's
+// reply (the adapter no longer echoes the query), or the value itself without its "OK". Each
+// buffer holds what was sent, so a comparison with it would call the row verified.
+TEST(VerifyProgramming, ARowWhoseQueryFailedIsNotRead) {
+  struct Case {
+    const char* name;
+    bool nameToo;           // N is programmed and read back first, with the same text
+    const char* pinAnswer;  // what the adapter sends after the PIN query's carriage return;
+                            // nullptr: it echoes nothing of the query
+  };
+  const Case cases[] = {
+      {"the previous row's reply left in the buffer", true, nullptr},
+      {"the value without its OK", false, "\r\n4321\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoreFixture f(SimAdapterConfig{});
+    ChooseSettingText(f.session.settings, ROW_P, "4321");
+    if (c.nameToo) ChooseSettingText(f.session.settings, ROW_N, "4321");
+    ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
+
+    // From now on the adapter answers AT and the name query as it should, the PIN query not.
+    std::string line;
+    SimFaults faults;
+    faults.responder = [&line, &c](SimAdapter&, unsigned char received) -> std::string {
+      if (received != '\r') {
+        line.push_back(static_cast<char>(received));
+        if (line.starts_with("ATP") && c.pinAnswer == nullptr) return "";
+        return std::string(1, static_cast<char>(received));
+      }
+      const std::string ended = line;
+      line.clear();
+      if (ended == "AT") return "\r\nOK\r\n";
+      if (ended == "ATN?") return "\r\n4321\r\nOK\r\n";
+      if (ended == "ATP?" && c.pinAnswer != nullptr) return c.pinAnswer;
+      return "";
+    };
+    f.Adapter().SetFaults(faults);
+
+    ReadBackReport report;
+    const OperationStatus status = VerifyProgramming(f.session, &report);
+    EXPECT_EQ(status.outcome, Outcome::kNotVerified);
+    EXPECT_EQ(status.code, LINK_FAILED);
+    EXPECT_FALSE(report.Verified());
+    EXPECT_TRUE(report.answered);
+    ASSERT_EQ(report.rows.size(), c.nameToo ? 2u : 1u);
+    const ReadBackRow& pin = report.rows.back();
+    EXPECT_EQ(pin.row, ROW_P);
+    EXPECT_EQ(f.session.link.reply, std::string("4321"));  // what a careless read would take
+    EXPECT_FALSE(pin.read);
+    EXPECT_FALSE(pin.same);
+    EXPECT_EQ(pin.value, "");
+    if (c.nameToo) {
+      EXPECT_TRUE(report.rows.front().same);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::test
