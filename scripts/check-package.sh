@@ -334,7 +334,7 @@ else
   grep -q '^  9  cancelled at a prompt' "$work/zip/$folder/README.txt" ||
     fail "README.txt lacks the exit statuses"
   if grep -q '@' "$work/zip/$folder/README.txt"; then fail "README.txt keeps a placeholder"; fi
-  for text in README.txt LICENSE.txt THIRD-PARTY.txt; do
+  for text in README.txt LICENSE.txt THIRD-PARTY.txt user-guide.md; do
     if grep -q $'[^\r]$\|^$' "$work/zip/$folder/$text"; then
       fail "$folder/$text has lines that do not end in CR LF"
     fi
