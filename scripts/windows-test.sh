@@ -131,8 +131,9 @@ failed=0
 # typed at the advice cancels it: status 9, the advice shown once. Each system's program runs
 # on a pseudo-terminal of its own (scripts/keys_typed_ahead.py types at it), with a TarnwickSim
 # whose adapter has been pulled out. The search of a silent port takes about 90 s, so the case
-# runs in the background, beside the unit tests; the Windows program reaches the port as COM2,
-# which nothing else uses meanwhile.
+# runs in the background, beside the unit tests and the other end-to-end cases; the Windows
+# program reaches the port as COM2, which nothing else uses, and its search finds nothing, so it
+# writes nothing into the characteristics memory that those cases look at.
 advice_prompt='Click <ENTER> for OK or Click C for Cancel:'
 typed_ahead_run() {  # typed_ahead_run SYSTEM: one system's run, its status in SYSTEM.status
   local system=$1 out=$work/typed-ahead/$1 cl link=true port=COM1 status=0
@@ -186,7 +187,7 @@ link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (r
   printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
 }
 t_typed_ahead=$(now)
-typed_ahead_start
+[ -f build-windows/bin/TarnwickCL.exe ] && typed_ahead_start
 
 t=$(now)
 for test in "${unit_tests[@]}"; do
@@ -208,9 +209,6 @@ if ! twice "the COM port test" build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7
   failed=1
 fi
 timings+=("COM port against TarnwickSim: $(took "$t")")
-
-typed_ahead_check
-timings+=("keys typed ahead (beside the unit tests): $(took "$t_typed_ahead")")
 
 # End to end: NAME, TarnwickSim's adapter options, the command line with CL for the program,
 # and "untimed" to compare the outputs without the times of the debug lines. Both programs
@@ -337,6 +335,8 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   fi
   rm -f "$windows_memory"
   timings+=("end to end: $(took "$t")")
+  typed_ahead_check
+  timings+=("keys typed ahead (beside the rest): $(took "$t_typed_ahead")")
 else
   echo "SKIPPED end to end: build-windows/bin/TarnwickCL.exe is not built yet" >&2
 fi
