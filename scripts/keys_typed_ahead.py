@@ -88,8 +88,11 @@ def main(argv):
             deadline = now + timeout
             continue
         if now >= deadline:
-            what = "%r" % steps[step][0].decode() if step < len(steps) else "the program's end"
-            sys.stderr.write("keys_typed_ahead: no %s within %g s\n" % (what, timeout))
+            if step < len(steps):
+                what = "%r did not show" % steps[step][0].decode()
+            else:
+                what = "the program did not end"
+            sys.stderr.write("keys_typed_ahead: %s within %g s\n" % (what, timeout))
             os.killpg(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
             sys.stdout.buffer.write(output)

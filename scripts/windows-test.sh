@@ -50,7 +50,7 @@ cleanup() {
   fi
   # The keys-typed-ahead case running in the background: its two TarnwickSim.
   for pid_file in "$work"/typed-ahead/*.pid; do
-    [ -s "$pid_file" ] && pkill -TERM -P "$(cat "$pid_file")" 2>/dev/null || true
+    if [ -s "$pid_file" ]; then pkill -TERM -P "$(cat "$pid_file")" 2>/dev/null || true; fi
   done
   wineserver -k 2>/dev/null || true  # the server of this prefix only
   rm -rf "$work"
@@ -289,7 +289,7 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   # The Windows --help names the Windows folder of the characteristics memory.
   help_text=$(twice "TarnwickCL.exe --help" wine "$root/build-windows/bin/TarnwickCL.exe" --help </dev/null)
   if [[ $help_text != *'remembered in %LOCALAPPDATA%\tarnwick'* || $help_text == *XDG_* ]]; then
-    echo "FAILED: TarnwickCL.exe --help does not name %LOCALAPPDATA%\tarnwick alone:" >&2
+    echo "FAILED: TarnwickCL.exe --help does not name the Windows folder of the memory alone:" >&2
     grep -A1 -- '--forget' <<<"$help_text" >&2
     failed=1
   else
