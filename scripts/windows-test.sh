@@ -171,7 +171,7 @@ typed_ahead_check() {  # waits for the case and judges it
   fi
   for system in linux windows; do
     read -r status <"$work/typed-ahead/$system.status"
-    shown=$(python3 -c 'import sys; sys.path.insert(0, "scripts"); import keys_typed_ahead as k
+    shown=$(python3 -B -c 'import sys; sys.path.insert(0, "scripts"); import keys_typed_ahead as k
 print(k.shown(open(sys.argv[1], "rb").read()).count(k.shown(sys.argv[2].encode())))' \
       "$work/typed-ahead/$system" "$advice_prompt")
     if [ "$status" != 9 ] || [ "$shown" != 1 ]; then
