@@ -65,6 +65,8 @@ bool RunLongOption(const char* word) {
     const bool comLinks = tarnwick::ComPortsAreLinks();
     ConsoleWrite(comLinks ? kLinuxPortHelp : kWindowsPortHelp);
     ConsoleWrite(kCommonHelp);
+    ConsoleWrite(comLinks ? kLinuxForgetHelp : kWindowsForgetHelp);
+    ConsoleWrite(kCommonHelpAfterForget);
     ConsoleWrite(comLinks ? kLinuxSignalHelp : kWindowsSignalHelp);
   } else if (std::strcmp(word, "--version") == 0) {
     ConsoleWrite(std::string("TarnwickCL") + kNotice + "\n");

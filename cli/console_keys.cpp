@@ -100,8 +100,17 @@ int ConsoleKeys::ReadKey() {
   return kFunctionKey;
 }
 
+bool ConsoleKeys::KeyArrivesWithin(int ms) {
+  if (KeyWaiting()) return true;
+  if (ms <= 0 || ended_) return false;
+  tarnwick::ProcessClock().WaitReadable(keyboard_.Fd(), ms);
+  return KeyWaiting();
+}
+
 void ConsoleKeys::Drain() {
-  for (int drained = 0; drained < kDrainMax && KeyWaiting(); ++drained) ReadKey();
+  // Keys typed just before may still be on their way to a console: waited for a moment too.
+  const int settleMs = terminal_ ? keyboard_.SettleMs() : 0;
+  for (int drained = 0; drained < kDrainMax && KeyArrivesWithin(settleMs); ++drained) ReadKey();
 }
 
 void ConsoleKeys::DiscardInput() {

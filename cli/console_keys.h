@@ -55,7 +55,8 @@ class ConsoleKeys {
   bool WaitForKey();
   // The next key, waiting for it; kNoKey when none will come.
   int ReadKey();
-  // Reads and drops the keys that are waiting now, up to a bound.
+  // Reads and drops the keys that are waiting now, and those that arrive within the
+  // keyboard's settle time (none on a terminal, a moment on a Windows console), up to a bound.
   void Drain();
   // Throws away buffered input: the terminal's input queue and what this reader holds.
   void DiscardInput();
@@ -68,6 +69,8 @@ class ConsoleKeys {
 
  private:
   bool Fill();
+  // Whether a key is waiting, or arrives within ms milliseconds (of the process clock).
+  bool KeyArrivesWithin(int ms);
   int TakeByte();
 
   tarnwick::ConsoleKeyboard keyboard_;

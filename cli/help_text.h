@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // help_text.h - what TarnwickCL --help prints after the usage text: the platform's port words
-// (kLinuxPortHelp or kWindowsPortHelp), the long options and exit statuses (kCommonHelp), and
-// how an interrupt ends the program (kLinuxSignalHelp or kWindowsSignalHelp).
+// (kLinuxPortHelp or kWindowsPortHelp), the long options and exit statuses (kCommonHelp, the
+// platform's --forget lines, kCommonHelpAfterForget), and how an interrupt ends the program
+// (kLinuxSignalHelp or kWindowsSignalHelp).
 #pragma once
 
 inline constexpr const char kLinuxPortHelp[] =
@@ -28,9 +29,19 @@ inline constexpr const char kCommonHelp[] =
     "\n"
     "  Among the options before the port:\n"
     "  --json     one JSON object on standard output at the end (port, characteristics,\n"
-    "             firmware, the settings read, the exit status); the lines on standard error\n"
+    "             firmware, the settings read, the exit status); the lines on standard error\n";
+
+// Where the memory that --forget clears is kept: the user's cache folder on Linux, the local
+// application data on Windows.
+inline constexpr const char kLinuxForgetHelp[] =
     "  --forget   forget where the adapter on this port answered last (the search tries that\n"
-    "             first; remembered in $XDG_CACHE_HOME/tarnwick, ~/.cache/tarnwick by default)\n"
+    "             first; remembered in $XDG_CACHE_HOME/tarnwick, ~/.cache/tarnwick by default)\n";
+
+inline constexpr const char kWindowsForgetHelp[] =
+    "  --forget   forget where the adapter on this port answered last (the search tries that\n"
+    "             first; remembered in %LOCALAPPDATA%\\tarnwick)\n";
+
+inline constexpr const char kCommonHelpAfterForget[] =
     "  --settings FILE  program: the settings FILE holds, the JSON object that\n"
     "             TarnwickCL --json PORT status writes (options on the command line win);\n"
     "             a file that is not exactly one such object, or where a setting it copies\n"

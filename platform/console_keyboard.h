@@ -15,7 +15,9 @@
 //   clock covers it too. The settings saved are those of one terminal for the whole process.
 //
 //   On Windows the terminal is a console, whose key presses become these bytes (a function
-//   key as ESC [ ~); see console_keyboard_win32.cpp.
+//   key as ESC [ ~); see console_keyboard_win32.cpp. A console may take a moment to hand over
+//   keys typed just before (SettleMs), so that a drain of typed-ahead keys waits that long for
+//   more before it ends.
 //
 // Index
 //   ConsoleKeyboard(fd)          the keyboard behind descriptor fd (not owned)
@@ -26,6 +28,7 @@
 //     ResumeKeyMode()            key mode again after SuspendKeyMode
 //     ReadWaiting(buffer, max)   bytes waiting now: count, 0 for none, -1 at the end of input
 //     DiscardTyped()             drops what the terminal holds typed but unread
+//     SettleMs()                 how long keys already typed may take to become readable
 //   RestoreTerminalFromSignal()  the saved settings back; async-signal-safe
 #pragma once
 
@@ -49,6 +52,9 @@ class ConsoleKeyboard {
   // the input has ended (end of file, a terminal that hung up, a descriptor that is not open).
   long ReadWaiting(unsigned char* buffer, std::size_t max);
   void DiscardTyped();
+  // Milliseconds within which a key typed before a call of ReadWaiting is readable: 0 on a
+  // terminal, whose keys are queued as they are typed; a short time on a Windows console.
+  int SettleMs() const;
 
  private:
   int fd_;

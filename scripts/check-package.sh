@@ -338,6 +338,29 @@ else
   unzip -q "$zip_file" -d "$work/zip"
   file "$work/zip/$folder/TarnwickCL.exe" | grep -q 'PE32+ executable (console) x86-64' ||
     fail "$folder/TarnwickCL.exe is no 64-bit Windows console program"
+  # Its resources: the version information that Explorer's Properties show (type 16) and the
+  # application manifest (type 24), with the project's version and the licence's copyright.
+  exe="$work/zip/$folder/TarnwickCL.exe"
+  resource_types="$(x86_64-w64-mingw32-objdump -p "$exe" |
+    sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0000\(1[08]\),.*/\1/p' | LC_ALL=C sort | tr '\n' ' ')"
+  if ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.rsrc '; then
+    fail "$folder/TarnwickCL.exe has no resource section"
+  elif [[ $resource_types != "10 18 " ]]; then
+    fail "$folder/TarnwickCL.exe: resource types $resource_types, not the version (10) and the manifest (18)"
+  fi
+  copyright="$(grep -m1 '^Copyright ' LICENSE)"
+  version_strings="$(strings -el "$exe" | tr '\n' '|')"
+  for pair in "ProductName|Tarnwick" "FileVersion|$version" "ProductVersion|$version" \
+      "OriginalFilename|TarnwickCL.exe" "LegalCopyright|$copyright" \
+      "FileDescription|TarnwickCL Bluetooth-RS232 adapter configuration"; do
+    [[ $version_strings == *"|$pair|"* ]] || fail "$folder/TarnwickCL.exe: no version string ${pair/|/ = }"
+  done
+  manifest="$(strings -a "$exe" | sed -n '/<assembly /,/<\/assembly>/p')"
+  for part in 'level="asInvoker"' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
+      '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '>UTF-8</activeCodePage>' \
+      "version=\"$version\""; do
+    [[ $manifest == *"$part"* ]] || fail "$folder/TarnwickCL.exe: its manifest lacks $part"
+  done
   # Each work linked in, named by the words of its own licence statement.
   for notice in "Niels Lohmann" "mingw-w64-libraries/winpthreads" "GCC RUNTIME LIBRARY EXCEPTION" \
       "GNU GENERAL PUBLIC LICENSE"; do
@@ -347,7 +370,7 @@ else
   grep -q '^  9  cancelled at a prompt' "$work/zip/$folder/README.txt" ||
     fail "README.txt lacks the exit statuses"
   if grep -q '@' "$work/zip/$folder/README.txt"; then fail "README.txt keeps a placeholder"; fi
-  for text in README.txt LICENSE.txt THIRD-PARTY.txt; do
+  for text in README.txt LICENSE.txt THIRD-PARTY.txt user-guide.md; do
     if grep -q $'[^\r]$\|^$' "$work/zip/$folder/$text"; then
       fail "$folder/$text has lines that do not end in CR LF"
     fi

@@ -77,7 +77,7 @@ awk -v version="$version" -v statuses="$statuses" '
   { gsub(/@VERSION@/, version) }
   /^@EXIT_STATUSES@$/ { print statuses; next }
   { print }' packaging/windows/README.txt.in | crlf >"$stage/$folder/README.txt"
-cp docs/user-guide.md "$stage/$folder/"
+crlf docs/user-guide.md >"$stage/$folder/user-guide.md"
 crlf LICENSE >"$stage/$folder/LICENSE.txt"
 
 # The notices owed for the libraries linked into the .exe: each one's copyright file from the

@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-packages.sh g++-mingw-w64-x86-64 wine64
+scripts/install-packages.sh g++-mingw-w64-x86-64 wine64 python3
 for program in TarnwickSim TarnwickCL; do
   [ -x "build/bin/$program" ] || { echo "build/bin/$program is missing: run scripts/setup.sh" >&2; exit 1; }
 done
@@ -48,6 +48,10 @@ cleanup() {
   if [ -s "$work/linux-run.pid" ]; then
     pkill -TERM -P "$(cat "$work/linux-run.pid")" 2>/dev/null || true
   fi
+  # The keys-typed-ahead case running in the background: its two TarnwickSim.
+  for pid_file in "$work"/typed-ahead/*.pid; do
+    if [ -s "$pid_file" ]; then pkill -TERM -P "$(cat "$pid_file")" 2>/dev/null || true; fi
+  done
   wineserver -k 2>/dev/null || true  # the server of this prefix only
   rm -rf "$work"
 }
@@ -121,6 +125,70 @@ fi
 timings+=("wine prefix: $(took "$t")")
 
 failed=0
+
+# Keys typed ahead: two Enters typed while TarnwickCL searches a port where no adapter answers
+# are drained at the recovery advice that follows (the reset is not started unasked), and the c
+# typed at the advice cancels it: status 9, the advice shown once. Each system's program runs
+# on a pseudo-terminal of its own (scripts/keys_typed_ahead.py types at it), with a TarnwickSim
+# whose adapter has been pulled out. The search of a silent port takes about 90 s, so the case
+# runs in the background, beside the unit tests and the other end-to-end cases; the Windows
+# program reaches the port as COM2, which nothing else uses, and its search finds nothing, so it
+# writes nothing into the characteristics memory that those cases look at.
+advice_prompt='Click <ENTER> for OK or Click C for Cancel:'
+typed_ahead_run() {  # typed_ahead_run SYSTEM: one system's run, its status in SYSTEM.status
+  local system=$1 out=$work/typed-ahead/$1 cl link=true port=COM1 status=0
+  if [ "$system" = windows ]; then
+    cl="wine $root/build-windows/bin/TarnwickCL.exe" link=$(link_com 2) port=COM2
+  else
+    cl=$root/build/bin/TarnwickCL
+  fi
+  rm -rf "$out-run" && mkdir -m 700 "$out-run"
+  XDG_RUNTIME_DIR=$out-run XDG_CACHE_HOME=$out-cache build/bin/TarnwickSim COM1 -- sh -c "$link && \
+    build/bin/TarnwickSim unplug COM1 >/dev/null && exec scripts/keys_typed_ahead.py 240 \
+    'Connecting to device|1|\r\r' '$advice_prompt|2|c' -- $cl $port program" \
+    >"$out" 2>"$out.err" </dev/null || status=$?
+  echo "$status" >"$out.status"
+}
+typed_ahead_start() {
+  local system
+  mkdir -p "$work/typed-ahead"
+  for system in linux windows; do
+    typed_ahead_run "$system" &
+    echo $! >"$work/typed-ahead/$system.pid"
+  done
+}
+typed_ahead_check() {  # waits for the case and judges it
+  local system status shown
+  for system in linux windows; do
+    wait "$(cat "$work/typed-ahead/$system.pid")" || true
+    rm -f "$work/typed-ahead/$system.pid"
+  done
+  # wine's occasional silent failure at the start (see twice): that run once more, in front.
+  read -r status <"$work/typed-ahead/windows.status"
+  if [ "$status" = 1 ] && [ ! -s "$work/typed-ahead/windows" ]; then
+    echo "keys typed ahead: Windows: status 1 before any output, running it once more" >&2
+    typed_ahead_run windows
+  fi
+  for system in linux windows; do
+    read -r status <"$work/typed-ahead/$system.status"
+    shown=$(python3 -B -c 'import sys; sys.path.insert(0, "scripts"); import keys_typed_ahead as k
+print(k.shown(open(sys.argv[1], "rb").read()).count(k.shown(sys.argv[2].encode())))' \
+      "$work/typed-ahead/$system" "$advice_prompt")
+    if [ "$status" != 9 ] || [ "$shown" != 1 ]; then
+      echo "FAILED keys typed ahead: $system: status $status (9 expected), the advice shown $shown times" >&2
+      cat "$work/typed-ahead/$system.err" >&2
+      failed=1
+    else
+      echo "keys typed ahead: $system: the keys typed during the search were drained; c at the advice: status 9"
+    fi
+  done
+}
+link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (run mode)
+  printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
+}
+t_typed_ahead=$(now)
+[ -f build-windows/bin/TarnwickCL.exe ] && typed_ahead_start
+
 t=$(now)
 for test in "${unit_tests[@]}"; do
   status=0
@@ -134,9 +202,6 @@ timings+=("unit tests: $(took "$t")")
 
 # The serial backend over a real COM port: COM7 at TarnwickSim's pseudo-terminal.
 t=$(now)
-link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (run mode)
-  printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
-}
 if ! twice "the COM port test" build/bin/TarnwickSim COM1 -- sh -c "$(link_com 7) && TARNWICK_TEST_COM=7 \
     wine '$root/build-windows/tests/serial_tests.exe' --gtest_filter='ComPortPeer.*' --gtest_brief=1" \
     </dev/null; then
@@ -217,6 +282,19 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   [[ "$windows_memory" == /*/tarnwick ]] || { echo "no local application data: $local_data" >&2; exit 1; }
 
   e2e status "--adapter baud=115200,name=Slave01" "CL COM1 status"
+  # A word of the command line outside ASCII reaches the program as the same UTF-8 bytes as on
+  # Linux (its manifest makes UTF-8 the active code page), and so the adapter: wine reads the
+  # words of a Unix command line in the locale's character set, here UTF-8.
+  e2e utf8-word "--adapter baud=19200" "LC_ALL=C.UTF-8 CL -nCafé-Ø COM1 program && CL COM1 status"
+  # The Windows --help names the Windows folder of the characteristics memory.
+  help_text=$(twice "TarnwickCL.exe --help" wine "$root/build-windows/bin/TarnwickCL.exe" --help </dev/null)
+  if [[ $help_text != *'remembered in %LOCALAPPDATA%\tarnwick'* || $help_text == *XDG_* ]]; then
+    echo "FAILED: TarnwickCL.exe --help does not name the Windows folder of the memory alone:" >&2
+    grep -A1 -- '--forget' <<<"$help_text" >&2
+    failed=1
+  else
+    echo "TarnwickCL.exe --help: $(grep -o 'remembered in [^)]*' <<<"$help_text")"
+  fi
   e2e program "--adapter baud=19200" "CL -l57600 -nBench07 -p4321 COM1 program && CL -l57600 COM1 status"
   e2e reset "--adapter baud=57600" "yes '' | CL COM1 reset"
   e2e connect "--adapter role=master,address=00126F00AA00 --adapter address=00126F00AA01" \
@@ -257,6 +335,8 @@ if [ -f build-windows/bin/TarnwickCL.exe ]; then
   fi
   rm -f "$windows_memory"
   timings+=("end to end: $(took "$t")")
+  typed_ahead_check
+  timings+=("keys typed ahead (beside the rest): $(took "$t_typed_ahead")")
 else
   echo "SKIPPED end to end: build-windows/bin/TarnwickCL.exe is not built yet" >&2
 fi

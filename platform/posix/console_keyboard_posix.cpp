@@ -104,6 +104,8 @@ long ConsoleKeyboard::ReadWaiting(unsigned char* buffer, std::size_t max) {
   return 0;
 }
 
+int ConsoleKeyboard::SettleMs() const { return 0; }
+
 void ConsoleKeyboard::DiscardTyped() {
   RetryOnInterrupt([&] { return tcflush(fd_, TCIFLUSH); });
 }

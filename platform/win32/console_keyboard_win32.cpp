@@ -12,6 +12,15 @@
 //
 // From a pipe or a file every byte is a key, and the end of the input ends the keys. The
 // bytes of the one console keyboard of the process are kept here between calls.
+//
+// Keys typed ahead. A console holds the keys typed while the program is busy, and the prompts
+// drain them before they ask. Under wine, a console on a Unix terminal takes keys from the
+// terminal only once the program has asked for console input the first time (a wait on the
+// input handle or a read), and then hands over what was typed until then a few hundred
+// milliseconds later: a drain that asked only GetNumberOfConsoleInputEvents found nothing, and
+// keys typed during a long search answered the prompt that followed. So entering key mode asks
+// once at once (a wait of no time on the input handle), after which the keys come through as
+// they are typed; and a drain waits SettleMs on the handle for keys still on their way.
 #include "console_keyboard_win32.h"
 
 #include <io.h>
@@ -26,6 +35,8 @@ namespace tarnwick {
 namespace {
 
 constexpr DWORD kEventBatch = 64;
+// How long a drain waits for keys typed a moment before to reach the console's input.
+constexpr int kSettleMs = 100;
 constexpr DWORD kLineChunk = 256;
 
 struct KeyboardState {
@@ -195,7 +206,10 @@ bool ConsoleKeyboard::EnterKeyMode() {
     std::atexit(RestoreAtExit);
     atexitInstalled = true;
   }
-  return SetMode(console, KeyModeOf(current));
+  if (!SetMode(console, KeyModeOf(current))) return false;
+  // A first request for input: a console fed from a terminal starts taking its keys now.
+  WaitForSingleObject(console, 0);
+  return true;
 }
 
 void ConsoleKeyboard::LeaveKeyMode() {
@@ -253,6 +267,8 @@ long ConsoleKeyboard::ReadWaiting(unsigned char* buffer, std::size_t max) {
   if (!ReadFile(input, buffer, want, &got, nullptr) || got == 0) return -1;
   return static_cast<long>(got);
 }
+
+int ConsoleKeyboard::SettleMs() const { return IsConsole(HandleOf(fd_)) ? kSettleMs : 0; }
 
 void ConsoleKeyboard::DiscardTyped() {
   KeyboardState& keys = StateOf(fd_);
