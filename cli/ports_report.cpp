@@ -93,12 +93,14 @@ const char* KindWord(ListedPort::Kind kind) {
   return "";
 }
 
-// Whether text is valid UTF-8: only then do the replacing and the dropping forms of the dump
-// agree, since each handles a bad byte its own way.
-bool IsUtf8(const std::string& text) {
+// Whether the document cannot show text as it is: text that is no valid UTF-8 (only then do the
+// replacing and the dropping forms of the dump differ, since each handles a bad byte its own
+// way), or that holds U+FFFD itself, which could not be told from a replaced byte.
+bool NeedsExactBytes(const std::string& text) {
   const Json string(text);
-  return string.dump(-1, ' ', false, Json::error_handler_t::replace) ==
-         string.dump(-1, ' ', false, Json::error_handler_t::ignore);
+  return string.dump(-1, ' ', false, Json::error_handler_t::replace) !=
+             string.dump(-1, ' ', false, Json::error_handler_t::ignore) ||
+         text.find("\xEF\xBF\xBD") != std::string::npos;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -113,14 +115,14 @@ std::string Hex(const std::string& bytes) {
 }
 
 // name: text, or null for "" when empty means unknown; text that is no UTF-8 also as its exact
-// bytes in nameBytes, since the dump replaces its bad bytes.
+// bytes in nameBytes, since the dump replaces its bad bytes (and text holding U+FFFD too).
 void PutText(Json& object, const std::string& name, const std::string& text, bool emptyIsNull) {
   if (emptyIsNull && text.empty()) {
     object[name] = nullptr;
     return;
   }
   object[name] = text;
-  if (!IsUtf8(text)) object[name + "Bytes"] = Hex(text);
+  if (NeedsExactBytes(text)) object[name + "Bytes"] = Hex(text);
 }
 
 }  // namespace

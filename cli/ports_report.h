@@ -19,7 +19,7 @@
 //   name is what to type as the port word, device where the path leads. A text that is no
 //   valid UTF-8 cannot be a JSON string as it is: it is written with its bad bytes replaced,
 //   and a member of the same name with "Bytes" appended (pathBytes, ...) holds its exact bytes
-//   in hexadecimal.
+//   in hexadecimal, two lower-case digits a byte; so does a text that holds U+FFFD itself.
 #pragma once
 
 #include <string>

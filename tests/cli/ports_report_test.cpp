@@ -210,9 +210,34 @@ TEST(PortsDocument, NamesTheProgramItsVersionTheFormatAndTheLinkFolder) {
   EXPECT_EQ(rows[1]["name"], "/dev/ttyACM0");
 }
 
-// A text that is no UTF-8 cannot be a JSON string as it is: its bytes go with it in hexadecimal,
-// and a valid text has no such member.
+// A text that is no UTF-8 cannot be a JSON string as it is: its bytes go with it in hexadecimal.
+// So do the bytes of a text that holds U+FFFD, which could not be told from a replaced byte; a
+// valid text has no such member.
 TEST(PortsDocument, TextThatIsNoUtf8KeepsItsExactBytes) {
+  struct Case {
+    std::string device;
+    const char* bytes;  // deviceBytes; nullptr: none
+  };
+  const Case cases[] = {
+      {"/dev/ttyUSB0", nullptr},
+      {"/dev/caf\xc3\xa9", nullptr},
+      {"/dev/caf\xe9", "2f6465762f636166e9"},
+      {"/dev/caf\xef\xbf\xbd", "2f6465762f636166efbfbd"},
+      {"/dev/\xff", "2f6465762fff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes == nullptr ? "none" : c.bytes);
+    const ListedPort link{Kind::kComLink, "/home/u/com3", 3, c.device, false, false, "", "", true};
+    const Json row = Json::parse(PortsDocument({link}, ""))["ports"][0];
+    if (c.bytes == nullptr) {
+      EXPECT_FALSE(row.contains("deviceBytes"));
+      EXPECT_EQ(row["device"], c.device);
+    } else {
+      EXPECT_EQ(row["deviceBytes"], c.bytes);
+    }
+  }
+
+  // Every text member of the document, the folder included.
   const std::string latin1Home = "/home/J\xf6rg/.config/seralto";
   const ListedPort link{Kind::kComLink,
                         latin1Home + "/com3",
