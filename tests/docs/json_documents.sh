@@ -64,8 +64,10 @@ done
 run invalid-option 2 "$cl" --json -lfast COM1 status &
 run no-device 5 "$cl" --json "$work/no-such-device" status &
 
-# program --verify on an adapter that keeps its old PIN: it reads back differently.
-run not-verified 11 "$sim" --adapter keepold=P COM1 -- "$cl" --json -p9876 --verify COM1 program &
+# program --verify on an adapter that keeps its old PIN: it reads back differently. The PIN sent
+# is no UTF-8.
+run not-verified 11 "$sim" --adapter keepold=P COM1 -- "$cl" --json -p$'12\xe934' --verify COM1 \
+  program &
 
 # The port list: under TarnwickSim with its COM link to the simulated adapter; alone with a
 # stale COM link and one to a device that is no terminal.

@@ -81,6 +81,8 @@ DRIFTS = [
     ("a setting's letter changed", inside(["settings", "*"], lambda s: put("letter", "Z")(s))),
     ("a setting with an unknown member", inside(["settings", "*"], put("unknownMember", "x"))),
     ("a setting under another name", inside(["settings"], rename("Baudrate", "Baud rate"))),
+    ("a setting's bytes not hexadecimal", inside(["settings", "*"], lambda s: "bytes" in s and put("bytes", "caf\u00e9")(s))),
+    ("a read-back row's sentBytes as a number", inside(["verify", "settings", "*"], lambda r: "sentBytes" in r and put("sentBytes", 12)(r))),
     ("verified as a string", inside(["verify"], lambda v: put("verified", "true")(v))),
     ("a read-back row without same", inside(["verify", "settings", "*"], drop("same"))),
     ("a port's inUse renamed", inside(["ports", "*"], rename("inUse", "holder"))),
