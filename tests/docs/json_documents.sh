@@ -69,16 +69,16 @@ run no-device 5 "$cl" --json "$work/no-such-device" status &
 run not-verified 11 "$sim" --adapter keepold=P COM1 -- "$cl" --json -p$'12\xe934' --verify COM1 \
   program &
 
-# The port list: under TarnwickSim with its COM link to the simulated adapter; alone with a
-# stale COM link and one to a device that is no terminal.
-for name in ports ports-reversed; do
-  links="$work/home-$name/config/seralto"
-  mkdir -p "$links"
-  ln -s "$work/gone" "$links/com7"
-  ln -s /dev/null "$links/com8"
-done
+# The port list: under TarnwickSim with its COM link to the simulated adapter; alone with links
+# in a folder whose name is no UTF-8: a stale one, one to a device that is no terminal and one
+# to the system console.
+links="$work/config-"$'caf\xe9'"/seralto"
+mkdir -p "$links"
+ln -s "$work/gone" "$links/com7"
+ln -s /dev/null "$links/com8"
+ln -s /dev/console "$links/com9"
 run ports 0 "$sim" COM1 -- "$cl" --ports --json &
-run ports-reversed 0 "$cl" --json --ports &
+run ports-reversed 0 env XDG_CONFIG_HOME="${links%/seralto}" "$cl" --json --ports &
 wait
 
 for index in "${!families[@]}"; do
@@ -88,6 +88,11 @@ for index in "${!families[@]}"; do
 done
 for name in ports ports-reversed; do
   grep -q '"kind":"com-link"' "$work/$name.json" || fail "$name: no COM link listed"
+done
+expected=('"pathBytes"' '"stale":true')
+[[ -e /dev/console ]] && expected+=('"inUse":"the system console"')
+for member in "${expected[@]}"; do
+  grep -q "$member" "$work/ports-reversed.json" || fail "ports-reversed: no $member"
 done
 
 # program --verify with the settings of a status copied (its PIN among them) and read back.

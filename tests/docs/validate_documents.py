@@ -89,6 +89,7 @@ DRIFTS = [
     ("a port's stale dropped", inside(["ports", "*"], drop("stale"))),
     ("a port's mayOpen as text", inside(["ports", "*"], lambda p: put("mayOpen", "yes")(p))),
     ("a port of an unknown kind", inside(["ports", "*"], lambda p: put("kind", "modem")(p))),
+    ("a port's pathBytes in capitals", inside(["ports", "*"], lambda p: "pathBytes" in p and put("pathBytes", p["pathBytes"].upper())(p))),
 ]
 
 
