@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "adapter_session.h"
@@ -57,6 +58,24 @@ bool ReadPortWord(const char* word, PortAddress* address) {
   return false;
 }
 
+// What --ports prints: the text, or with json the JSON document.
+std::string PortList(bool json) {
+  const std::string folder = tarnwick::ComLinkFolder();
+  tarnwick::PortListRoots roots;
+  roots.comLinks = folder;
+  const std::vector<tarnwick::ListedPort> ports = tarnwick::ListSerialPorts(roots);
+  if (json) return PortsDocument(ports, folder);
+  return tarnwick::ComPortsAreLinks() ? PortsReport(ports, folder) : ComPortsReport(ports);
+}
+
+// --ports --json, in either order and alone: the port list for a script.
+bool PortListAsJson(int argc, char** argv) {
+  if (argc != 3) return false;
+  const std::string_view first = argv[1];
+  const std::string_view second = argv[2];
+  return (first == "--ports" && second == "--json") || (first == "--json" && second == "--ports");
+}
+
 // --help, --version, --ports: true when word is one of them (it has been answered).
 bool RunLongOption(const char* word) {
   if (std::strcmp(word, "--help") == 0) {
@@ -71,12 +90,7 @@ bool RunLongOption(const char* word) {
   } else if (std::strcmp(word, "--version") == 0) {
     ConsoleWrite(std::string("TarnwickCL") + kNotice + "\n");
   } else if (std::strcmp(word, "--ports") == 0) {
-    const std::string folder = tarnwick::ComLinkFolder();
-    tarnwick::PortListRoots roots;
-    roots.comLinks = folder;
-    const std::vector<tarnwick::ListedPort> ports = tarnwick::ListSerialPorts(roots);
-    ConsoleWrite((tarnwick::ComPortsAreLinks() ? PortsReport(ports, folder) : ComPortsReport(ports))
-                     .c_str());
+    ConsoleWrite(PortList(false));
   } else {
     return false;
   }
@@ -224,6 +238,10 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
 int RunConsole(int argc, char** argv) {
   ConsoleOutput output;
   tarnwick::ForgetLostStreams();
+  if (PortListAsJson(argc, argv)) {
+    ConsoleWrite(PortList(true));
+    return OutputLostStatus(EXIT_STATUS_SUCCESS);
+  }
   int status;
   if (!LeadingLongOptions(argc, argv).json) {
     status = RunCommandLine(argc, argv, output, nullptr);

@@ -24,12 +24,14 @@ inline constexpr const char kWindowsPortHelp[] =
 
 inline constexpr const char kCommonHelp[] =
     "  TarnwickCL --ports     lists the serial devices of this machine and the COM links\n"
+    "  TarnwickCL --ports --json  the same list as one JSON object on standard output\n"
     "  TarnwickCL --help      this text\n"
     "  TarnwickCL --version   the version line\n"
     "\n"
     "  Among the options before the port:\n"
     "  --json     one JSON object on standard output at the end (port, characteristics,\n"
-    "             firmware, the settings read, the exit status); the lines on standard error\n";
+    "             firmware, the settings read, the exit status); the lines on standard error;\n"
+    "             its formatVersion is raised when a member goes or changes, not for new ones\n";
 
 // Where the memory that --forget clears is kept: the user's cache folder on Linux, the local
 // application data on Windows.

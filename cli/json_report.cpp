@@ -126,6 +126,7 @@ std::string JsonReport::Document(int exitStatus) const {
   Json document;
   document["program"] = "TarnwickCL";
   document["version"] = TARNWICK_VERSION;
+  document["formatVersion"] = kStatusFormatVersion;
   if (havePort_) {
     document["port"] = {{"word", portWord_}, {"path", portPath_}, {"device", portDevice_}};
   } else {

@@ -10,7 +10,7 @@
 //   and the "***Could not read***" lines). The entry adds the port and the command, and at
 //   the end the exit status; Document() then gives the object as one line of text:
 //
-//   {"program":"TarnwickCL","version":"1.4.0.0",
+//   {"program":"TarnwickCL","version":"1.4.0.0","formatVersion":1,
 //    "port":{"word":"COM1","path":"/home/me/.config/seralto/com1","device":"/dev/ttyUSB0"},
 //    "command":"status",
 //    "characteristics":{"baudrate":"19200","parity":"NONE","stopbits":"One"},
@@ -99,3 +99,7 @@ class JsonReport final : public FrontEnd {
 };
 
 const char* ExitStatusMeaning(int status);
+
+// The shape of the object (its "formatVersion"): raised when a member is removed or renamed, or
+// its type or meaning changes; a new member leaves it as it is. docs/schema/ describes it.
+inline constexpr int kStatusFormatVersion = 1;

@@ -189,6 +189,12 @@ for package in tarnwick tarnwick-gui; do
   grep -q '^License: Expat$' "$share/doc/$package/copyright" ||
     fail "/usr/share/doc/$package/copyright does not give the Expat (MIT) licence"
 done
+# The JSON Schemas of --json, uncompressed in the folder that TarnwickCL(1) names.
+schemas=/usr/share/doc/tarnwick/schema
+for schema in tarnwick-status.schema.json tarnwick-ports.schema.json; do
+  python3 -m json.tool "$root$schemas/$schema" >/dev/null 2>&1 || fail "no JSON Schema $schemas/$schema"
+done
+zcat "$share/man/man1/TarnwickCL.1.gz" | grep -q "$schemas/" || fail "TarnwickCL(1) does not name $schemas"
 grep -q '<project_license>MIT</project_license>' "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml" ||
   fail "the AppStream file does not give the MIT licence"
 if grep -rqiE 'propr[i]etary|all rights reserved|LicenseRef-' "$root" debian LICENSE; then
@@ -331,7 +337,7 @@ zip_failures=$failures
 folder="tarnwick-$version-windows-x86_64"
 zip_file="dist/$folder.zip"
 listed="$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')"
-expected="$folder/ $folder/LICENSE.txt $folder/README.txt $folder/THIRD-PARTY.txt $folder/TarnwickCL.exe $folder/user-guide.md "
+expected="$folder/ $folder/LICENSE.txt $folder/README.txt $folder/THIRD-PARTY.txt $folder/TarnwickCL.exe $folder/schema/ $folder/schema/tarnwick-ports.schema.json $folder/schema/tarnwick-status.schema.json $folder/user-guide.md "
 if [[ $listed != "$expected" ]]; then
   fail "$zip_file holds: $listed; expected: $expected"
 else
@@ -370,6 +376,9 @@ else
   grep -q '^  9  cancelled at a prompt' "$work/zip/$folder/README.txt" ||
     fail "README.txt lacks the exit statuses"
   if grep -q '@' "$work/zip/$folder/README.txt"; then fail "README.txt keeps a placeholder"; fi
+  for schema in "$work/zip/$folder"/schema/*.json; do
+    python3 -m json.tool "$schema" >/dev/null 2>&1 || fail "$folder/schema/${schema##*/} is no JSON"
+  done
   for text in README.txt LICENSE.txt THIRD-PARTY.txt user-guide.md; do
     if grep -q $'[^\r]$\|^$' "$work/zip/$folder/$text"; then
       fail "$folder/$text has lines that do not end in CR LF"

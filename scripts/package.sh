@@ -55,7 +55,8 @@ ls -1 dist/*.deb
 
 # The Windows zip: one folder, tarnwick-<version>-windows-x86_64, holding the .exe that runs
 # alone (the C and C++ runtimes are linked in), stripped; the Windows text (README.txt); the user
-# guide; the licence; and the licences of what the static link put into the .exe (THIRD-PARTY.txt).
+# guide; the JSON Schemas of --json (schema/); the licence; and the licences of what the static
+# link put into the .exe (THIRD-PARTY.txt).
 # The text files get Windows line ends.
 version=$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows_build="${PACKAGE_WINDOWS_BUILD:-build-windows}"
@@ -78,6 +79,9 @@ awk -v version="$version" -v statuses="$statuses" '
   /^@EXIT_STATUSES@$/ { print statuses; next }
   { print }' packaging/windows/README.txt.in | crlf >"$stage/$folder/README.txt"
 crlf docs/user-guide.md >"$stage/$folder/user-guide.md"
+# The JSON Schemas of the documents that --json writes.
+mkdir "$stage/$folder/schema"
+for schema in docs/schema/*.schema.json; do crlf "$schema" >"$stage/$folder/schema/${schema##*/}"; done
 crlf LICENSE >"$stage/$folder/LICENSE.txt"
 
 # The notices owed for the libraries linked into the .exe: each one's copyright file from the

@@ -12,6 +12,8 @@ packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev qt6-base-
 # icons (gui/desktop/render-icons.sh), and the shells whose completions the tests try.
 packages+=(dpkg-dev debhelper file lintian man-db desktop-file-utils appstream bash-completion
   librsvg2-bin autopkgtest jq zsh fish)
+# The validator of the JSON documents against their schemas (tests/docs/json_documents.sh).
+packages+=(python3-jsonschema)
 # The Windows cross build and the wine runs of its tests (scripts/windows-test.sh).
 packages+=(g++-mingw-w64-x86-64 wine64 zip unzip)
 # A compiler cache, so that the later builds of the test command reuse what this one compiled.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,30 @@ TEST_F(ConsoleEntryTest, LongOptionsAnswerWithoutTheBannerAndExit0) {
             std::string::npos)
       << r.standardOutput;
   EXPECT_TRUE(r.standardOutput.ends_with(".\n")) << r.standardOutput;
+
+  // With --json, in either order, the same list as one JSON document, and nothing else.
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--ports", "--json"}, {"--json", "--ports"}}) {
+    SCOPED_TRACE(words[0]);
+    r = Run(words);
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_EQ(r.standardError, "");
+    const nlohmann::json document = nlohmann::json::parse(r.standardOutput, nullptr, false);
+    ASSERT_TRUE(document.is_object()) << r.standardOutput;
+    EXPECT_EQ(document["comLinkFolder"], sandbox_.LinkFolder());
+    const nlohmann::json com1 = {{"name", "COM1"},
+                                 {"kind", "com-link"},
+                                 {"path", sandbox_.LinkFolder() + "/com1"},
+                                 {"device", port_.SlavePath()}};
+    const auto& ports = document["ports"];
+    const auto row = std::find_if(ports.begin(), ports.end(), [&](const nlohmann::json& port) {
+      return port.value("name", "") == "COM1";
+    });
+    ASSERT_NE(row, ports.end()) << r.standardOutput;
+    for (const auto& [member, value] : com1.items()) EXPECT_EQ((*row)[member], value) << member;
+    EXPECT_EQ((*row)["stale"], true);
+    EXPECT_EQ((*row)["mayOpen"], true);
+  }
 }
 
 TEST_F(ConsoleEntryTest, PortWithoutCommandOpensAndClosesSilently) {
