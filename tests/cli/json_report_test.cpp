@@ -41,6 +41,7 @@ TEST(JsonReport, StatusObjectHoldsWhatThePlainRunLists) {
               plain.out.starts_with("TarnwickCL Bluetooth-RS232"));
   const Json doc = Json::parse(json.out);
 
+  EXPECT_EQ(doc["formatVersion"], kStatusFormatVersion);
   EXPECT_EQ(doc["port"]["word"], "COM1");
   EXPECT_EQ(doc["command"], "status");
   EXPECT_EQ(doc["characteristics"],
