@@ -267,6 +267,7 @@ completion_cases=(
   "TarnwickSim COM1 -|--"
   "TarnwickSim COM1 -- TarnwickC|TarnwickCL"
 )
+# shellcheck disable=SC2016 # the script is for the bash started here
 completion_output="$(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
     XDG_DOCUMENTS_DIR="$work/documents" XDG_DATA_DIRS="$share" PATH="$bin:$PATH" \
     bash --norc --noprofile -c '
@@ -317,6 +318,7 @@ for shell in zsh fish; do
     offered="$("${shell_env[@]}" zsh -f tests/completion/offers.zsh "$share/zsh/vendor-completions" \
       "${shell_lines[@]}" 2>&1)" || true
   else
+    # shellcheck disable=SC2016 # $argv is fish's, expanded by fish
     offered="$(for line in "${shell_lines[@]}"; do
       printf '%s\t%s\n' "$line" "$("${shell_env[@]}" fish -c 'complete -C $argv[1]' "$line" 2>&1 |
         cut -f1 | tr '\n' ' ')"
