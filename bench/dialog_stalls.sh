@@ -55,6 +55,7 @@ run_once() {
   local platform="$1"
   # Each run searches from the start: none finds where the adapter of an earlier run answered.
   rm -rf "$work/cache"
+  # shellcheck disable=SC2054 # the commas are inside the values of --adapter
   local sim=("$bin/TarnwickSim" --adapter role=master,name=Master01
              --adapter name=Slave01,address=00126F00AB34 COM1 -- "$bin/dialog_stalls" "${steps[@]}")
   if [ "$platform" = xvfb ]; then

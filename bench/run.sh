@@ -39,6 +39,7 @@ bin="$build/bin"
 
 work="$(mktemp -d /tmp/tarnwick-bench-XXXXXX)"
 sim_pid=""
+# shellcheck disable=SC2317 # run by the trap below
 cleanup() {
   if [ -n "$sim_pid" ]; then kill -INT "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
   rm -rf "$work"

@@ -98,6 +98,7 @@ fi
 
 # Run i programs port i; its files are $work/i.json, $work/i.log and $work/i.status.
 export GOLDEN_JSON="$golden_json" WORK="$work" INCLUDE="${INCLUDE:-}"
+# shellcheck disable=SC2016 # the script is for each sh that xargs starts
 for i in "${!ports[@]}"; do printf '%s\t%s\0' "$i" "${ports[$i]}"; done |
   xargs -0 -P "$jobs" -n 1 sh -c '
     i="${1%%	*}"; port="${1#*	}"

@@ -31,6 +31,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/many-adapters-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # Run i handles port i; its files are $work/i.json, $work/i.log and $work/i.status.
+# shellcheck disable=SC2016 # the script is for each sh that xargs starts
 for i in "${!ports[@]}"; do printf '%s\t%s\0' "$i" "${ports[$i]}"; done |
   xargs -0 -P "$jobs" -n 1 sh -c '
     i="${1%%	*}"; port="${1#*	}"

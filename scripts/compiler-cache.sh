@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the build scripts: compile through ccache when it is installed, so that a second
 # build of the same sources (the sanitizer build's fuzz targets, a rebuild after a small change,
 # another clone on the same machine) takes its objects from the cache. Paths are taken relative

@@ -37,7 +37,7 @@ for program in "$build"/bin/fuzz_*; do
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$name" \
       >"$log" 2>&1; then
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-    echo "ok (${runs:-?} runs, corpus $(ls "$work" | wc -l))"
+    echo "ok (${runs:-?} runs, corpus $(find "$work" -mindepth 1 -maxdepth 1 ! -name ".*" | wc -l))"
   else
     echo "FAILED (see $log)"
     grep -E "ERROR|SUMMARY|Test unit written" "$log" | head -5 || true

@@ -38,7 +38,8 @@ fi
 
 # The tests need not run here: the test command (scripts/test.sh) has run every one of them on
 # the same sources already, and the package build stays quick. A build without nocheck runs them.
-export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS-nocheck} parallel=$(nproc)"
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS-nocheck} parallel=$(nproc)"
+export DEB_BUILD_OPTIONS
 profiles=()
 [[ " $DEB_BUILD_OPTIONS " == *" nocheck "* ]] && profiles=(--build-profiles=nocheck)
 if command -v ccache >/dev/null; then

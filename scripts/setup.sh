@@ -14,6 +14,8 @@ packages+=(dpkg-dev debhelper file lintian man-db desktop-file-utils appstream b
   librsvg2-bin autopkgtest jq zsh fish)
 # The validator of the JSON documents against their schemas (tests/docs/json_documents.sh).
 packages+=(python3-jsonschema)
+# The checker of the shell scripts (tests/scripts/shellcheck_clean.sh).
+packages+=(shellcheck)
 # The Windows cross build and the wine runs of its tests (scripts/windows-test.sh).
 packages+=(g++-mingw-w64-x86-64 wine64 zip unzip)
 # A compiler cache, so that the later builds of the test command reuse what this one compiled.

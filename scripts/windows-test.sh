@@ -42,6 +42,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME" "$WINEPREFIX"
+# shellcheck disable=SC2317 # run by the traps below
 cleanup() {
   # The Linux half of an end-to-end case still running: its TarnwickSim, which ends its
   # command's group with it.
@@ -58,6 +59,7 @@ cleanup() {
 trap cleanup EXIT
 # Stopped by a signal: clean up, then end by that signal.
 for signal in INT TERM HUP; do
+  # shellcheck disable=SC2064 # each trap names its own signal, set now
   trap "cleanup; trap - $signal EXIT; kill -$signal \$\$" "$signal"
 done
 
@@ -85,6 +87,7 @@ twice() {  # twice NAME COMMAND...: COMMAND's status, made once more when it fai
 # signals its command's group when it ends); the prefix; and wine's own cmd as a first program.
 # What wine prints goes to a log, shown when a step fails.
 wine_log=$work/wine-start.log
+# shellcheck disable=SC2317 # run through twice
 logged() { "$@" </dev/null >>"$wine_log" 2>&1; }
 start_wine() {
   local step status
@@ -184,6 +187,7 @@ print(k.shown(open(sys.argv[1], "rb").read()).count(k.shown(sys.argv[2].encode()
   done
 }
 link_com() {  # link_com N: point COMN at the port TarnwickSim serves as COM1 (run mode)
+  # shellcheck disable=SC2016 # a command for sh -c, expanded where it runs
   printf 'ln -sfn "$(readlink -f "$XDG_CONFIG_HOME/seralto/com1")" "$WINEPREFIX/dosdevices/com%s"' "$1"
 }
 t_typed_ahead=$(now)
@@ -216,6 +220,7 @@ timings+=("COM port against TarnwickSim: $(took "$t")")
 # outputs are compared byte for byte. Each case starts without a characteristics memory on
 # either system (the Linux one in a cache folder of the case, the Windows one in the prefix's
 # local application data), so that both search in the same order.
+# shellcheck disable=SC2317 # run through twice
 e2e_once() {
   local name=$1 adapters=$2 command=$3 compare=${4:-}
   local linux_cl="$root/build/bin/TarnwickCL"

@@ -70,10 +70,17 @@ run_shell() {
 # words TEXT: the words of TEXT one per line, sorted, each without a trailing "/".
 words() { tr ' ' '\n' <<<"$1" | sed '/^$/d; s|/$||' | LC_ALL=C sort -u; }
 
+# joined WORDS: the words on one line, each separated by one blank (no file name expansion).
+joined() {
+  local -a list
+  read -r -d '' -a list <<<"$1" || true
+  printf '%s\n' "${list[*]}"
+}
+
 # shown WORDS: the words on one line, cut short after 200 characters.
 shown() {
   local text
-  text=$(echo $1)
+  text=$(joined "$1")
   ((${#text} > 200)) && text="${text:0:200}..."
   echo "$text"
 }
@@ -114,7 +121,7 @@ for k in "${!lines[@]}"; do
     +) [[ -z $(comm -13 <(echo "$got") <(echo "$want") | sed '/^$/d') ]] ;;
     -) [[ -z $(comm -12 <(echo "$got") <(echo "$want") | sed '/^$/d') ]] ;;
     *) echo "cases.txt: unknown check \"${checks[k]}\"" >&2; false ;;
-  esac || fail "\"${lines[k]}\" offers \"$(shown "$got")\"; expected ${checks[k]} \"$(echo $want)\""
+  esac || fail "\"${lines[k]}\" offers \"$(shown "$got")\"; expected ${checks[k]} \"$(joined "$want")\""
 done
 ((failures == 0)) && echo "ok: $shell: ${#lines[@]} command lines of cases.txt"
 
@@ -141,7 +148,7 @@ if [[ $shell == fish ]]; then
   letters=$(offered 0 | grep -v -- '^--' | cut -c1-2 | LC_ALL=C sort -u)
   free_text=$(comm -23 <(echo "$help_letters") <(echo "$letters"))
   # The letters whose value is free text (name, PIN, address) have nothing to offer.
-  [[ $free_text == $'-d\n-n\n-p' ]] || fail "fish: letters not offered: $(echo $free_text)"
+  [[ $free_text == $'-d\n-n\n-p' ]] || fail "fish: letters not offered: $(joined "$free_text")"
   help_letters=$letters
 fi
 compare() {

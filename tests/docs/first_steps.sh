@@ -29,6 +29,7 @@ mkdir -p "$clone/scripts"
 cp "$source_dir/scripts/try.sh" "$clone/scripts/"
 said=$(cd "$work" && bash "$clone/scripts/try.sh" --where)
 line=$(grep '^  export PATH=' <<<"$said")
+# shellcheck disable=SC2016 # the printf is for the bash started here
 first=$(env -i PATH=/usr/bin:/bin bash -c "$line"$'\n''printf "%s" "${PATH%%:/usr/bin:/bin}"')
 if [[ $first != "$clone/build-try/bin" ]]; then
   fail "try.sh --where says \"$line\", which puts \"$first\" on PATH, not $clone/build-try/bin"
@@ -64,6 +65,8 @@ script_of() {
 runs=()
 for document in README.md docs/user-guide.md; do
   steps=$(script_of "$source_dir/$document")
+  # The line as written, $PWD and $PATH unexpanded; the comments of each line cut off.
+  # shellcheck disable=SC2016,SC2001
   if ! grep -qxF 'export PATH="$PWD/build-try/bin:$PATH"' <<<"$(sed 's/[ \t]*#.*$//' <<<"$steps")"; then
     fail "$document: its first steps do not put build-try/bin on PATH as try.sh says"
     continue
@@ -93,6 +96,7 @@ stop_serving() {
 PRELUDE
   printf '%s\n' "$steps" >>"$folder/steps.sh"
   # The programs run must be those of the build's bin folder, reached through the PATH line.
+  # shellcheck disable=SC2016 # a line of the steps' script, expanded when it runs
   printf '%s\n' '[[ $(command -v TarnwickCL) == "$PWD/build-try/bin/TarnwickCL" ]]' >>"$folder/steps.sh"
   # The documents' steps run side by side (each on its own ports and home); most of their time
   # is the adapters' serial timing.
