@@ -139,6 +139,8 @@ class StoreFolder {
  private:
   StoreFolder(std::intptr_t handle, std::string path, bool own)
       : handle_(handle), path_(std::move(path)), own_(own) {}
+  // Closes the handle, when one is open (the system's part).
+  void Close();
   std::intptr_t handle_ = -1;
   std::string path_;
   bool own_ = false;
@@ -192,5 +194,17 @@ class FileLock {
   std::intptr_t handle_ = -1;
   bool held_ = false;
 };
+
+// What each system's part (posix/file_store_posix.cpp, win32/file_store_win32.cpp) gives the
+// part they share (file_store.cpp).
+namespace file_store {
+
+// Replaces name in the open folder (ReplaceFile); the temporary file is named after stem.
+bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const std::string& stem,
+                     std::string_view contents, const LockWait& wait, std::string* reason);
+// The steps a replacement takes: the real ones, or those a test installed.
+FileReplaceSteps& InstalledSteps();
+
+}  // namespace file_store
 
 }  // namespace tarnwick

@@ -2,9 +2,10 @@
 // real_clock.cpp - the real clock's sleeps, the same on every platform: each is measured from
 // the moment of its call to an absolute deadline, and runs the idle hook in slices without
 // ever ending before its time. The platform supplies its time and its deadline sleep
-// (real_clock_timing.h) and its timed wait for input.
+// (real_clock.h) and its timed wait for input.
+#include "real_clock.h"
+
 #include "process_clock.h"
-#include "real_clock_timing.h"
 
 namespace tarnwick {
 

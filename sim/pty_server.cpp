@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "posix/system_calls_posix.h"
 #include "process_clock.h"
 #include "sim_world.h"
-#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

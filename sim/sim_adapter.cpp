@@ -46,7 +46,25 @@ bool IsHex12(const std::string& text) {
   return true;
 }
 
-char Flag(bool on) { return on ? '1' : '0'; }
+// The settings of one digit, 0 or 1, that switch something on or off: the flag each is, and
+// whether its "1" means off (O1: no automatic connection; Q1: no result codes).
+struct FlagSetting {
+  char letter;
+  bool SimAdapterConfig::*flag;
+  bool oneIsOff;
+};
+constexpr FlagSetting kFlagSettings[] = {
+    {'C', &SimAdapterConfig::flowControl, false},  {'E', &SimAdapterConfig::echo, false},
+    {'H', &SimAdapterConfig::discoverable, false}, {'O', &SimAdapterConfig::autoConnect, true},
+    {'Q', &SimAdapterConfig::resultCodes, true},   {'X', &SimAdapterConfig::escapeEnabled, false},
+};
+
+const FlagSetting* FlagSettingOf(char letter) {
+  for (const FlagSetting& setting : kFlagSettings) {
+    if (setting.letter == letter) return &setting;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -219,14 +237,15 @@ bool SimAdapter::Knows(char letter) const {
 
 bool SimAdapter::QueryValue(char letter, std::string* value) const {
   const SimAdapterConfig& s = settings_;
+  if (const FlagSetting* setting = FlagSettingOf(letter)) {
+    *value = std::string(1, s.*setting->flag != setting->oneIsOff ? '1' : '0');
+    return true;
+  }
   switch (letter) {
     case 'I': *value = std::string(kSimVersionPrefix) + ReportedVersion(s.firmware); return true;
     case 'R': *value = std::string(1, s.role == SimRole::kMaster ? '0' : '1'); return true;
     case 'B': *value = s.address; return true;
-    case 'C': *value = std::string(1, Flag(s.flowControl)); return true;
     case 'D': *value = s.remoteAddress; return true;
-    case 'E': *value = std::string(1, Flag(s.echo)); return true;
-    case 'H': *value = std::string(1, Flag(s.discoverable)); return true;
     case 'K': *value = std::string(1, s.stopBits == 2 ? '1' : '0'); return true;
     case 'L':
       for (const BaudChar& entry : kBaudChars) {
@@ -241,10 +260,7 @@ bool SimAdapter::QueryValue(char letter, std::string* value) const {
           std::string(1, static_cast<char>('0' + (s.parity >= 0 && s.parity <= 2 ? s.parity : 0)));
       return true;
     case 'N': *value = s.name; return true;
-    case 'O': *value = std::string(1, s.autoConnect ? '0' : '1'); return true;
     case 'P': *value = s.pin; return true;
-    case 'Q': *value = std::string(1, s.resultCodes ? '0' : '1'); return true;
-    case 'X': *value = std::string(1, Flag(s.escapeEnabled)); return true;
     default: return false;
   }
 }
@@ -276,22 +292,15 @@ bool SimAdapter::ApplySetting(const std::string& command, SimAdapterConfig* next
   const char digit = command[1];
   const bool zero = digit == '0';
   const bool one = digit == '1';
+  if (const FlagSetting* setting = FlagSettingOf(letter)) {
+    if (!zero && !one) return false;
+    next->*setting->flag = one != setting->oneIsOff;
+    return true;
+  }
   switch (letter) {
     case 'R':
       if (!zero && !one) return false;
       next->role = zero ? SimRole::kMaster : SimRole::kSlave;
-      return true;
-    case 'C':
-      if (!zero && !one) return false;
-      next->flowControl = one;
-      return true;
-    case 'E':
-      if (!zero && !one) return false;
-      next->echo = one;
-      return true;
-    case 'H':
-      if (!zero && !one) return false;
-      next->discoverable = one;
       return true;
     case 'K':
       if (!zero && !one) return false;
@@ -308,18 +317,6 @@ bool SimAdapter::ApplySetting(const std::string& command, SimAdapterConfig* next
     case 'M':
       if (digit < '0' || digit > '2') return false;
       next->parity = digit - '0';
-      return true;
-    case 'O':
-      if (!zero && !one) return false;
-      next->autoConnect = zero;
-      return true;
-    case 'Q':
-      if (!zero && !one) return false;
-      next->resultCodes = zero;
-      return true;
-    case 'X':
-      if (!zero && !one) return false;
-      next->escapeEnabled = one;
       return true;
     default: return false;
   }

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "system_calls_posix.h"
+#include "posix/system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

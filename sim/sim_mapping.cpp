@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "device_map.h"
-#include "system_calls_posix.h"
-#include "terminal_in_use_posix.h"
-#include "terminal_users_posix.h"
+#include "posix/system_calls_posix.h"
+#include "posix/terminal_in_use_posix.h"
+#include "posix/terminal_users_posix.h"
 #include "user_folders.h"
 
 namespace tarnwick {

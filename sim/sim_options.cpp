@@ -66,6 +66,22 @@ int Choice(std::string_view value, const char* yes, const char* no) {
   return -1;
 }
 
+// The keys that switch something on or off: the word for each way, and the flag.
+struct FlagKey {
+  std::string_view key;
+  const char* on;
+  const char* off;
+  bool SimAdapterConfig::*flag;
+};
+constexpr FlagKey kFlagKeys[] = {
+    {"autoconnect", "enabled", "disabled", &SimAdapterConfig::autoConnect},
+    {"discovery", "discoverable", "non-discoverable", &SimAdapterConfig::discoverable},
+    {"escape", "enabled", "disabled", &SimAdapterConfig::escapeEnabled},
+    {"flowcontrol", "enabled", "disabled", &SimAdapterConfig::flowControl},
+    {"echo", "on", "off", &SimAdapterConfig::echo},
+    {"resultcodes", "on", "off", &SimAdapterConfig::resultCodes},
+};
+
 bool ApplyPair(std::string_view key, std::string_view value, SimAdapterConfig* c) {
   const std::string k = Lower(key);
   if (k == "firmware") {
@@ -84,16 +100,15 @@ bool ApplyPair(std::string_view key, std::string_view value, SimAdapterConfig* c
     return false;
   }
   if (k == "parity") {
+    static constexpr std::string_view kParities[] = {"none", "odd", "even"};
     const std::string v = Lower(value);
-    if (v == "none")
-      c->parity = 0;
-    else if (v == "odd")
-      c->parity = 1;
-    else if (v == "even")
-      c->parity = 2;
-    else
-      return false;
-    return true;
+    for (int parity = 0; parity < 3; ++parity) {
+      if (v == kParities[parity]) {
+        c->parity = parity;
+        return true;
+      }
+    }
+    return false;
   }
   if (k == "stopbits") {
     const int two = Choice(value, "two", "one");
@@ -139,30 +154,14 @@ bool ApplyPair(std::string_view key, std::string_view value, SimAdapterConfig* c
     c->disconnectDelayMs = ms;
     return true;
   }
-  int on = -1;
-  bool* flag = nullptr;
-  if (k == "autoconnect") {
-    on = Choice(value, "enabled", "disabled");
-    flag = &c->autoConnect;
-  } else if (k == "discovery") {
-    on = Choice(value, "discoverable", "non-discoverable");
-    flag = &c->discoverable;
-  } else if (k == "escape") {
-    on = Choice(value, "enabled", "disabled");
-    flag = &c->escapeEnabled;
-  } else if (k == "flowcontrol") {
-    on = Choice(value, "enabled", "disabled");
-    flag = &c->flowControl;
-  } else if (k == "echo") {
-    on = Choice(value, "on", "off");
-    flag = &c->echo;
-  } else if (k == "resultcodes") {
-    on = Choice(value, "on", "off");
-    flag = &c->resultCodes;
+  for (const FlagKey& flagKey : kFlagKeys) {
+    if (k != flagKey.key) continue;
+    const int on = Choice(value, flagKey.on, flagKey.off);
+    if (on < 0) return false;
+    c->*flagKey.flag = on == 1;
+    return true;
   }
-  if (flag == nullptr || on < 0) return false;
-  *flag = on == 1;
-  return true;
+  return false;
 }
 
 }  // namespace

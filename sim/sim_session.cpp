@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "posix/system_calls_posix.h"
 #include "pty_server.h"
 #include "signal_router.h"
 #include "sim_control.h"
 #include "sim_mapping.h"
 #include "sim_world.h"
 #include "stream_writes.h"
-#include "system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

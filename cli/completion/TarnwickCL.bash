@@ -50,16 +50,8 @@ _TarnwickCL_slave_names()
     done <"$file"
 }
 
-# COM ports worth offering: the comN links that are set, and COM1 to COM4.
-_TarnwickCL_com_ports()
-{
-    local config=${XDG_CONFIG_HOME-} link
-    [[ $config == /* ]] || config=${HOME-}/.config
-    printf '%s\n' COM1 COM2 COM3 COM4
-    for link in "$config"/seralto/com[0-9]*; do
-        [[ -L $link || -e $link ]] && printf 'COM%s\n' "${link##*/com}"
-    done
-}
+# COM ports worth offering (serial/completion/com_ports.bash, joined in at build time).
+#include com_ports.bash
 
 # The settings files worth offering for the text typed: the *.json files and the folders, or
 # every file when no *.json file matches.
@@ -203,7 +195,7 @@ _TarnwickCL()
                     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                     ;;
                 *)
-                    COMPREPLY=($(compgen -W "$(_TarnwickCL_com_ports | sort -u)" -- "${cur^^}"))
+                    COMPREPLY=($(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}"))
                     ;;
             esac
             ;;

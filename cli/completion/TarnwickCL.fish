@@ -44,15 +44,8 @@ function __TarnwickCL_slave_names
     end <$file
 end
 
-# COM ports worth offering: the comN links that are set, and COM1 to COM4.
-function __TarnwickCL_com_ports
-    set -l config $XDG_CONFIG_HOME
-    string match -q -- '/*' "$config"; or set config $HOME/.config
-    printf '%s\n' COM1 COM2 COM3 COM4
-    for link in $config/seralto/com[0-9]*
-        echo COM(string replace -r -- '.*/com' '' $link)
-    end
-end
+# COM ports worth offering (serial/completion/com_ports.fish, joined in at build time).
+#include com_ports.fish
 
 # The settings files worth offering for the text typed: the *.json files and the folders, or
 # every file when no *.json file matches.
@@ -167,7 +160,7 @@ function __TarnwickCL_complete
                 case '/*'
                     __fish_complete_path $cur
                 case '*'
-                    __TarnwickCL_com_ports | sort -u
+                    __seralto_com_ports | sort -u
             end
         case settings-file
             __TarnwickCL_settings_files $cur

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "system_calls_posix.h"
+#include "posix/system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

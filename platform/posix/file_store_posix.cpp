@@ -15,15 +15,12 @@
 #include <cstring>
 #include <utility>
 
-#include "path_lookups_posix.h"
-#include "system_calls_posix.h"
+#include "posix/path_lookups_posix.h"
+#include "posix/system_calls_posix.h"
 #include "user_folders.h"
 
 namespace tarnwick {
 namespace {
-
-FileReplaceSteps realSteps;
-FileReplaceSteps* installedSteps = &realSteps;
 
 void SetReason(std::string* reason, const std::string& text) {
   if (reason != nullptr) *reason = text;
@@ -155,10 +152,13 @@ std::string OwnFolderRefusal(const struct stat& info, const std::string& path) {
   return std::string();
 }
 
+}  // namespace
+
 // Replaces name in folder; the temporary file is named after stem. A link at name is replaced
 // itself, never written through.
-bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const std::string& stem,
-                     std::string_view contents, const LockWait& wait, std::string* reason) {
+bool file_store::ReplaceInFolder(const StoreFolder& folder, const std::string& name,
+                                 const std::string& stem, std::string_view contents,
+                                 const LockWait& wait, std::string* reason) {
   const int directory = Fd(folder);
   // The old file, locked so that no reader is in the middle of it while it is replaced.
   const int old = RetryOpenAt(directory, name.c_str(),
@@ -196,7 +196,7 @@ bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const s
     return false;
   }
 
-  FileReplaceSteps& steps = *installedSteps;
+  FileReplaceSteps& steps = file_store::InstalledSteps();
   // Each step that fails names itself; errno, where the step left one, says why.
   auto failed = [&](const char* step) {
     const int error = errno;
@@ -222,23 +222,9 @@ bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const s
   return ok;
 }
 
-}  // namespace
-
-StoreFolder::~StoreFolder() {
+void StoreFolder::Close() {
   if (IsOpen()) ::close(Fd(*this));
-}
-
-StoreFolder::StoreFolder(StoreFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)), own_(other.own_) {}
-
-StoreFolder& StoreFolder::operator=(StoreFolder&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::close(Fd(*this));
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-    own_ = other.own_;
-  }
-  return *this;
+  handle_ = -1;
 }
 
 StoreFolder StoreFolder::Open(const std::string& path, std::string* reason) {
@@ -343,16 +329,8 @@ bool ReplaceFile(const std::string& givenPath, std::string_view contents, const 
   if (!LinkTargetAllowed(givenPath, reason, &path)) return false;
   const StoreFolder folder = StoreFolder::Open(FolderOf(path), reason);
   if (!folder.IsOpen()) return false;
-  return ReplaceInFolder(folder, BaseName(path), BaseName(givenPath), contents, wait, reason);
-}
-
-bool ReplaceFile(const StoreFolder& folder, const std::string& name, std::string_view contents,
-                 const LockWait& wait, std::string* reason) {
-  if (!folder.IsOpen()) {
-    SetErrno(reason, EBADF);
-    return false;
-  }
-  return ReplaceInFolder(folder, name, name, contents, wait, reason);
+  return file_store::ReplaceInFolder(folder, BaseName(path), BaseName(givenPath), contents, wait,
+                                     reason);
 }
 
 bool FileReplaceSteps::Write(int fd, std::string_view bytes) {
@@ -370,12 +348,6 @@ bool FileReplaceSteps::Rename(const StoreFolder& folder, const std::string& from
 
 void FileReplaceSteps::FlushFolder(const StoreFolder& folder) {
   RetryOnInterrupt([&] { return ::fsync(Fd(folder)); });
-}
-
-FileReplaceSteps* SetFileReplaceSteps(FileReplaceSteps* steps) {
-  FileReplaceSteps* previous = installedSteps == &realSteps ? nullptr : installedSteps;
-  installedSteps = steps != nullptr ? steps : &realSteps;
-  return previous;
 }
 
 bool MakeFolders(const std::string& path) { return MakeFoldersWithMode(path, 0777); }

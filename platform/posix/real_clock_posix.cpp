@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // real_clock_posix.cpp - the real clock on POSIX: CLOCK_MONOTONIC, absolute sleeps, poll().
+#include "real_clock.h"
+
 #include <poll.h>
 
 #include <cerrno>
 #include <ctime>
 
 #include "process_clock.h"
-#include "real_clock_timing.h"
 
 namespace tarnwick {
 

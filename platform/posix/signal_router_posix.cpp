@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "system_calls_posix.h"
+#include "posix/system_calls_posix.h"
 
 namespace tarnwick {
 

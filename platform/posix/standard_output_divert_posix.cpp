@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "system_calls_posix.h"
+#include "posix/system_calls_posix.h"
 
 namespace tarnwick {
 

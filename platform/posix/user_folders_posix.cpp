@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// user_folders_posix.cpp - the home and configuration folders, from the environment or passwd.
+// user_folders_posix.cpp - the home, configuration and cache folders, from the environment or
+// passwd.
 #include "user_folders.h"
 
 #include <pwd.h>
@@ -26,6 +27,17 @@ std::string PasswordDatabaseHome() {
   return std::string();
 }
 
+// The base directory that variable names when it is an absolute path (a relative one is
+// ignored, as the base-directory convention asks), else the folder fallback in the home folder.
+std::string BaseDirectory(const char* variable, const char* fallback) {
+  std::string folder = AbsoluteEnvironmentPath(variable);
+  if (!folder.empty()) return folder;
+  const std::string home = UserHomeFolder();
+  if (home.empty()) return std::string();
+  // "/" as home gives "/.config", not "//.config".
+  return (home.back() == '/' ? home : home + "/") + fallback;
+}
+
 }  // namespace
 
 std::string AbsoluteEnvironmentPath(const char* name) {
@@ -38,13 +50,12 @@ std::string UserHomeFolder() {
   return home.empty() ? PasswordDatabaseHome() : home;
 }
 
-std::string UserConfigFolder() {
-  std::string config = AbsoluteEnvironmentPath("XDG_CONFIG_HOME");
-  if (!config.empty()) return config;
-  const std::string home = UserHomeFolder();
-  if (home.empty()) return std::string();
-  // "/" as home gives "/.config", not "//.config".
-  return (home.back() == '/' ? home : home + "/") + ".config";
+std::string UserConfigFolder() { return BaseDirectory("XDG_CONFIG_HOME", ".config"); }
+
+std::string UserCacheFolder() { return BaseDirectory("XDG_CACHE_HOME", ".cache"); }
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  return folder + "/" + name;
 }
 
 // Linux keeps no Documents folder of its own: the XDG user-dirs rules name it.

@@ -21,7 +21,7 @@
 // keys typed during a long search answered the prompt that followed. So entering key mode asks
 // once at once (a wait of no time on the input handle), after which the keys come through as
 // they are typed; and a drain waits SettleMs on the handle for keys still on their way.
-#include "console_keyboard_win32.h"
+#include "win32/console_keyboard_win32.h"
 
 #include <io.h>
 

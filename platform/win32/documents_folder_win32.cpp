@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // documents_folder_win32.cpp - the known Documents folder, and folders made one level at a time.
-#include "documents_folder_win32.h"
+#include "win32/documents_folder_win32.h"
 
 #include <shlobj.h>
 #include <windows.h>
 
 #include <cerrno>
 
-#include "system_errors_win32.h"
-#include "wide_text_win32.h"
+#include "win32/system_errors_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 

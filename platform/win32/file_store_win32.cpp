@@ -2,7 +2,7 @@
 // file_store_win32.cpp - locked reads, atomic replacement, folders held open and folder
 // creation on Windows.
 //
-// The locks are whole-file byte-range locks (store_file_win32.h), taken without waiting and
+// The locks are whole-file byte-range locks (file_handle_win32.h), taken without waiting and
 // waited for through the caller's LockWait, as flock is on Linux. Windows does not replace a
 // file that is open, so the writer holds its exclusive lock on the old file while it writes and
 // flushes the new one, then lets go of the old file and moves the new one over it in one step
@@ -32,20 +32,17 @@
 #include <utility>
 #include <vector>
 
-#include "documents_folder_win32.h"
 #include "file_store.h"
-#include "folder_safety_win32.h"
-#include "store_file_win32.h"
-#include "wide_text_win32.h"
+#include "win32/documents_folder_win32.h"
+#include "win32/file_handle_win32.h"
+#include "win32/folder_safety_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr unsigned kWriteChunk = 65536;
-
-FileReplaceSteps realSteps;
-FileReplaceSteps* installedSteps = &realSteps;
 
 void SetReason(std::string* reason, const std::string& text) {
   if (reason != nullptr) *reason = text;
@@ -59,12 +56,12 @@ HANDLE NativeHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(hand
 
 // Takes the lock, waiting through wait while another handle holds a conflicting one; false
 // when it stays held, locking fails otherwise, or the wait gives up.
-bool Lock(StoreFile* file, bool exclusive, const LockWait& wait, std::string* reason) {
+bool Lock(FileHandle* file, bool exclusive, const LockWait& wait, std::string* reason) {
   bool failed = false;
   auto taken = [&] {
-    const StoreFile::Lock result = file->TryLock(exclusive);
-    failed = result == StoreFile::Lock::kFailed;
-    return result != StoreFile::Lock::kHeld;
+    const FileHandle::Lock result = file->TryLock(exclusive);
+    failed = result == FileHandle::Lock::kFailed;
+    return result != FileHandle::Lock::kHeld;
   };
   if ((taken() || (wait && wait(taken))) && !failed) return true;
   SetReason(reason, failed ? "the file cannot be locked" : "another program holds it locked");
@@ -114,14 +111,43 @@ int CreateTemporary(const StoreFolder& folder, const std::string& stem, std::str
   return -1;
 }
 
+// Why the folder open as handle, at path, is no folder of the user's own; "" when it is one.
+std::string OwnFolderRefusal(HANDLE handle, const std::string& path, bool* known) {
+  *known = false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::string();
+  *known = true;
+  // After the open, the name still leads to what is held: the folder cannot be renamed now.
+  if (((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) || IsLinkAt(path)) {
+    return path + " is a symbolic link or junction";
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return path + " is no folder";
+  std::vector<unsigned char> userBuffer;
+  const PSID user = ProcessUserSid(&userBuffer);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (user == nullptr ||
+      GetSecurityInfo(handle, SE_FILE_OBJECT,
+                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                      nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    *known = false;
+    return std::string();
+  }
+  const std::string refusal = FolderSecurityRefusal(descriptor, user);
+  LocalFree(descriptor);
+  return refusal.empty() ? refusal : path + refusal;
+}
+
+}  // namespace
+
 // Replaces name in folder; the temporary file is named after stem. A link at name is replaced
 // itself, never written through.
-bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const std::string& stem,
-                     std::string_view contents, const LockWait& wait, std::string* reason) {
+bool file_store::ReplaceInFolder(const StoreFolder& folder, const std::string& name,
+                                 const std::string& stem, std::string_view contents,
+                                 const LockWait& wait, std::string* reason) {
   const std::string path = folder.PathOf(name);
   // The old file, locked so that no reader is in the middle of it while the new one is made.
   int error = 0;
-  std::unique_ptr<StoreFile> old = StoreFile::OpenForReading(path, &error, true);
+  std::unique_ptr<FileHandle> old = FileHandle::OpenForReading(path, &error, true);
   if (old) {
     if (!Lock(old.get(), true, wait, reason)) return false;
   } else if (error != ENOENT && error != ELOOP) {
@@ -135,7 +161,7 @@ bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const s
     SetReason(reason, "the new file cannot be made in its folder");
     return false;
   }
-  FileReplaceSteps& steps = *installedSteps;
+  FileReplaceSteps& steps = file_store::InstalledSteps();
   // Each step that fails names itself; errno, where the step left one, says why.
   auto failedStep = [&](const char* step) {
     const int stepError = errno;
@@ -168,49 +194,9 @@ bool ReplaceInFolder(const StoreFolder& folder, const std::string& name, const s
   return ok;
 }
 
-// Why the folder open as handle, at path, is no folder of the user's own; "" when it is one.
-std::string OwnFolderRefusal(HANDLE handle, const std::string& path, bool* known) {
-  *known = false;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) return std::string();
-  *known = true;
-  // After the open, the name still leads to what is held: the folder cannot be renamed now.
-  if (((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) || IsLinkAt(path)) {
-    return path + " is a symbolic link or junction";
-  }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return path + " is no folder";
-  std::vector<unsigned char> userBuffer;
-  const PSID user = ProcessUserSid(&userBuffer);
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (user == nullptr ||
-      GetSecurityInfo(handle, SE_FILE_OBJECT,
-                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                      nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
-    *known = false;
-    return std::string();
-  }
-  const std::string refusal = FolderSecurityRefusal(descriptor, user);
-  LocalFree(descriptor);
-  return refusal.empty() ? refusal : path + refusal;
-}
-
-}  // namespace
-
-StoreFolder::~StoreFolder() {
+void StoreFolder::Close() {
   if (IsOpen()) CloseHandle(NativeHandle(handle_));
-}
-
-StoreFolder::StoreFolder(StoreFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)), own_(other.own_) {}
-
-StoreFolder& StoreFolder::operator=(StoreFolder&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) CloseHandle(NativeHandle(handle_));
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-    own_ = other.own_;
-  }
-  return *this;
+  handle_ = -1;
 }
 
 StoreFolder StoreFolder::Open(const std::string& path, std::string* reason) {
@@ -260,7 +246,7 @@ FileReadResult ReadFileShared(const std::string& path, std::size_t max, const Lo
                               std::string* contents, std::string* reason) {
   contents->clear();
   int error = 0;
-  std::unique_ptr<StoreFile> file = StoreFile::OpenForReading(path, &error);
+  std::unique_ptr<FileHandle> file = FileHandle::OpenForReading(path, &error);
   if (!file) {
     SetReason(reason, error == EISDIR ? "not a regular file" : std::strerror(error));
     return FileReadResult::kCannotOpen;
@@ -293,16 +279,8 @@ bool ReplaceFile(const std::string& path, std::string_view contents, const LockW
     SetReason(reason, "the new file cannot be made in its folder");
     return false;
   }
-  return ReplaceInFolder(folder, BaseName(path), BaseName(path), contents, wait, reason);
-}
-
-bool ReplaceFile(const StoreFolder& folder, const std::string& name, std::string_view contents,
-                 const LockWait& wait, std::string* reason) {
-  if (!folder.IsOpen()) {
-    SetErrno(reason, EBADF);
-    return false;
-  }
-  return ReplaceInFolder(folder, name, name, contents, wait, reason);
+  return file_store::ReplaceInFolder(folder, BaseName(path), BaseName(path), contents, wait,
+                                     reason);
 }
 
 bool FileReplaceSteps::Write(int fd, std::string_view bytes) {
@@ -328,17 +306,11 @@ bool FileReplaceSteps::Rename(const StoreFolder& folder, const std::string& from
 // MoveFileExW wrote the move through to the disk already.
 void FileReplaceSteps::FlushFolder(const StoreFolder& /*folder*/) {}
 
-FileReplaceSteps* SetFileReplaceSteps(FileReplaceSteps* steps) {
-  FileReplaceSteps* previous = installedSteps == &realSteps ? nullptr : installedSteps;
-  installedSteps = steps != nullptr ? steps : &realSteps;
-  return previous;
-}
-
 bool MakeFolders(const std::string& path) { return CreateFolderTree(path) == 0; }
 
 namespace {
 
-bool ReadWholeFile(StoreFile* file, std::size_t max, std::string* text) {
+bool ReadWholeFile(FileHandle* file, std::size_t max, std::string* text) {
   text->clear();
   char buffer[4096];
   for (;;) {
@@ -354,7 +326,7 @@ bool ReadWholeFile(StoreFile* file, std::size_t max, std::string* text) {
 
 bool ReadSmallFile(const std::string& path, std::size_t max, std::string* text) {
   int error = 0;
-  std::unique_ptr<StoreFile> file = StoreFile::OpenForReading(path, &error);
+  std::unique_ptr<FileHandle> file = FileHandle::OpenForReading(path, &error);
   return file && ReadWholeFile(file.get(), max, text);
 }
 
@@ -362,7 +334,7 @@ bool ReadSmallFile(const StoreFolder& folder, const std::string& name, std::size
                    std::string* text) {
   if (!folder.IsOpen()) return false;
   int error = 0;
-  std::unique_ptr<StoreFile> file = StoreFile::OpenForReading(folder.PathOf(name), &error, true);
+  std::unique_ptr<FileHandle> file = FileHandle::OpenForReading(folder.PathOf(name), &error, true);
   return file && ReadWholeFile(file.get(), max, text);
 }
 

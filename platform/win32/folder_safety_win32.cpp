@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // folder_safety_win32.cpp - the owner and the access list of a folder of the user's own.
-#include "folder_safety_win32.h"
+#include "win32/folder_safety_win32.h"
 
 namespace tarnwick {
 namespace {

@@ -19,7 +19,7 @@
 #include <ctime>
 
 #include "process_clock.h"
-#include "real_clock_timing.h"
+#include "real_clock.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002

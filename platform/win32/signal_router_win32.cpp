@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "console_interrupts_win32.h"
 #include "signal_router.h"
+#include "win32/console_interrupts_win32.h"
 
 namespace tarnwick {
 

@@ -51,4 +51,9 @@ bool StandardStreamIsTerminal(StandardStream stream) {
 // Windows has no SIGPIPE: a write to a pipe whose reader has gone fails with an error number.
 void IgnoreBrokenPipes() {}
 
+// A Windows process started without a standard handle has an invalid one, not a free number
+// that the next opened file would take: reads from it fail at once (a prompt cancels) and
+// writes go nowhere, so there is nothing to open.
+bool OpenClosedStandardStreams() { return true; }
+
 }  // namespace tarnwick

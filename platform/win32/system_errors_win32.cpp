@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // system_errors_win32.cpp - the Win32 error codes the platform layer meets, as errno values.
-#include "system_errors_win32.h"
+#include "win32/system_errors_win32.h"
 
 #include <windows.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "wide_text_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 namespace {

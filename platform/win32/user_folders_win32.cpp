@@ -8,9 +8,9 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "documents_folder_win32.h"
 #include "user_folders.h"
-#include "wide_text_win32.h"
+#include "win32/documents_folder_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 namespace {
@@ -58,6 +58,14 @@ std::string UserHomeFolder() {
 std::string UserConfigFolder() {
   const std::string local = AbsoluteEnvironmentPath("LOCALAPPDATA");
   return local.empty() ? KnownFolder(FOLDERID_LocalAppData) : local;
+}
+
+// What a program keeps for itself between runs is local to the machine on Windows: the cache
+// is the same folder as the configuration.
+std::string UserCacheFolder() { return UserConfigFolder(); }
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  return folder + "\\" + name;
 }
 
 std::string SystemDocumentsFolder() {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // wide_text_win32.cpp - UTF-8 and UTF-16 through the system's own converters.
-#include "wide_text_win32.h"
+#include "win32/wide_text_win32.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 #include "device_map.h"
 #include "open_failure_advice.h"
 #include "port_naming.h"
-#include "terminal_in_use_posix.h"
+#include "posix/terminal_in_use_posix.h"
 
 namespace tarnwick {
 

@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "device_map.h"
-#include "path_lookups_posix.h"
 #include "port_naming.h"
-#include "terminal_in_use_posix.h"
+#include "posix/path_lookups_posix.h"
+#include "posix/terminal_in_use_posix.h"
 
 namespace tarnwick {
 namespace {

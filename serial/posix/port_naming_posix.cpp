@@ -10,7 +10,7 @@
 #include <climits>
 #include <vector>
 
-#include "path_lookups_posix.h"
+#include "posix/path_lookups_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // terminal_in_use_posix.cpp - the console, /dev/tty and controlling terminals, by device number.
-#include "terminal_in_use_posix.h"
+#include "posix/terminal_in_use_posix.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "system_console_posix.h"
-#include "terminal_users_posix.h"
+#include "posix/system_console_posix.h"
+#include "posix/terminal_users_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // termios_backend_posix.cpp - the terminal-device carrier of the serial library.
-#include "termios_backend_posix.h"
+#include "posix/termios_backend_posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,9 +12,9 @@
 #include <cerrno>
 
 #include "device_map.h"
+#include "posix/system_calls_posix.h"
+#include "posix/terminal_in_use_posix.h"
 #include "process_clock.h"
-#include "system_calls_posix.h"
-#include "terminal_in_use_posix.h"
 
 namespace tarnwick {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // open_failure_win32.cpp - the parts of an open failure's line that Windows words.
 #include "open_failure_advice.h"
-#include "system_errors_win32.h"
+#include "win32/system_errors_win32.h"
 
 namespace tarnwick {
 

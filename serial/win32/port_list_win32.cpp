@@ -14,7 +14,7 @@
 #include <string>
 
 #include "port_list.h"
-#include "wide_text_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 namespace {

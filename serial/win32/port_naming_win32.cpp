@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "port_naming.h"
-#include "wide_text_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 namespace {

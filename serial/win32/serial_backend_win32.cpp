@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // serial_backend_win32.cpp - the COM-port carrier of the serial library on Windows.
-#include "serial_backend_win32.h"
+#include "win32/serial_backend_win32.h"
 
 #include <cerrno>
 
 #include "device_map.h"
 #include "process_clock.h"
-#include "system_errors_win32.h"
+#include "win32/system_errors_win32.h"
 
 namespace tarnwick {
 namespace {

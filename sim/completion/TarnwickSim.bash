@@ -56,16 +56,8 @@ _TarnwickSim_trim_wordbreaks()
     done
 }
 
-# COM ports worth offering: the comN links that are set, and COM1 to COM4.
-_TarnwickSim_com_ports()
-{
-    local config=${XDG_CONFIG_HOME-} link
-    [[ $config == /* ]] || config=${HOME-}/.config
-    printf '%s\n' COM1 COM2 COM3 COM4
-    for link in "$config"/seralto/com[0-9]*; do
-        [[ -L $link || -e $link ]] && printf 'COM%s\n' "${link##*/com}"
-    done
-}
+# COM ports worth offering (serial/completion/com_ports.bash, joined in at build time).
+#include com_ports.bash
 
 # The words of the command line with each "=" joined back to its neighbours, as
 # bash-completion's _get_comp_words_by_ref -n = gives them (for a shell without it).
@@ -133,7 +125,7 @@ _TarnwickSim()
                     [[ $state == start ]] && COMPREPLY+=($(compgen -W '--help -h --version' -- "$cur"))
                     ;;
                 *)
-                    COMPREPLY=($(compgen -W "$(_TarnwickSim_com_ports | sort -u)" -- "${cur^^}"))
+                    COMPREPLY=($(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}"))
                     [[ $state == start ]] && COMPREPLY+=($(compgen -W 'plug unplug list' -- "$cur"))
                     ;;
             esac
@@ -145,7 +137,7 @@ _TarnwickSim()
             ;;
         plug) COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur")) ;;
         control-port)
-            COMPREPLY=($(compgen -W "$(_TarnwickSim_com_ports | sort -u)" -- "${cur^^}"))
+            COMPREPLY=($(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}"))
             ;;
         served) COMPREPLY=($(compgen -W '--' -- "$cur")) ;;
         command)

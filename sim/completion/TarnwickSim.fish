@@ -47,15 +47,8 @@ function __TarnwickSim_pairs
     end
 end
 
-# COM ports worth offering: the comN links that are set, and COM1 to COM4.
-function __TarnwickSim_com_ports
-    set -l config $XDG_CONFIG_HOME
-    string match -q -- '/*' "$config"; or set config $HOME/.config
-    printf '%s\n' COM1 COM2 COM3 COM4
-    for link in $config/seralto/com[0-9]*
-        echo COM(string replace -r -- '.*/com' '' $link)
-    end
-end
+# COM ports worth offering (serial/completion/com_ports.fish, joined in at build time).
+#include com_ports.fish
 
 function __TarnwickSim_complete
     set -l words (commandline -opc)
@@ -106,7 +99,7 @@ function __TarnwickSim_complete
                     printf '%s\n' --adapter -v --verbose
                     test $state = start; and printf '%s\n' --help -h --version
                 case '*'
-                    __TarnwickSim_com_ports | sort -u
+                    __seralto_com_ports | sort -u
                     test $state = start; and printf '%s\n' plug unplug list
             end
         case pairs
@@ -114,7 +107,7 @@ function __TarnwickSim_complete
         case plug
             printf '%s\n' 1 2 3 4
         case control-port
-            __TarnwickSim_com_ports | sort -u
+            __seralto_com_ports | sort -u
         case served
             printf '%s\n' --
         case command

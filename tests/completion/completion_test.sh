@@ -4,14 +4,17 @@
 # cases.txt; then the options and commands it offers at the start of a command line against
 # those the programs' --help lists, so that no shell's completion gains or loses one alone.
 #
-# Usage: completion_test.sh SHELL BIN_DIR SOURCE_DIR
-#   SHELL  bash (with bash-completion's functions), bash-plain (without them), zsh or fish
+# Usage: completion_test.sh SHELL BIN_DIR SOURCE_DIR COMPLETION_DIR
+#   SHELL           bash (with bash-completion's functions), bash-plain (without them), zsh or fish
+#   COMPLETION_DIR  the completions as the build writes them (build/completion: the shared pieces
+#                   joined in), which are the files installed
 #   Exits with 77 (skipped) when the shell is not installed.
 set -uo pipefail
 
 shell=$1
 bin=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
+completions=$(cd "$4" && pwd)
 here=$source_dir/tests/completion
 failures=0
 
@@ -50,19 +53,18 @@ run_shell() {
       local mode=full
       [[ $shell == bash-plain ]] && mode=plain
       offers bash --norc --noprofile "$here/offers.bash" "$mode" \
-        "$source_dir/cli/completion/TarnwickCL.bash" "$source_dir/sim/completion/TarnwickSim.bash" \
+        "$completions/TarnwickCL.bash" "$completions/TarnwickSim.bash" \
         -- "$@"
       ;;
     zsh)
       local fpath_dir=$fixture/zsh-functions
       mkdir -p "$fpath_dir"
-      cp "$source_dir/cli/completion/_TarnwickCL" "$source_dir/sim/completion/_TarnwickSim" \
-        "$fpath_dir/"
+      cp "$completions/_TarnwickCL" "$completions/_TarnwickSim" "$fpath_dir/"
       offers zsh -f "$here/offers.zsh" "$fpath_dir" "$@"
       ;;
     fish)
-      offers fish --no-config "$here/offers.fish" "$source_dir/cli/completion/TarnwickCL.fish" \
-        "$source_dir/sim/completion/TarnwickSim.fish" -- "$@"
+      offers fish --no-config "$here/offers.fish" "$completions/TarnwickCL.fish" \
+        "$completions/TarnwickSim.fish" -- "$@"
       ;;
   esac
 }

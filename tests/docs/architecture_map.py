@@ -15,7 +15,7 @@ Checked, for every header of a table:
   - every file that includes it is named, except the header's own files (name.cpp beside it,
     posix/name_posix.cpp and win32/name_win32.cpp below its folder) and the tests;
   - the header exists, and every header of a folder that has a table has a row.
-The sources read are those of the programs and their tools: platform/, serial/, core/, cli/,
+The sources read are those of the programs and their tools: base/, platform/, serial/, core/, cli/,
 gui/, sim/, bench/ and fuzz/ (tests/ include what they test, and are not listed).
 
 Usage: architecture_map.py SOURCE_DIR   (exit status 0 when the map and the code agree)
@@ -24,7 +24,7 @@ import os
 import re
 import sys
 
-SOURCE_FOLDERS = ("platform", "serial", "core", "cli", "gui", "sim", "bench", "fuzz")
+SOURCE_FOLDERS = ("base", "platform", "serial", "core", "cli", "gui", "sim", "bench", "fuzz")
 TABLE_HEADER = re.compile(r"^\|\s*Interface\s*\|\s*What it offers\s*\|\s*Used by\s*\|\s*$")
 FOLDER_LINE = re.compile(r"^`([a-z0-9_]+)/`")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

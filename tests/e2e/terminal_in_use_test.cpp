@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "child_process.h"
+#include "posix/system_console_posix.h"
+#include "posix/terminal_users_posix.h"
 #include "pty_pair.h"
 #include "sandbox.h"
-#include "system_console_posix.h"
 #include "terminal_modes.h"
 #include "terminal_owner.h"
-#include "terminal_users_posix.h"
 
 namespace tarnwick::test {
 namespace {

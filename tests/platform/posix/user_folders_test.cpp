@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The home and configuration folders from the environment, and from the password database
-// when HOME is not usable.
+// The home, configuration and cache folders from the environment, and from the password
+// database when HOME is not usable.
 #include "user_folders.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +23,35 @@ TEST(UserFolders, EnvironmentFirstThenThePasswordDatabase) {
   const std::string database = user->pw_dir;
   struct Case {
     Value home;
-    Value config;
+    Value config;  // XDG_CONFIG_HOME, and XDG_CACHE_HOME with "cache" for "config"
     std::string homeFolder;
     std::string configFolder;
+    std::string cacheFolder;
   };
   const Case cases[] = {
-      {"/home/someone", "/etc/xdg-test", "/home/someone", "/etc/xdg-test"},
-      {"/home/someone", std::nullopt, "/home/someone", "/home/someone/.config"},
-      {"/home/someone", "relative/config", "/home/someone", "/home/someone/.config"},
-      {std::nullopt, std::nullopt, database, database + "/.config"},
-      {"", "", database, database + "/.config"},
-      {"relative/home", "/etc/xdg-test", database, "/etc/xdg-test"},
-      {"/", std::nullopt, "/", "/.config"},
+      {"/home/someone", "/etc/xdg-test/config", "/home/someone", "/etc/xdg-test/config",
+       "/etc/xdg-test/cache"},
+      {"/home/someone", std::nullopt, "/home/someone", "/home/someone/.config",
+       "/home/someone/.cache"},
+      {"/home/someone", "relative/config", "/home/someone", "/home/someone/.config",
+       "/home/someone/.cache"},
+      {std::nullopt, std::nullopt, database, database + "/.config", database + "/.cache"},
+      {"", "", database, database + "/.config", database + "/.cache"},
+      {"relative/home", "/etc/xdg-test/config", database, "/etc/xdg-test/config",
+       "/etc/xdg-test/cache"},
+      {"/", std::nullopt, "/", "/.config", "/.cache"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.home.value_or("(unset)") + " " + c.config.value_or("(unset)"));
     test::ScopedEnvironment env;
     env.Change("HOME", c.home);
     env.Change("XDG_CONFIG_HOME", c.config);
+    Value cache = c.config;
+    if (cache && cache->ends_with("config")) cache->replace(cache->size() - 6, 6, "cache");
+    env.Change("XDG_CACHE_HOME", cache);
     EXPECT_EQ(UserHomeFolder(), c.homeFolder);
     EXPECT_EQ(UserConfigFolder(), c.configFolder);
+    EXPECT_EQ(UserCacheFolder(), c.cacheFolder);
   }
 }
 

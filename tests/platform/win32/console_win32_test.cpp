@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "console_interrupts_win32.h"
 #include "console_keyboard.h"
-#include "console_keyboard_win32.h"
 #include "process_clock.h"
 #include "signal_router.h"
 #include "standard_streams.h"
+#include "win32/console_interrupts_win32.h"
+#include "win32/console_keyboard_win32.h"
 
 namespace tarnwick::test {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The security of a folder of the user's own on Windows, judged from descriptors written in the
 // system's descriptor language: the owner, and who may change what is in the folder.
-#include "folder_safety_win32.h"
+#include "win32/folder_safety_win32.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>

@@ -10,10 +10,10 @@
 #include <ctime>
 
 #include "port_backend.h"
+#include "posix/termios_backend_posix.h"
 #include "process_clock.h"
 #include "pty_pair.h"
 #include "seralto.h"
-#include "termios_backend_posix.h"
 
 namespace tarnwick::test {
 namespace {

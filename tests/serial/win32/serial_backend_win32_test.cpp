@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The COM-port backend on Windows: line settings as the port's DCB, the errors a port open
 // meets in the terms and texts of the Linux build, and ports that cannot be opened.
-#include "serial_backend_win32.h"
+#include "win32/serial_backend_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,7 +14,7 @@
 #include "port_list_hint.h"
 #include "port_naming.h"
 #include "seralto.h"
-#include "system_errors_win32.h"
+#include "win32/system_errors_win32.h"
 
 namespace tarnwick::test {
 namespace {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // characteristics_memory_file.cpp - the memory's lines, kept in a folder of the user's own
-// through the file store; where the folder is is the system's
-// (posix/characteristics_memory_file_posix.cpp, win32/characteristics_memory_file_win32.cpp).
+// through the file store, in the user's cache folder.
 #include "characteristics_memory_file.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "file_store.h"
 #include "process_clock.h"
+#include "user_folders.h"
 
 namespace tarnwick {
 namespace {
@@ -76,6 +76,11 @@ bool WaitForLock(const std::function<bool()>& attempt) {
 }
 
 }  // namespace
+
+std::string CharacteristicsCacheFolder() {
+  const std::string cache = UserCacheFolder();
+  return cache.empty() ? std::string() : PathInFolder(cache, "tarnwick");
+}
 
 std::optional<std::string> CharacteristicsFile::Load(const std::string& key,
                                                      std::string* refusal) const {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// store_file_win32.cpp - whole-file locks, durable writes and atomic replacement on Windows.
-#include "store_file_win32.h"
+// file_handle_win32.cpp - whole-file locks, durable writes and atomic replacement on Windows.
+#include "win32/file_handle_win32.h"
 
 #include <cerrno>
 
-#include "system_errors_win32.h"
-#include "wide_text_win32.h"
+#include "win32/system_errors_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace tarnwick {
 namespace {
@@ -14,8 +14,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
-std::unique_ptr<StoreFile> StoreFile::OpenForReading(const std::string& path, int* error,
-                                                     bool noLink) {
+std::unique_ptr<FileHandle> FileHandle::OpenForReading(const std::string& path, int* error,
+                                                       bool noLink) {
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (noLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                             OPEN_EXISTING, flags, nullptr);
@@ -41,10 +41,10 @@ std::unique_ptr<StoreFile> StoreFile::OpenForReading(const std::string& path, in
     *error = EISDIR;
     return nullptr;
   }
-  return std::unique_ptr<StoreFile>(new StoreFile(file));
+  return std::unique_ptr<FileHandle>(new FileHandle(file));
 }
 
-std::unique_ptr<StoreFile> StoreFile::CreateNew(const std::string& path, int* error) {
+std::unique_ptr<FileHandle> FileHandle::CreateNew(const std::string& path, int* error) {
   HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -52,12 +52,12 @@ std::unique_ptr<StoreFile> StoreFile::CreateNew(const std::string& path, int* er
     *error = code == ERROR_ACCESS_DENIED ? EACCES : ErrnoFromSystemError(code);
     return nullptr;
   }
-  return std::unique_ptr<StoreFile>(new StoreFile(file));
+  return std::unique_ptr<FileHandle>(new FileHandle(file));
 }
 
-StoreFile::~StoreFile() { Close(); }
+FileHandle::~FileHandle() { Close(); }
 
-void StoreFile::Close() {
+void FileHandle::Close() {
   if (file_ == INVALID_HANDLE_VALUE) return;
   if (locked_) {
     OVERLAPPED whole{};
@@ -68,7 +68,7 @@ void StoreFile::Close() {
   file_ = INVALID_HANDLE_VALUE;
 }
 
-StoreFile::Lock StoreFile::TryLock(bool exclusive) {
+FileHandle::Lock FileHandle::TryLock(bool exclusive) {
   if (file_ == INVALID_HANDLE_VALUE) return Lock::kFailed;
   if (locked_) return Lock::kTaken;
   OVERLAPPED whole{};  // from offset 0 over every byte the file may ever have
@@ -80,7 +80,7 @@ StoreFile::Lock StoreFile::TryLock(bool exclusive) {
   return GetLastError() == ERROR_LOCK_VIOLATION ? Lock::kHeld : Lock::kFailed;
 }
 
-long StoreFile::Read(void* buffer, std::size_t n) {
+long FileHandle::Read(void* buffer, std::size_t n) {
   if (file_ == INVALID_HANDLE_VALUE) return -1;
   const DWORD chunk = n > 65536 ? 65536 : static_cast<DWORD>(n);
   DWORD got = 0;
@@ -88,7 +88,7 @@ long StoreFile::Read(void* buffer, std::size_t n) {
   return static_cast<long>(got);
 }
 
-bool StoreFile::WriteAll(const void* data, std::size_t n) {
+bool FileHandle::WriteAll(const void* data, std::size_t n) {
   if (file_ == INVALID_HANDLE_VALUE) return false;
   const char* bytes = static_cast<const char*>(data);
   while (n > 0) {
@@ -101,7 +101,7 @@ bool StoreFile::WriteAll(const void* data, std::size_t n) {
   return true;
 }
 
-bool StoreFile::Flush() { return file_ != INVALID_HANDLE_VALUE && FlushFileBuffers(file_) != 0; }
+bool FileHandle::Flush() { return file_ != INVALID_HANDLE_VALUE && FlushFileBuffers(file_) != 0; }
 
 int ReplaceAtomically(const std::string& temporary, const std::string& target) {
   if (MoveFileExW(WideFromUtf8(temporary).c_str(), WideFromUtf8(target).c_str(),

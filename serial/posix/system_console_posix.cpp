@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // system_console_posix.cpp - the console's devices from /sys/class/tty.
-#include "system_console_posix.h"
+#include "posix/system_console_posix.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // terminal_users_posix.cpp - controlling terminals and open descriptors of processes, from /proc.
-#include "terminal_users_posix.h"
+#include "posix/terminal_users_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "system_calls_posix.h"
+#include "posix/system_calls_posix.h"
 
 namespace tarnwick {
 namespace {

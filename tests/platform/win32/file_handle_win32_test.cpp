@@ -2,7 +2,7 @@
 // The Windows file primitives of the MultiPair.ini store, in a temporary folder: creating,
 // whole-file locks between handles, durable writes, atomic replacement, folder trees, and the
 // Documents folder.
-#include "store_file_win32.h"
+#include "win32/file_handle_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "documents_folder_win32.h"
+#include "win32/documents_folder_win32.h"
 
 namespace tarnwick::test {
 namespace {
@@ -52,7 +52,7 @@ class TempFolder {
 
 std::string ReadAll(const std::string& path) {
   int error = 0;
-  auto file = StoreFile::OpenForReading(path, &error);
+  auto file = FileHandle::OpenForReading(path, &error);
   if (!file) return "<error " + std::to_string(error) + ">";
   std::string text;
   char buffer[7];  // small, so that reads take several rounds
@@ -63,7 +63,7 @@ std::string ReadAll(const std::string& path) {
 
 void WriteNew(const std::string& path, const std::string& text) {
   int error = 0;
-  auto file = StoreFile::CreateNew(path, &error);
+  auto file = FileHandle::CreateNew(path, &error);
   ASSERT_TRUE(file) << error;
   ASSERT_TRUE(file->WriteAll(text.data(), text.size()));
   ASSERT_TRUE(file->Flush());
@@ -73,13 +73,13 @@ TEST(StoreFileWin32, CreateNewRefusesAnExistingFileAndOpenRefusesWhatIsNone) {
   TempFolder folder;
   WriteNew(folder.File("MultiPair.ini"), "Slave01\r\n");
   int error = 0;
-  EXPECT_FALSE(StoreFile::CreateNew(folder.File("MultiPair.ini"), &error));
+  EXPECT_FALSE(FileHandle::CreateNew(folder.File("MultiPair.ini"), &error));
   EXPECT_EQ(error, EEXIST);
-  EXPECT_FALSE(StoreFile::OpenForReading(folder.File("missing.ini"), &error));
+  EXPECT_FALSE(FileHandle::OpenForReading(folder.File("missing.ini"), &error));
   EXPECT_EQ(error, ENOENT);
-  EXPECT_FALSE(StoreFile::OpenForReading(folder.Path(), &error));
+  EXPECT_FALSE(FileHandle::OpenForReading(folder.Path(), &error));
   EXPECT_EQ(error, EISDIR);
-  EXPECT_FALSE(StoreFile::OpenForReading("NUL", &error));  // a device is no store file
+  EXPECT_FALSE(FileHandle::OpenForReading("NUL", &error));  // a device is no store file
   EXPECT_EQ(ReadAll(folder.File("MultiPair.ini")), "Slave01\r\n");
 }
 
@@ -88,20 +88,20 @@ TEST(StoreFileWin32, ReadersShareTheLockAndAWriterWaitsForThem) {
   const std::string path = folder.File("MultiPair.ini");
   WriteNew(path, "x");
   int error = 0;
-  auto reader1 = StoreFile::OpenForReading(path, &error);
-  auto reader2 = StoreFile::OpenForReading(path, &error);
-  auto writer = StoreFile::OpenForReading(path, &error);
+  auto reader1 = FileHandle::OpenForReading(path, &error);
+  auto reader2 = FileHandle::OpenForReading(path, &error);
+  auto writer = FileHandle::OpenForReading(path, &error);
   ASSERT_TRUE(reader1 && reader2 && writer);
-  EXPECT_EQ(reader1->TryLock(false), StoreFile::Lock::kTaken);
-  EXPECT_EQ(reader2->TryLock(false), StoreFile::Lock::kTaken);
-  EXPECT_EQ(writer->TryLock(true), StoreFile::Lock::kHeld);
+  EXPECT_EQ(reader1->TryLock(false), FileHandle::Lock::kTaken);
+  EXPECT_EQ(reader2->TryLock(false), FileHandle::Lock::kTaken);
+  EXPECT_EQ(writer->TryLock(true), FileHandle::Lock::kHeld);
   reader1->Close();
-  EXPECT_EQ(writer->TryLock(true), StoreFile::Lock::kHeld);
+  EXPECT_EQ(writer->TryLock(true), FileHandle::Lock::kHeld);
   reader2.reset();  // the destructor unlocks as well
-  EXPECT_EQ(writer->TryLock(true), StoreFile::Lock::kTaken);
-  auto late = StoreFile::OpenForReading(path, &error);
+  EXPECT_EQ(writer->TryLock(true), FileHandle::Lock::kTaken);
+  auto late = FileHandle::OpenForReading(path, &error);
   ASSERT_TRUE(late);
-  EXPECT_EQ(late->TryLock(false), StoreFile::Lock::kHeld);
+  EXPECT_EQ(late->TryLock(false), FileHandle::Lock::kHeld);
 }
 
 TEST(StoreFileWin32, ReplaceAtomicallyPutsTheNewVersionInPlace) {

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "open_descriptors.h"
+#include "posix/terminal_in_use_posix.h"
+#include "posix/terminal_users_posix.h"
 #include "pty_pair.h"
 #include "temp_folder.h"
-#include "terminal_in_use_posix.h"
 #include "terminal_owner.h"
-#include "terminal_users_posix.h"
 
 namespace tarnwick::test {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// store_file_win32.h - the file primitives of the MultiPair.ini store on Windows: open, lock,
-// read, write, make durable, and replace a file atomically.
+// file_handle_win32.h - a file by its handle, for the file store on Windows (file_store.h):
+// open, lock, read, write, make durable, and replace a file atomically.
 //
 // Principles of operation
 //   The store reads the file under a shared lock and writes a new version into a temporary
@@ -14,15 +14,15 @@
 //   reports that as EBUSY, which the caller treats like a held lock (retry in poll steps).
 //
 // Index
-//   StoreFile::OpenForReading(path, &error, noLink)   an existing regular file, read-only
-//   IsLinkAt(path)                               whether path names a symbolic link or junction
-//   StoreFile::CreateNew(path, &error)           a new file (fails when path exists), write-only
-//   StoreFile::TryLock(exclusive)                kTaken, kHeld (by another handle) or kFailed
-//   StoreFile::Read(buffer, n)                   the count, 0 at the end, -1 on failure
-//   StoreFile::WriteAll(data, n)                 false on any failure
-//   StoreFile::Flush()                           the data on the disk (FlushFileBuffers)
-//   ReplaceAtomically(temporary, target)         0 or an errno value (MoveFileExW)
-//   RemoveFile(path)                             deletes a temporary that is not wanted
+//   FileHandle::OpenForReading(path, &error, noLink)  an existing regular file, read-only
+//   IsLinkAt(path)                                whether path names a symbolic link or junction
+//   FileHandle::CreateNew(path, &error)           a new file (fails when path exists), write-only
+//   FileHandle::TryLock(exclusive)                kTaken, kHeld (by another handle) or kFailed
+//   FileHandle::Read(buffer, n)                   the count, 0 at the end, -1 on failure
+//   FileHandle::WriteAll(data, n)                 false on any failure
+//   FileHandle::Flush()                           the data on the disk (FlushFileBuffers)
+//   ReplaceAtomically(temporary, target)          0 or an errno value (MoveFileExW)
+//   RemoveFile(path)                              deletes a temporary that is not wanted
 #pragma once
 
 #include <windows.h>
@@ -33,19 +33,19 @@
 
 namespace tarnwick {
 
-class StoreFile {
+class FileHandle {
  public:
   enum class Lock { kTaken, kHeld, kFailed };
 
   // ENOENT when there is no such file, EISDIR for a folder or device, else an errno value; with
   // noLink, ELOOP for a symbolic link or junction at path, which is not followed.
-  static std::unique_ptr<StoreFile> OpenForReading(const std::string& path, int* error,
-                                                   bool noLink = false);
+  static std::unique_ptr<FileHandle> OpenForReading(const std::string& path, int* error,
+                                                    bool noLink = false);
   // EEXIST when path exists; else an errno value.
-  static std::unique_ptr<StoreFile> CreateNew(const std::string& path, int* error);
-  ~StoreFile();
-  StoreFile(const StoreFile&) = delete;
-  StoreFile& operator=(const StoreFile&) = delete;
+  static std::unique_ptr<FileHandle> CreateNew(const std::string& path, int* error);
+  ~FileHandle();
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
 
   // Locks the whole file, shared or exclusive, without waiting. The lock goes with the handle.
   Lock TryLock(bool exclusive);
@@ -57,7 +57,7 @@ class StoreFile {
   void Close();
 
  private:
-  explicit StoreFile(HANDLE file) : file_(file) {}
+  explicit FileHandle(HANDLE file) : file_(file) {}
   HANDLE file_;
   bool locked_ = false;
 };

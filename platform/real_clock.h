@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// real_clock_timing.h - what each platform's real clock supplies to the shared part
+// real_clock.h - what each platform's real clock supplies to the shared part
 // (real_clock.cpp): its monotonic time and a sleep to an absolute deadline on it.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "system_console_posix.h"
+#include "posix/system_console_posix.h"
 #include "temp_folder.h"
 
 namespace tarnwick::test {

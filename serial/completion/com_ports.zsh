@@ -1,0 +1,12 @@
+# SPDX-License-Identifier: MIT
+# COM ports worth offering: the comN links that are set, and COM1 to COM4. Joined into the zsh
+# completion of every program that takes a port (cmake/Completions.cmake).
+(( $+functions[_seralto_com_ports] )) ||
+_seralto_com_ports() {
+  local config=${XDG_CONFIG_HOME-} link
+  [[ $config == /* ]] || config=${HOME-}/.config
+  print -l COM1 COM2 COM3 COM4
+  for link in $config/seralto/com[0-9]*(N); do
+    print -r -- COM${link##*/com}
+  done
+}
