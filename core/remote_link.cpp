@@ -96,7 +96,7 @@ OperationStatus ConnectRemote(AdapterSession& session) {
     return StatusOf(session,
                     TraceLine(session, "Must enter remote address", TRACE_REJECTED_INPUT, 0));
 
-  OperationStatus programmed = ProgramDevice(session);
+  OperationStatus programmed = ProgramDevice(session).status;
   if (!programmed.Ok()) return programmed;
   const int32_t status = SendCommand(session, "A");
   if (status != LINK_OK) return StatusOf(session, status);
