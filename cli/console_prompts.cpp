@@ -84,6 +84,16 @@ std::optional<int32_t> ConsolePrompts::AnswerFromLines(PipedPrompt prompt, int v
   return AnswerFromLines(prompt, valueCount, &line);
 }
 
+std::optional<Answer> ConsolePrompts::AnswerFromKeys(std::optional<Answer> (*answerOf)(int key)) {
+  keys_.Drain();
+  for (;;) {
+    const int key = keys_.ReadKey();
+    if (key == ConsoleKeys::kNoKey) return std::nullopt;
+    keys_.DiscardInput();
+    if (const std::optional<Answer> answer = answerOf(key)) return answer;
+  }
+}
+
 Answer ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
   if (!answer || *answer == LINK_ABORTED) return Answer::kCancel;
   return *answer == 1 ? Answer::kNo : Answer::kOk;
@@ -133,14 +143,13 @@ Answer ConsolePrompts::PromptOkCancel(const char* text) {
     const std::optional<int32_t> answer = AnswerFromLines(PipedPrompt::kOkCancel, 0);
     return answer ? PipedResult(answer) : Unanswered();
   }
-  keys_.Drain();
-  for (;;) {
-    const int key = keys_.ReadKey();
-    if (key == ConsoleKeys::kNoKey) return keys_.Ended() ? Unanswered() : Answer::kCancel;
-    keys_.DiscardInput();
+  const std::optional<Answer> answer = AnswerFromKeys([](int key) -> std::optional<Answer> {
     if (key == kEnter || key == kLineFeed) return Answer::kOk;
     if (IsAnswer(key, 'C')) return Answer::kCancel;
-  }
+    return std::nullopt;
+  });
+  if (answer) return *answer;
+  return keys_.Ended() ? Unanswered() : Answer::kCancel;
 }
 
 Answer ConsolePrompts::PromptMoreSlaves() {
@@ -150,15 +159,13 @@ Answer ConsolePrompts::PromptMoreSlaves() {
   shown = WriteLine("\nClick Y for Yes, N For No, C for Cancel:") && shown;
   if (!shown) return Answer::kCancel;
   if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kMoreSlaves, 0));
-  keys_.Drain();
-  for (;;) {
-    const int key = keys_.ReadKey();
-    if (key == ConsoleKeys::kNoKey) return Answer::kCancel;
-    keys_.DiscardInput();
+  const std::optional<Answer> answer = AnswerFromKeys([](int key) -> std::optional<Answer> {
     if (IsAnswer(key, 'Y')) return Answer::kOk;
     if (IsAnswer(key, 'N')) return Answer::kNo;
     if (IsAnswer(key, 'C')) return Answer::kCancel;
-  }
+    return std::nullopt;
+  });
+  return answer.value_or(Answer::kCancel);
 }
 
 Answer ConsolePrompts::PromptAdapterName(char* name) {

@@ -74,6 +74,10 @@ class ConsolePrompts final : public OperatorPrompts {
   // input ends, or only skipped lines come, before one does.
   std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount, std::string* line);
   std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount);
+  // At a terminal: drops the keys typed before the prompt showed, then reads keys until one
+  // answers (answerOf gives its answer, nullopt for a key that answers nothing); nullopt when
+  // no key comes (the input has ended, or the operator aborted).
+  std::optional<Answer> AnswerFromKeys(std::optional<Answer> (*answerOf)(int key));
   // A piped answer of a Yes/No/Cancel kind as the prompt returns it: no answer cancels.
   static Answer PipedResult(std::optional<int32_t> answer);
   // An instruction whose input has ended: kUnanswered; Cancel when the operator has aborted

@@ -15,8 +15,9 @@
 
 struct OperationResult {
   OperationResult() = default;
-  // The result of an operation that read nothing and programmed nothing: its status alone.
-  OperationResult(OperationStatus ended) : status(std::move(ended)) {}  // NOLINT(google-explicit-constructor)
+  // The result of an operation that read nothing and programmed nothing: its status alone
+  // (implicit, so that such an operation is a row of the operations table as it is).
+  OperationResult(OperationStatus ended) : status(std::move(ended)) {}
 
   OperationStatus status;
   StatusReadings readings;
