@@ -13,7 +13,9 @@ void DialogFrontEnd::Output(const char* text, bool raw) {
   dialog_.AppendStatus(FromNarrow(text), raw);
 }
 
-void DialogFrontEnd::ShowSetting(int valueIndex, int row) { dialog_.ShowSetting(valueIndex, row); }
+void DialogFrontEnd::ShowReading(const SettingReading& reading) {
+  if (reading.read) dialog_.ShowSetting(reading);
+}
 
 void DialogFrontEnd::ShowRemoteAddress(const char* address) {
   dialog_.ShowRemoteAddress(FromNarrow(address));

@@ -22,7 +22,7 @@ class DialogFrontEnd final : public FrontEnd {
   explicit DialogFrontEnd(CTarnwickDlg& dialog) : dialog_(dialog) {}
 
   void Output(const char* text, bool raw) override;
-  void ShowSetting(int valueIndex, int row) override;
+  void ShowReading(const SettingReading& reading) override;
   void ShowRemoteAddress(const char* address) override;
 
  private:

@@ -21,8 +21,7 @@ constexpr char kPortListHint[] =
 }  // namespace
 
 bool DialogOperationView::SaveControls() {
-  dialog_.ExchangeData(true);
-  return !dialog_.ControlCharacterRefused();
+  return dialog_.ExchangeData(true) != FieldsExchange::kControlCharacter;
 }
 
 int32_t DialogOperationView::OpenPort() {

@@ -315,7 +315,7 @@ void CTarnwickDlg::InitDialog() {
   comPort_->setFocus();
 }
 
-bool CTarnwickDlg::ExchangeData(bool save) {
+FieldsExchange CTarnwickDlg::ExchangeData(bool save) {
   if (!save) {
     if (m_devicePath.isEmpty()) {
       comPort_->setCurrentIndex(m_comIndex);
@@ -326,7 +326,7 @@ bool CTarnwickDlg::ExchangeData(bool save) {
       auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
       if (edit->text() != this->*box.member) SetBoxText(edit, this->*box.member);
     }
-    return true;
+    return FieldsExchange::kDone;
   }
 
   // The item the field names: the selected one, or the one whose text was typed; or a device
@@ -340,19 +340,17 @@ bool CTarnwickDlg::ExchangeData(bool save) {
   }
   m_comIndex = index;
   // First a control character in any box: that text must not reach the adapter at all.
-  controlCharacterRefused_ = false;
   for (const EditBox& box : kEditBoxes) {
     auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
     const std::string narrow = ToNarrow(edit->text());
     if (!HasControlCharacter(narrow)) continue;
-    controlCharacterRefused_ = true;
     ShowMessage(QStringLiteral("Please enter no more than %1 characters.").arg(box.limit),
                 QStringLiteral("The text holds a control character, shown here as \\xNN: %1. "
                                "It cannot be sent to the adapter.")
                     .arg(QString::fromLocal8Bit(VisibleText(narrow))));
     edit->setFocus();
     edit->selectAll();
-    return false;
+    return FieldsExchange::kControlCharacter;
   }
   for (const EditBox& box : kEditBoxes) {
     auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
@@ -361,11 +359,11 @@ bool CTarnwickDlg::ExchangeData(bool save) {
       ShowMessage(QStringLiteral("Please enter no more than %1 characters.").arg(box.limit));
       edit->setFocus();
       edit->selectAll();
-      return false;
+      return FieldsExchange::kTooLong;
     }
     this->*box.member = text;
   }
-  return true;
+  return FieldsExchange::kDone;
 }
 
 void CTarnwickDlg::OnRadioClicked(int groupIndex, int clickedId) {
@@ -415,7 +413,10 @@ tarnwick::PortAddress CTarnwickDlg::FieldAddress(const QString& devicePath, int 
   return tarnwick::PortAddress(devicePath.toLocal8Bit().toStdString());
 }
 
-void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
+void CTarnwickDlg::ShowSetting(const SettingReading& reading) {
+  const int row = reading.row;
+  const int valueIndex = reading.valueIndex;
+  const char* reply = reading.reply.c_str();
   if (row < 0 || row >= kSettingRows) return;
   switch (session_.settings[row].flags & SETTING_KIND_MASK) {
     case KIND_ENUM: {
@@ -432,18 +433,18 @@ void CTarnwickDlg::ShowSetting(int valueIndex, int row) {
     }
     case KIND_ADDRESS: {
       char digits[kAddressField];
-      ExtractHexAddress(session_, digits);
+      ExtractHexAddress(reply, digits);
       (row == ROW_B ? m_localAddress : m_remoteAddress) = FromNarrow(digits);
       return;
     }
     case KIND_TEXT:
       if (row == ROW_I) {
-        version_->setText(FromNarrow(session_.link.reply));
+        version_->setText(FromNarrow(reply));
       } else if (row == ROW_N) {
-        m_name = FromNarrow(session_.link.reply);
+        m_name = FromNarrow(reply);
       }
       return;
-    case KIND_PIN: m_pin = FromNarrow(session_.link.reply); return;
+    case KIND_PIN: m_pin = FromNarrow(reply); return;
     default: return;
   }
 }

@@ -9,7 +9,8 @@
 // wait of the core, so it repaints, shows each traced line and each value read as it comes,
 // and the Exit button (reading "Abort" meanwhile) stops the operation. The dialog is also the
 // core's front end (dialog_front_end.h): trace lines land in the status window
-// (AppendStatus), the status query's values in the controls (ShowSetting) and the address of a
+// (AppendStatus), the status query's values in the controls (ShowSetting, each
+// reading handed over as it is listed) and the address of a
 // slave picked for a connect or a disconnect in the Remote Address box (ShowRemoteAddress). F1
 // and the context menu open the About box.
 //
@@ -77,6 +78,13 @@ struct RadioGroup {
   int row;
 };
 
+// How an exchange of the fields ended: done, or which of the two refusals stopped a save.
+enum class FieldsExchange {
+  kDone,
+  kTooLong,           // a box holds more than its limit: told, the operation goes on
+  kControlCharacter,  // a box holds a control character: told, nothing may reach an adapter
+};
+
 class CTarnwickDlg : public QDialog {
   Q_OBJECT
 
@@ -89,11 +97,10 @@ class CTarnwickDlg : public QDialog {
   // and returns false, leaving the later members unchanged. So does a text holding a control
   // character (a reply or a paste), with a detail that says so: a carriage return in it would
   // end the AT command and start another.
-  bool ExchangeData(bool save);
+  FieldsExchange ExchangeData(bool save);
 
-  // A value the status query has read (valueIndex into the row's values, or 0 for a text
-  // row whose text is in the session's LinkState reply).
-  void ShowSetting(int valueIndex, int row);
+  // A value the status query has read: an enumerated row's value index, a text row's reply.
+  void ShowSetting(const SettingReading& reading);
 
   // The remote address of the slave picked for a connect or a disconnect: into m_remoteAddress
   // and the Remote Address box (whose change chooses row D).
@@ -107,8 +114,6 @@ class CTarnwickDlg : public QDialog {
   // Shows button 2 as "Abort" (true) or "Exit" (false), on the screen at once.
   void ShowExitAsAbort(bool abort);
 
-  // Whether the last save found a box holding a control character.
-  bool ControlCharacterRefused() const { return controlCharacterRefused_; }
   // The port the COM Port field names (m_devicePath, else item m_comIndex).
   tarnwick::PortAddress ChosenPort() const { return FieldAddress(m_devicePath, m_comIndex); }
   // Whether the program is asked to end (OnTerminationSignal): results are no longer shown.
@@ -163,7 +168,6 @@ class CTarnwickDlg : public QDialog {
   // dialog font.
   DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
   bool terminating_ = false;
-  bool controlCharacterRefused_ = false;  // the last save found a box with a control character
   QComboBox* comPort_ = nullptr;
   QLabel* version_ = nullptr;
   QCheckBox* debug_ = nullptr;
