@@ -33,7 +33,7 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
     DialogFixture f;
     // As an adapter's reply puts it there (the box takes a program's text whole).
     std::strcpy(f.Session().link.reply, c.text);
-    f.dialog->ShowSetting(0, c.row);
+    f.Controller().ShowSetting(0, c.row);
     f.dialog->ExchangeData(false);
     QString detail;
     f.answers.OkNotingDetail(&detail);

@@ -167,7 +167,7 @@ TEST(GuiLayout, MainDialogAfterAQuery) {
   DialogFixture f;
   // The texts a query shows: the longest firmware text of the simulator.
   std::strcpy(f.Session().link.reply, "BT-RS232 ver SPP_03[New]");
-  f.dialog->ShowSetting(0, ROW_I);
+  f.Controller().ShowSetting(0, ROW_I);
   CheckLayout(f.dialog.get(), SampleForBox);
   // Whatever the font, the picture keeps its aspect ratio.
   QLabel* picture = nullptr;

@@ -37,8 +37,8 @@ TEST(GuiMainDialog, OnOpening) {
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   EXPECT_EQ(f.dialog->windowTitle(), "Configuration Software KX208");
   EXPECT_FALSE(f.dialog->windowIcon().isNull());
-  EXPECT_EQ(f.dialog->m_port(), -1);
-  EXPECT_EQ(f.dialog->m_busy(), 0);
+  EXPECT_EQ(f.Controller().m_port(), -1);
+  EXPECT_EQ(f.Controller().m_busy(), 0);
   EXPECT_EQ(MainDialogWindow(), f.dialog.get());
   // Radio buttons take no part in tabbing; the other controls do.
   for (int id : AllRadioIds()) {
@@ -189,37 +189,37 @@ TEST(GuiMainDialog, DebugBoxSetsTheDebugLevel) {
 
 TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
   DialogFixture f;
-  f.dialog->ShowSetting(4, ROW_L);
-  f.dialog->ShowSetting(1, ROW_M);
+  f.Controller().ShowSetting(4, ROW_L);
+  f.Controller().ShowSetting(1, ROW_M);
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1021, 1078}));
-  f.dialog->ShowSetting(0, ROW_L);
+  f.Controller().ShowSetting(0, ROW_L);
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1021, 1074}));
   // An index past the group (the reply named no value) clears the whole group.
-  f.dialog->ShowSetting(3, ROW_M);
+  f.Controller().ShowSetting(3, ROW_M);
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
   // Rows without a group show nothing; the table's choices stay untouched.
-  f.dialog->ShowSetting(1, ROW_E);
-  f.dialog->ShowSetting(0, ROW_Q);
+  f.Controller().ShowSetting(1, ROW_E);
+  f.Controller().ShowSetting(0, ROW_Q);
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
   for (int row = 0; row < kSettingRows; ++row)
     EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 
   // Addresses keep their hexadecimal digits only.
   std::strcpy(f.Session().link.reply, "00:43-62 34.43 3g3");
-  f.dialog->ShowSetting(0, ROW_B);
-  EXPECT_EQ(f.dialog->m_localAddress, "004362344333");
+  f.Controller().ShowSetting(0, ROW_B);
+  EXPECT_EQ(f.dialog->Fields().m_localAddress, "004362344333");
   std::strcpy(f.Session().link.reply, "0012,6f00,ab34");
-  f.dialog->ShowSetting(0, ROW_D);
-  EXPECT_EQ(f.dialog->m_remoteAddress, "00126f00ab34");
+  f.Controller().ShowSetting(0, ROW_D);
+  EXPECT_EQ(f.dialog->Fields().m_remoteAddress, "00126f00ab34");
   std::strcpy(f.Session().link.reply, "BT-RS232 ver v4.22");
-  f.dialog->ShowSetting(0, ROW_I);
+  f.Controller().ShowSetting(0, ROW_I);
   EXPECT_EQ(f.Control<QLabel>(IDC_VERSION)->text(), "BT-RS232 ver v4.22");
   std::strcpy(f.Session().link.reply, "Slave01");
-  f.dialog->ShowSetting(0, ROW_N);
+  f.Controller().ShowSetting(0, ROW_N);
   std::strcpy(f.Session().link.reply, "4321");
-  f.dialog->ShowSetting(0, ROW_P);
-  EXPECT_EQ(f.dialog->m_name, "Slave01");
-  EXPECT_EQ(f.dialog->m_pin, "4321");
+  f.Controller().ShowSetting(0, ROW_P);
+  EXPECT_EQ(f.dialog->Fields().m_name, "Slave01");
+  EXPECT_EQ(f.dialog->Fields().m_pin, "4321");
   // The edit boxes change only with the load exchange, which marks the changed rows chosen.
   EXPECT_TRUE(f.Edit(IDC_NAME)->text().isEmpty());
   f.dialog->ExchangeData(false);
@@ -234,18 +234,18 @@ TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
 TEST(GuiMainDialog, OverlongTextStopsTheSaveExchangeWithTheValidationMessage) {
   DialogFixture f;
   std::strcpy(f.Session().link.reply, "A-name-of-twenty-two!!");
-  f.dialog->ShowSetting(0, ROW_N);
+  f.Controller().ShowSetting(0, ROW_N);
   f.dialog->ExchangeData(false);
   // The box keeps the whole text the program put there.
   EXPECT_EQ(f.Edit(IDC_NAME)->text(), "A-name-of-twenty-two!!");
   QTest::keyClicks(f.Edit(IDC_REMOTE_ADDRESS), "00126F00AB34");
   f.ChooseCom(7);
   f.answers.Press(QMessageBox::Ok);
-  EXPECT_FALSE(f.dialog->ExchangeData(true));
+  EXPECT_EQ(f.dialog->ExchangeData(true), FieldCheck::kTooLong);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Please enter no more than 16 characters."});
   // Members before the failing box are saved, the later ones are not.
-  EXPECT_EQ(f.dialog->m_comIndex, 6);
-  EXPECT_TRUE(f.dialog->m_remoteAddress.isEmpty());
+  EXPECT_EQ(f.dialog->Fields().m_comIndex, 6);
+  EXPECT_TRUE(f.dialog->Fields().m_remoteAddress.isEmpty());
   // The operator can shorten it again.
   f.Edit(IDC_NAME)->setFocus();
   QTest::keyClick(f.Edit(IDC_NAME), Qt::Key_End);
@@ -258,10 +258,10 @@ TEST(GuiMainDialog, TypedComPortIsTheSelectedItem) {
   auto* com = f.Control<QComboBox>(IDC_COM_PORT);
   com->setEditText("com12");
   f.dialog->ExchangeData(true);
-  EXPECT_EQ(f.dialog->m_comIndex, 11);
+  EXPECT_EQ(f.dialog->Fields().m_comIndex, 11);
   com->setEditText("COM0");
   f.dialog->ExchangeData(true);
-  EXPECT_EQ(f.dialog->m_comIndex, -1);
+  EXPECT_EQ(f.dialog->Fields().m_comIndex, -1);
 }
 
 TEST(GuiMainDialog, ContextMenuOpensTheAboutBox) {
