@@ -45,6 +45,19 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
   }
 }
 
+// A text over its box's limit is only told: the operation runs.
+TEST(GuiHostileText, AnOverlongTextIsToldAndTheOperationRuns) {
+  DialogFixture f;
+  std::strcpy(f.Session().link.reply, "A-name-of-twenty-two!!");
+  f.Controller().ShowSetting(0, ROW_N);
+  f.dialog->ExchangeData(false);
+  f.answers.Press(QMessageBox::Ok).Press(QMessageBox::Ok);
+  f.Click(IDC_GET_INFO);
+  EXPECT_EQ(f.answers.Texts(),
+            (QStringList{"Please enter no more than 16 characters.", "Device query successful"}));
+  EXPECT_FALSE(f.core.Commands().empty());
+}
+
 TEST(GuiHostileText, TheMultiPairErrorBoxShowsWhatWentWrong) {
   DialogFixture f;
   DialogPrompts prompts(f.Session());
