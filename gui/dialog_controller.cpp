@@ -90,7 +90,7 @@ void DialogController::OnTerminationSignal() {
 }
 
 bool DialogController::SaveControls() {
-  return form_.ExchangeData(true) != FieldCheck::kControlCharacter;
+  return form_.ExchangeData(true) != FieldsExchange::kControlCharacter;
 }
 
 int32_t DialogController::OpenPort() {

@@ -11,11 +11,11 @@
 
 #include "port_backend.h"
 
-// The validation of a save, as its result: what stopped it, if anything.
-enum class FieldCheck {
-  kSaved,             // every field was read
-  kTooLong,           // a box's text is longer than its limit: the later fields are unchanged
-  kControlCharacter,  // a box holds a control character: no field after the port was read
+// How an exchange of the fields ended: done, or which of the two refusals stopped a save.
+enum class FieldsExchange {
+  kDone,
+  kTooLong,           // a box holds more than its limit: told, the later fields are unchanged
+  kControlCharacter,  // a box holds a control character: told, nothing may reach an adapter
 };
 
 struct DialogFields {

@@ -321,7 +321,7 @@ void DialogForm::InitDialog() {
   comPort_->setFocus();
 }
 
-FieldCheck DialogForm::ExchangeData(bool save) {
+FieldsExchange DialogForm::ExchangeData(bool save) {
   if (!save) {
     if (fields_.m_devicePath.isEmpty()) {
       comPort_->setCurrentIndex(fields_.m_comIndex);
@@ -332,7 +332,7 @@ FieldCheck DialogForm::ExchangeData(bool save) {
       auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
       if (edit->text() != fields_.*box.member) SetBoxText(edit, fields_.*box.member);
     }
-    return FieldCheck::kSaved;
+    return FieldsExchange::kDone;
   }
 
   // The item the field names: the selected one, or the one whose text was typed; or a device
@@ -356,7 +356,7 @@ FieldCheck DialogForm::ExchangeData(bool save) {
                     .arg(QString::fromLocal8Bit(VisibleText(narrow))));
     edit->setFocus();
     edit->selectAll();
-    return FieldCheck::kControlCharacter;
+    return FieldsExchange::kControlCharacter;
   }
   for (const EditBox& box : kEditBoxes) {
     auto* edit = findChild<QLineEdit*>(QString::number(box.id), Qt::FindDirectChildrenOnly);
@@ -365,11 +365,11 @@ FieldCheck DialogForm::ExchangeData(bool save) {
       ShowMessage(QStringLiteral("Please enter no more than %1 characters.").arg(box.limit));
       edit->setFocus();
       edit->selectAll();
-      return FieldCheck::kTooLong;
+      return FieldsExchange::kTooLong;
     }
     fields_.*box.member = text;
   }
-  return FieldCheck::kSaved;
+  return FieldsExchange::kDone;
 }
 
 void DialogForm::OnRadioClicked(int groupIndex, int clickedId) {

@@ -76,8 +76,8 @@ class DialogForm : public QDialog {
   // longer than its box limit stops a save with "Please enter no more than %1 characters."
   // (kTooLong), leaving the later fields unchanged. So does a text holding a control character
   // (a reply or a paste), with a detail that says so (kControlCharacter): a carriage return in
-  // it would end the AT command and start another. A load always answers kSaved.
-  FieldCheck ExchangeData(bool save);
+  // it would end the AT command and start another. A load always answers kDone.
+  FieldsExchange ExchangeData(bool save);
 
   // What the fields held at the last save, or were given since.
   const DialogFields& Fields() const { return fields_; }

@@ -241,7 +241,7 @@ TEST(GuiMainDialog, OverlongTextStopsTheSaveExchangeWithTheValidationMessage) {
   QTest::keyClicks(f.Edit(IDC_REMOTE_ADDRESS), "00126F00AB34");
   f.ChooseCom(7);
   f.answers.Press(QMessageBox::Ok);
-  EXPECT_EQ(f.dialog->ExchangeData(true), FieldCheck::kTooLong);
+  EXPECT_EQ(f.dialog->ExchangeData(true), FieldsExchange::kTooLong);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Please enter no more than 16 characters."});
   // Members before the failing box are saved, the later ones are not.
   EXPECT_EQ(f.dialog->Fields().m_comIndex, 6);
