@@ -54,11 +54,11 @@ class QuietFrontEnd final : public FrontEnd {
 
 class OkOperator final : public OperatorPrompts {
  public:
-  int32_t ShowMultiPairError() override { return 0; }
-  int32_t PromptOkCancel(const char*) override { return 0; }
-  int32_t PromptMoreSlaves() override { return 1; }
-  int32_t PromptAdapterName(char*) override { return LINK_ABORTED; }
-  int32_t PromptSelectValue(int, const char*) override { return LINK_ABORTED; }
+  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer PromptOkCancel(const char*) override { return Answer::kOk; }
+  Answer PromptMoreSlaves() override { return Answer::kNo; }
+  Answer PromptAdapterName(char*) override { return Answer::kClosed; }
+  Answer PromptSelectValue(int, const char*, int*) override { return Answer::kClosed; }
 };
 
 // The operator of a pair or multipair: answers each prompt with the next step, after plugging
@@ -71,16 +71,24 @@ class PluggingOperator final : public OperatorPrompts {
   };
   PluggingOperator(tarnwick::SimWorld& world, std::vector<Step> steps)
       : world_(world), steps_(std::move(steps)) {}
-  int32_t ShowMultiPairError() override { return 0; }
-  int32_t PromptOkCancel(const char*) override { return Next(); }
-  int32_t PromptMoreSlaves() override { return Next(); }
-  int32_t PromptAdapterName(char* name) override {
+  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer PromptOkCancel(const char*) override { return AnswerOf(Next()); }
+  Answer PromptMoreSlaves() override { return AnswerOf(Next()); }
+  Answer PromptAdapterName(char* name) override {
     std::snprintf(name, kAdapterNameField, "Bench%02d", ++named_);
-    return Next();
+    return AnswerOf(Next());
   }
-  int32_t PromptSelectValue(int, const char*) override { return Next(); }
+  Answer PromptSelectValue(int, const char*, int* index) override {
+    const int32_t answer = Next();
+    if (answer < 0) return Answer::kClosed;
+    *index = answer;
+    return Answer::kOk;
+  }
 
  private:
+  static Answer AnswerOf(int32_t answer) {
+    return answer == 0 ? Answer::kOk : answer == 1 ? Answer::kNo : Answer::kClosed;
+  }
   int32_t Next() {
     if (next_ >= steps_.size()) return LINK_ABORTED;
     const Step& step = steps_[next_++];
@@ -95,14 +103,17 @@ class PluggingOperator final : public OperatorPrompts {
 
 // The protocol time of one operation of the session on the bench's COM1, with memory
 // installed; its status code in *result.
+int32_t CodeOf(const OperationStatus& status) { return status.code; }
+int32_t CodeOf(const OperationResult& result) { return result.status.code; }
+
+template <typename Operation>
 int64_t OperationMs(tarnwick::SimBench& bench, AdapterSession& session,
-                    CharacteristicsMemory* memory, OperationStatus (*operation)(AdapterSession&),
-                    int32_t* result) {
+                    CharacteristicsMemory* memory, Operation operation, int32_t* result) {
   session.memory = memory;
   const int port = PortOpen(1, 1024, 1024);
   session.port = port;
   const int64_t start = bench.clock.NowMs();
-  *result = operation(session).code;
+  *result = CodeOf(operation(session));
   const int64_t ms = bench.clock.NowMs() - start;
   PortClose(port);
   return ms;

@@ -111,12 +111,13 @@ void NameDevice(const AdapterSession& session, const PortAddress& address) {
 
 // Runs a command word on the open port.
 void Dispatch(const char* command, const char* argument, const LongOptions& options,
-              AdapterSession& session, OperationStatus* status, JsonReport* report) {
+              AdapterSession& session, OperationResult* result, JsonReport* report) {
   if (IsProgramCommand(command)) {
-    RunProgramCommand(command, session, options.verify, status, report);
-  } else if (!RunSingleAdapterCommand(command, session, status)) {
-    RunPairingCommand(command, argument, session, status);
+    RunProgramCommand(command, session, options.verify, result, report);
+  } else if (!RunSingleAdapterCommand(command, session, result)) {
+    RunPairingCommand(command, argument, session, result);
   }
+  if (report != nullptr) report->SetReadings(result->readings);
 }
 
 }  // namespace
@@ -137,10 +138,9 @@ std::string BannerName(const char* invokedAs) {
 namespace {
 
 // The run from the banner to the exit status, its output through output; report, when given,
-// learns the port and command and reads the session's replies.
+// learns the port and command and what the operation read.
 int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) {
   AdapterSession session(&output);
-  if (report != nullptr) report->Follow(session);
   const SessionForSignals publish(session);
   ConsoleSignalScope signals;
 
@@ -209,20 +209,21 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
     return EXIT_STATUS_PORT_NOT_OPENED;
   }
 
-  OperationStatus status;
+  OperationResult result;
   const char* command = next < argc ? argv[next] : nullptr;
   const char* argument = next + 1 < argc ? argv[next + 1] : nullptr;
   const bool known = IsSingleAdapterCommand(command) || IsPairingCommand(command);
   if (known && !ConsoleInterrupted()) {
     NameDevice(session, address);
     session.port = port;
-    Dispatch(command, argument, longOptions, session, &status, report);
+    Dispatch(command, argument, longOptions, session, &result, report);
   }
   PortClose(port);
   session.port = -1;
   if (ConsoleInterrupted()) return EXIT_STATUS_SUCCESS;  // the caller ends by the signal
   if (command != nullptr && !known) return PrintUsage();
 
+  const OperationStatus& status = result.status;
   const std::string where = tarnwick::DescribePort(address);
   if (status.outcome == Outcome::kDeviceGone) {
     ConsoleTell(DeviceGoneText(where));
@@ -247,12 +248,12 @@ int RunConsole(int argc, char** argv) {
     status = RunCommandLine(argc, argv, output, nullptr);
   } else {
     // Everything a person reads goes to standard error; standard output gets the one object.
-    JsonReport report(output);
+    JsonReport report;
     bool diverted;
     {
       const tarnwick::StandardOutputDivert divert;
       diverted = divert.Active();
-      status = RunCommandLine(argc, argv, report, &report);
+      status = RunCommandLine(argc, argv, output, &report);
     }
     using tarnwick::StandardStream;
     if (diverted) {

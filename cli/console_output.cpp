@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "exit_status.h"
-#include "json_report.h"
+#include "outcome_texts.h"
 #include "stream_writes.h"
 
 using tarnwick::StandardStream;

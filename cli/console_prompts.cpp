@@ -57,11 +57,6 @@ ConsolePrompts::ConsolePrompts(AdapterSession& session, ConsoleKeys& keys, std::
 
 ConsolePrompts::~ConsolePrompts() { keys_.WatchAbort(nullptr); }
 
-int32_t ConsolePrompts::Cancel() {
-  session_.link.abortRequested = 1;
-  return LINK_ABORTED;
-}
-
 bool ConsolePrompts::ReadPipedLine(std::string* line) {
   line->clear();
   for (std::size_t taken = 0; taken <= kPipedLineMax; ++taken) {
@@ -89,13 +84,23 @@ std::optional<int32_t> ConsolePrompts::AnswerFromLines(PipedPrompt prompt, int v
   return AnswerFromLines(prompt, valueCount, &line);
 }
 
-int32_t ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
-  if (!answer || *answer == LINK_ABORTED) return Cancel();
-  return *answer;
+std::optional<Answer> ConsolePrompts::AnswerFromKeys(std::optional<Answer> (*answerOf)(int key)) {
+  keys_.Drain();
+  for (;;) {
+    const int key = keys_.ReadKey();
+    if (key == ConsoleKeys::kNoKey) return std::nullopt;
+    keys_.DiscardInput();
+    if (const std::optional<Answer> answer = answerOf(key)) return answer;
+  }
 }
 
-int32_t ConsolePrompts::Unanswered() {
-  return session_.link.abortRequested != 0 ? Cancel() : PROMPT_UNANSWERED;
+Answer ConsolePrompts::PipedResult(std::optional<int32_t> answer) {
+  if (!answer || *answer == LINK_ABORTED) return Answer::kCancel;
+  return *answer == 1 ? Answer::kNo : Answer::kOk;
+}
+
+Answer ConsolePrompts::Unanswered() const {
+  return session_.link.abortRequested != 0 ? Answer::kCancel : Answer::kUnanswered;
 }
 
 void ConsolePrompts::TellMultiPairProblem(const std::string& detail) { Tell(detail); }
@@ -111,81 +116,71 @@ bool ConsolePrompts::AskAgainAboutSameAdapter(int rounds) {
   Tell("the same adapter is still on the port after " + std::to_string(rounds) +
        " rounds, and the answers come from input that is no terminal, which cannot swap "
        "adapters: cancelled");
-  Cancel();
   return false;
 }
 
-int32_t ConsolePrompts::ShowMultiPairError() {
+Answer ConsolePrompts::ShowMultiPairError() {
   keys_.BeginKeyMode();
   bool shown = WriteLine("Error opening MultiPair.ini");
   shown = WriteLine("\n****Hit Any Key To Continue****") && shown;
   // Nobody can read the message: no key is waited for.
-  if (!shown) {
-    Cancel();
-    return 0;
-  }
+  if (!shown) return Answer::kCancel;
   // A script cannot know that this message comes: none of its answers is taken for it.
-  if (!keys_.IsTerminal()) return 0;
+  if (!keys_.IsTerminal()) return Answer::kOk;
   keys_.Drain();
-  if (!keys_.WaitForKey()) {
-    Cancel();
-    return 0;
-  }
+  if (!keys_.WaitForKey()) return Answer::kCancel;
   keys_.Drain();  // the key that was pressed
   keys_.DiscardInput();
-  return 0;
+  return Answer::kOk;
 }
 
-int32_t ConsolePrompts::PromptOkCancel(const char* text) {
+Answer ConsolePrompts::PromptOkCancel(const char* text) {
   keys_.BeginKeyMode();
   bool shown = WriteLine(text);
   shown = WriteLine("\nClick <ENTER> for OK or Click C for Cancel:") && shown;
-  if (!shown) return Cancel();  // nobody can read it any more
+  if (!shown) return Answer::kCancel;  // nobody can read it any more
   if (!keys_.IsTerminal()) {
     const std::optional<int32_t> answer = AnswerFromLines(PipedPrompt::kOkCancel, 0);
     return answer ? PipedResult(answer) : Unanswered();
   }
-  keys_.Drain();
-  for (;;) {
-    const int key = keys_.ReadKey();
-    if (key == ConsoleKeys::kNoKey) return keys_.Ended() ? Unanswered() : Cancel();
-    keys_.DiscardInput();
-    if (key == kEnter || key == kLineFeed) return 0;
-    if (IsAnswer(key, 'C')) return Cancel();
-  }
+  const std::optional<Answer> answer = AnswerFromKeys([](int key) -> std::optional<Answer> {
+    if (key == kEnter || key == kLineFeed) return Answer::kOk;
+    if (IsAnswer(key, 'C')) return Answer::kCancel;
+    return std::nullopt;
+  });
+  if (answer) return *answer;
+  return keys_.Ended() ? Unanswered() : Answer::kCancel;
 }
 
-int32_t ConsolePrompts::PromptMoreSlaves() {
+Answer ConsolePrompts::PromptMoreSlaves() {
   keys_.BeginKeyMode();
   bool shown =
       WriteLine(FrameInstruction("* Anymore slave adapters?\n\n", kMoreSlavesStars).c_str());
   shown = WriteLine("\nClick Y for Yes, N For No, C for Cancel:") && shown;
-  if (!shown) return Cancel();
+  if (!shown) return Answer::kCancel;
   if (!keys_.IsTerminal()) return PipedResult(AnswerFromLines(PipedPrompt::kMoreSlaves, 0));
-  keys_.Drain();
-  for (;;) {
-    const int key = keys_.ReadKey();
-    if (key == ConsoleKeys::kNoKey) return Cancel();
-    keys_.DiscardInput();
-    if (IsAnswer(key, 'Y')) return 0;
-    if (IsAnswer(key, 'N')) return 1;
-    if (IsAnswer(key, 'C')) return Cancel();
-  }
+  const std::optional<Answer> answer = AnswerFromKeys([](int key) -> std::optional<Answer> {
+    if (IsAnswer(key, 'Y')) return Answer::kOk;
+    if (IsAnswer(key, 'N')) return Answer::kNo;
+    if (IsAnswer(key, 'C')) return Answer::kCancel;
+    return std::nullopt;
+  });
+  return answer.value_or(Answer::kCancel);
 }
 
-int32_t ConsolePrompts::PromptAdapterName(char* name) {
+Answer ConsolePrompts::PromptAdapterName(char* name) {
   keys_.BeginKeyMode();
   std::string line;
   // The name goes to the adapter: one with a control character in it (a tab, an escape typed
   // by mistake) is asked for again rather than sent; from a script, a bounded number of times.
   for (int asked = 0;; ++asked) {
-    if (!keys_.IsTerminal() && asked >= kSkippedLinesMax) return Cancel();
-    if (!WriteLine("Enter Adapter Name:")) return Cancel();
+    if (!keys_.IsTerminal() && asked >= kSkippedLinesMax) return Answer::kCancel;
+    if (!WriteLine("Enter Adapter Name:")) return Answer::kCancel;
     if (keys_.IsTerminal()) {
       keys_.Drain();
-      if (!keys_.ReadLine(&line, kNameLineMax)) return Cancel();
+      if (!keys_.ReadLine(&line, kNameLineMax)) return Answer::kCancel;
     } else {
-      if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Cancel();
+      if (!AnswerFromLines(PipedPrompt::kAdapterName, 0, &line)) return Answer::kCancel;
       line = std::string(PipedLine(line).substr(0, kNameLineMax));
     }
     if (!HasControlCharacter(line)) break;
@@ -198,13 +193,13 @@ int32_t ConsolePrompts::PromptAdapterName(char* name) {
     name[n] = '\0';
   }
   keys_.DiscardInput();
-  return 0;
+  return Answer::kOk;
 }
 
-int32_t ConsolePrompts::PromptSelectValue(int row, const char* prompt) {
+Answer ConsolePrompts::PromptSelectValue(int row, const char* prompt, int* index) {
   if (row < 0 || row >= kSettingRows || session_.settings[row].values == nullptr ||
       session_.settings[row].valueCount <= 0) {
-    return LINK_ABORTED;  // no list to choose from
+    return Answer::kClosed;  // no list to choose from
   }
   keys_.BeginKeyMode();
   const AdapterSetting& setting = session_.settings[row];
@@ -213,16 +208,23 @@ int32_t ConsolePrompts::PromptSelectValue(int row, const char* prompt) {
   for (int i = 0; i < setting.valueCount; ++i) {
     list += std::to_string(i + 1) + ") " + setting.values[i].label + "\n";
   }
-  if (!Write(list)) return Cancel();
+  if (!Write(list)) return Answer::kCancel;
   if (!keys_.IsTerminal()) {
-    return PipedResult(AnswerFromLines(PipedPrompt::kSelectValue, setting.valueCount));
+    const std::optional<int32_t> answer =
+        AnswerFromLines(PipedPrompt::kSelectValue, setting.valueCount);
+    if (!answer || *answer < 0) return Answer::kCancel;
+    *index = *answer;
+    return Answer::kOk;
   }
   const int highest = setting.valueCount < 9 ? setting.valueCount : 9;
   for (;;) {
     keys_.DiscardInput();
     keys_.Drain();
     const int key = keys_.ReadKey();
-    if (key == ConsoleKeys::kNoKey) return Cancel();
-    if (key >= '1' && key < '1' + highest) return key - '1';
+    if (key == ConsoleKeys::kNoKey) return Answer::kCancel;
+    if (key >= '1' && key < '1' + highest) {
+      *index = key - '1';
+      return Answer::kOk;
+    }
   }
 }

@@ -8,11 +8,12 @@
 // it. From input that is no terminal (a script, a file) nothing is drained: each prompt takes
 // the next line that answers it (piped_answers.h), skipping the others, and the MultiPair.ini
 // error message takes no line; a last line without its line end answers like any other. When
-// the operator abort flag is set (Ctrl-C), a prompt answers Cancel: it returns LINK_ABORTED
-// (ShowMultiPairError still returns 0). When the input ends, an instruction (PromptOkCancel)
-// returns PROMPT_UNANSWERED without raising the abort flag: nobody cancelled, and the step that
-// asked decides what that means (the recovery advice after a search that found nothing ends as
-// no adapter found); every other prompt answers Cancel, the abort flag set. Input
+// the operator abort flag is set (Ctrl-C), a prompt answers Cancel (ShowMultiPairError too,
+// when it cannot be shown or no key comes). When the input ends, an instruction
+// (PromptOkCancel) answers kUnanswered: nobody cancelled, and the step that asked decides what
+// that means (the recovery advice after a search that found nothing ends as no adapter found);
+// every other prompt answers Cancel. A prompt only answers: the core raises the abort flag for
+// a Cancel (operator_prompts.h). Input
 // that keeps sending lines that answer nothing (yes piped in) counts as ended after 64 of
 // them, and a line longer than 4096 bytes ends it too, so that no prompt waits for ever on a
 // script; answers from a script also give up when the adapter the operator is told to swap is
@@ -40,16 +41,16 @@ class ConsolePrompts final : public OperatorPrompts {
   ConsolePrompts(const ConsolePrompts&) = delete;
   ConsolePrompts& operator=(const ConsolePrompts&) = delete;
 
-  int32_t ShowMultiPairError() override;
+  Answer ShowMultiPairError() override;
   // On standard error, after "TarnwickCL: ".
   void TellMultiPairProblem(const std::string& detail) override;
   // At a terminal always; from a script, which cannot swap adapters, not once the same
   // adapter has been found three rounds in a row (the reason on standard error, Cancel).
   bool AskAgainAboutSameAdapter(int rounds) override;
-  int32_t PromptOkCancel(const char* text) override;
-  int32_t PromptMoreSlaves() override;
-  int32_t PromptAdapterName(char* name) override;
-  int32_t PromptSelectValue(int row, const char* prompt) override;
+  Answer PromptOkCancel(const char* text) override;
+  Answer PromptMoreSlaves() override;
+  Answer PromptAdapterName(char* name) override;
+  Answer PromptSelectValue(int row, const char* prompt, int* index) override;
   // The console's operator names a connect's slave on the command line: a name that is missing
   // ("Must enter device name to connect to") or not listed ("Adapter not found: " and the name)
   // is told on the output as a line. A slave is never picked from a list here (the default
@@ -66,7 +67,6 @@ class ConsolePrompts final : public OperatorPrompts {
   bool WriteLine(const char* text);
   // "TarnwickCL: " and text on the error stream, as one line.
   void Tell(const std::string& text);
-  int32_t Cancel();
   // Input that is no terminal: one line without its "\n" (the last line of the input may lack
   // it); false when the input ended before a line began, or the abort flag was set.
   bool ReadPipedLine(std::string* line);
@@ -74,11 +74,15 @@ class ConsolePrompts final : public OperatorPrompts {
   // input ends, or only skipped lines come, before one does.
   std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount, std::string* line);
   std::optional<int32_t> AnswerFromLines(PipedPrompt prompt, int valueCount);
-  // A piped answer as the prompt returns it: no answer or Cancel cancels (abort flag set).
-  int32_t PipedResult(std::optional<int32_t> answer);
-  // An instruction whose input has ended: PROMPT_UNANSWERED, the abort flag left alone; Cancel
-  // when the operator has aborted meanwhile.
-  int32_t Unanswered();
+  // At a terminal: drops the keys typed before the prompt showed, then reads keys until one
+  // answers (answerOf gives its answer, nullopt for a key that answers nothing); nullopt when
+  // no key comes (the input has ended, or the operator aborted).
+  std::optional<Answer> AnswerFromKeys(std::optional<Answer> (*answerOf)(int key));
+  // A piped answer of a Yes/No/Cancel kind as the prompt returns it: no answer cancels.
+  static Answer PipedResult(std::optional<int32_t> answer);
+  // An instruction whose input has ended: kUnanswered; Cancel when the operator has aborted
+  // meanwhile.
+  Answer Unanswered() const;
 
   AdapterSession& session_;
   ConsoleKeys& keys_;

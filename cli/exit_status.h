@@ -28,26 +28,12 @@
 //   --help, --version and --ports exit 0 (10 when their output could not be written).
 //
 // The operation's status is one value (operation_status.h), and each of its outcomes has one
-// exit status. 10 decides over the others (standard error names the status the run would have
-// had).
+// exit status (the table of outcome_texts.h, with the words for each status). 10 decides over the
+// others (standard error names the status the run would have had).
 #pragma once
 
 #include "operation_status.h"
-
-enum ExitStatus : int {
-  EXIT_STATUS_SUCCESS = 0,
-  EXIT_STATUS_USAGE = 1,
-  EXIT_STATUS_INVALID_OPTION = 2,
-  EXIT_STATUS_ADAPTER_FAILED = 3,
-  EXIT_STATUS_NO_ADAPTER = 4,
-  EXIT_STATUS_PORT_NOT_OPENED = 5,
-  EXIT_STATUS_DEVICE_GONE = 6,
-  EXIT_STATUS_MULTIPAIR_FILE = 7,
-  EXIT_STATUS_CONNECT_NAME = 8,
-  EXIT_STATUS_CANCELLED = 9,
-  EXIT_STATUS_OUTPUT_LOST = 10,
-  EXIT_STATUS_NOT_VERIFIED = 11,
-};
+#include "outcome_texts.h"
 
 // The exit status of an operation that ended with status.
 int OperationExitStatus(const OperationStatus& status);

@@ -10,37 +10,31 @@
 namespace {
 
 // The operations on an adapter and the ones it links to.
+constexpr Op kPairingOperations[] = {Op::kPair, Op::kMultipair, Op::kConnect, Op::kDisconnect};
+
 const AdapterOperation* PairingOperation(const char* word) {
-  const AdapterOperation* row = FindOperation(word);
-  if (row == nullptr) return nullptr;
-  switch (row->op) {
-    case Op::kPair:
-    case Op::kMultipair:
-    case Op::kConnect:
-    case Op::kDisconnect: return row;
-    default: return nullptr;
-  }
+  return FindOperationAmong(word, kPairingOperations);
 }
 
 }  // namespace
 
 bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
-                         OperationStatus* status) {
+                         OperationResult* result) {
   const AdapterOperation* operation = PairingOperation(word);
   if (operation == nullptr) return false;
   // The operator names the slave on the command line; nobody picks it from a list.
   session.namedSlave = argument != nullptr ? argument : "";
-  *status = operation->call(session);
-  if (status->Ok()) ConsoleWrite(std::string(operation->consoleDone) + "\n");
+  *result = operation->call(session);
+  if (result->status.Ok()) ConsoleWrite(std::string(operation->consoleDone) + "\n");
   return true;
 }
 
 bool IsPairingCommand(const char* word) { return PairingOperation(word) != nullptr; }
 
 bool RunPairingCommand(const char* word, const char* argument, AdapterSession& session,
-                       OperationStatus* status) {
+                       OperationResult* result) {
   if (!IsPairingCommand(word)) return false;
   ConsoleSession console(session);
-  RunPairingOperation(word, argument, session, status);
+  RunPairingOperation(word, argument, session, result);
   return true;
 }

@@ -19,18 +19,18 @@
 #pragma once
 
 #include "adapter_session.h"
-#include "operation_status.h"
+#include "operation_result.h"
 
 // Runs word (compared without regard to letter case) with its argument (may be nullptr) on
 // the session's open port within a console session (keys from standard input, the console's
 // operator prompts, Ctrl-C as abort), prints its result line when it succeeds and fills
-// *status; false when word names none of the four.
+// *result; false when word names none of the four.
 bool RunPairingCommand(const char* word, const char* argument, AdapterSession& session,
-                       OperationStatus* status);
+                       OperationResult* result);
 
 // The same with the session's operator prompts as they are (tests script them).
 bool RunPairingOperation(const char* word, const char* argument, AdapterSession& session,
-                         OperationStatus* status);
+                         OperationResult* result);
 
 // Whether word names one of the four.
 bool IsPairingCommand(const char* word);

@@ -21,13 +21,13 @@
 namespace {
 
 // The chosen rows that the firmware found at the connection does not take.
-void TellLeftOut(const AdapterSession& session) {
+void TellLeftOut(const AdapterSession& session, const ProgrammingRecord& programmed) {
   const int firmware = session.link.firmwareInterface;
   const char* interface = firmware >= 0 && firmware < kFirmwareInterfaceCount
                               ? FirmwareInterfaces[firmware]
                               : "unknown";
   for (int row = 0; row < kSettingRows; ++row) {
-    if (!session.programmed.Unsupported(row)) continue;
+    if (!programmed.Unsupported(row)) continue;
     ConsoleTell(SettingName(row) + ": not sent, the adapter's firmware (" + interface +
                 ") does not take it");
   }
@@ -98,13 +98,13 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
 }
 
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
-                       OperationStatus* status, JsonReport* report) {
-  OperationStatus programmed;
+                       OperationResult* result, JsonReport* report) {
+  OperationResult programmed;
   RunSingleAdapterCommand(word, session, &programmed);
-  if (status != nullptr) *status = programmed;
+  if (result != nullptr) *result = programmed;
   if (ConsoleInterrupted()) return;
-  TellLeftOut(session);
-  if (!verify || !programmed.Ok()) return;
+  TellLeftOut(session, programmed.programmed);
+  if (!verify || !programmed.status.Ok()) return;
 
   ReadBackReport readBack;
   OperationStatus verified;
@@ -114,9 +114,9 @@ void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
     ConsoleOutput errorOutput(stderr, session.link.debugLevel >= 5);
     const ScopedFrontEnd use(session, &errorOutput);
     ConsoleSession console(session);
-    verified = VerifyProgramming(session, &readBack);
+    verified = VerifyProgramming(session, programmed.programmed, &readBack);
   }
-  if (status != nullptr) *status = verified;
+  if (result != nullptr) result->status = verified;
   if (ConsoleInterrupted() || verified.outcome == Outcome::kAborted ||
       verified.outcome == Outcome::kDeviceGone) {
     return;

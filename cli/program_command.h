@@ -23,7 +23,7 @@
 #pragma once
 
 #include "adapter_session.h"
-#include "operation_status.h"
+#include "operation_result.h"
 #include "option_parser.h"
 
 class JsonReport;
@@ -34,10 +34,10 @@ class JsonReport;
 bool PrepareProgram(const LongOptions& options, const char* command, AdapterSession& session);
 
 // Runs program (word names it) on the session's open port, with the read-back when verify is
-// set; fills *status (when given) with how the program, or its read-back, ended, and the
-// report's read-back when a report is given.
+// set; fills *result (when given) with what the program found and how it, or its read-back,
+// ended, and the report's read-back when a report is given.
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
-                       OperationStatus* status, JsonReport* report);
+                       OperationResult* result, JsonReport* report);
 
 // Whether word names the program command.
 bool IsProgramCommand(const char* word);

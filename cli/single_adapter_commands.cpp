@@ -11,32 +11,27 @@
 namespace {
 
 // The operations on the one adapter plugged in.
+constexpr Op kSingleAdapterOperations[] = {Op::kStatus, Op::kProgram, Op::kReset};
+
 const AdapterOperation* SingleAdapterOperation(const char* word) {
-  const AdapterOperation* row = FindOperation(word);
-  if (row == nullptr) return nullptr;
-  switch (row->op) {
-    case Op::kStatus:
-    case Op::kProgram:
-    case Op::kReset: return row;
-    default: return nullptr;
-  }
+  return FindOperationAmong(word, kSingleAdapterOperations);
 }
 
 }  // namespace
 
 bool IsSingleAdapterCommand(const char* word) { return SingleAdapterOperation(word) != nullptr; }
 
-bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationStatus* status) {
+bool RunSingleAdapterCommand(const char* word, AdapterSession& session, OperationResult* result) {
   const AdapterOperation* command = SingleAdapterOperation(word);
   if (command == nullptr) return false;
-  OperationStatus ended;
+  OperationResult ended;
   {
     ConsoleSession console(session);
     ended = command->call(session);
   }
-  if (ended.Ok() && command->consoleDone != nullptr) {
+  if (ended.status.Ok() && command->consoleDone != nullptr) {
     ConsoleWrite(std::string(command->consoleDone) + "\n");
   }
-  if (status != nullptr) *status = std::move(ended);
+  if (result != nullptr) *result = std::move(ended);
   return true;
 }

@@ -5,7 +5,8 @@
 // ends report it with: the console's line on success (none for the status listing), the
 // dialog's message on success and on failure. The console looks an operation up by its word
 // (any letter case); the dialog by the operation itself, one per button. Both run the row's
-// call and read the OperationStatus it returns (operation_status.h). Connect and disconnect
+// call and render the OperationResult it returns (operation_result.h): its status, and what the
+// operation read. Connect and disconnect
 // take their slave from MultiPair.ini first, in the core (listed_slave.h): the front end only
 // says how the operator names it (AdapterSession::namedSlave, the operator prompts).
 //
@@ -14,9 +15,12 @@
 //   Op                         the seven operations
 //   OperationRow(op)           the row of an operation
 //   FindOperation(word)        the row of a command word; nullptr for any other word
+//   FindOperationAmong(word, among)   the same, for the operations of among only
 #pragma once
 
-#include "operation_status.h"
+#include <span>
+
+#include "operation_result.h"
 
 class AdapterSession;
 
@@ -25,7 +29,7 @@ enum class Op { kStatus, kProgram, kReset, kPair, kMultipair, kConnect, kDisconn
 struct AdapterOperation {
   Op op;
   const char* word;
-  OperationStatus (*call)(AdapterSession& session);
+  OperationResult (*call)(AdapterSession& session);
   const char* consoleDone;   // printed by the console on success; nullptr: nothing
   const char* dialogDone;    // the dialog's message on success
   const char* dialogFailed;  // the dialog's message on a failure other than an abort
@@ -33,3 +37,5 @@ struct AdapterOperation {
 
 const AdapterOperation& OperationRow(Op op);
 const AdapterOperation* FindOperation(const char* word);
+// The row of a command word whose operation is one of among; nullptr for any other word.
+const AdapterOperation* FindOperationAmong(const char* word, std::span<const Op> among);

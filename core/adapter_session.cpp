@@ -21,3 +21,12 @@ void AdapterSession::RequestAbortFromSignal() {
 OperatorPrompts& AdapterSession::Prompts() { return prompts != nullptr ? *prompts : noOperator_; }
 
 AdapterSession::~AdapterSession() { ForgetTraffic(*this); }
+
+ScopedReadings::~ScopedReadings() {
+  StatusReadings* noted = session_.readings;
+  session_.readings = previous_;
+  if (previous_ == nullptr || noted == nullptr || noted == previous_) return;
+  if (noted->link) previous_->link = noted->link;
+  if (noted->firmware) previous_->firmware = noted->firmware;
+  for (const SettingReading& reading : noted->settings) previous_->settings.push_back(reading);
+}

@@ -32,7 +32,7 @@
 #include "link_state.h"
 #include "multipair_store.h"
 #include "operator_prompts.h"
-#include "programming_record.h"
+#include "status_readings.h"
 #include "text_matcher.h"
 
 class CharacteristicsMemory;
@@ -61,8 +61,9 @@ class AdapterSession {
   LinkState link;
   AdapterSettings settings;
   MultiPairList multiPair;
-  // The rows the last programming sent, and those it left out (programming_record.h).
-  ProgrammingRecord programmed;
+  // Where the running operation notes what it reads (status_readings.h): set for the
+  // operation's duration by ScopedReadings; nullptr: nothing is noted.
+  StatusReadings* readings = nullptr;
   int32_t lastRole = 1;      // the role digit last read from the adapter (0 master, 1 slave)
   FrontEnd* frontEnd;        // nullptr: output is discarded
   OperatorPrompts* prompts;  // nullptr: every prompt cancels
@@ -82,7 +83,25 @@ class AdapterSession {
   tarnwick::TextMatcher disconnectWatch{"DISCONNECT"};
 
  private:
-  CancellingPrompts noOperator_{link.abortRequested};
+  CancellingPrompts noOperator_;
+};
+
+// The readings of an operation noted into readings for the lifetime of a scope. At its end what
+// was noted is added to the readings of an enclosing scope, so that an operation made of others
+// (a pairing programs two adapters) hands back the last connection of them all.
+class ScopedReadings {
+ public:
+  ScopedReadings(AdapterSession& session, StatusReadings* readings)
+      : session_(session), previous_(session.readings) {
+    session_.readings = readings;
+  }
+  ~ScopedReadings();
+  ScopedReadings(const ScopedReadings&) = delete;
+  ScopedReadings& operator=(const ScopedReadings&) = delete;
+
+ private:
+  AdapterSession& session_;
+  StatusReadings* previous_;
 };
 
 // The session's front end replaced for the lifetime of a scope.

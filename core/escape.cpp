@@ -16,8 +16,6 @@ constexpr int kPlusSteps = 10;        // 200 ms after each plus sign
 constexpr int kAnswerSteps = 125;     // up to 2500 ms for the first answering character
 constexpr int kOkWaitLimitMs = 2000;  // PortWaitFor limit for "OK\r\n"
 
-bool Aborted(AdapterSession& session) { return session.link.abortRequested != 0; }
-
 bool Never() { return false; }
 
 }  // namespace
@@ -44,7 +42,7 @@ int32_t EscapeAttempt(AdapterSession& session) {
     TraceLine(session, "Command mode", 0, 0);
     return LINK_OK;
   }
-  return Aborted(session) ? LINK_ABORTED : LINK_FAILED;
+  return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
 }
 
 int32_t Escape(AdapterSession& session) {

@@ -7,8 +7,8 @@ void PumpMessages(AdapterSession& session) {
   if (session.frontEnd != nullptr) session.frontEnd->PumpMessages();
 }
 
-void ShowSetting(AdapterSession& session, int valueIndex, int row) {
-  if (session.frontEnd != nullptr) session.frontEnd->ShowSetting(valueIndex, row);
+void ShowReading(AdapterSession& session, const SettingReading& reading) {
+  if (session.frontEnd != nullptr) session.frontEnd->ShowReading(reading);
 }
 
 void ShowRemoteAddress(AdapterSession& session, const char* address) {

@@ -8,6 +8,8 @@
 // step and pause. The operator prompts are a separate interface (operator_prompts.h).
 #pragma once
 
+#include "status_readings.h"
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -15,13 +17,10 @@ class FrontEnd {
   virtual void Output(const char* text, bool raw) = 0;
   // Called by the core between the polls of its waits.
   virtual void PumpMessages() {}
-  // Called by the status query for every row it has read: the value index into the row's
-  // values (valueCount for none) for an enumerated row, 0 for a text row whose text is in
-  // the session's LinkState reply. Only the dialog program shows it.
-  virtual void ShowSetting(int valueIndex, int row) {
-    (void)valueIndex;
-    (void)row;
-  }
+  // Called by the status query for every row it has listed, as it lists it (status_readings.h:
+  // the value the reply names and the reply itself, or that the row could not be read). Only
+  // the dialog program shows it at once; the operation hands back all of them at its end.
+  virtual void ShowReading(const SettingReading& reading) { (void)reading; }
   // Called by a connect or a disconnect with the remote address of the slave the operator
   // picked from the list, before row D takes it. Only the dialog program shows it.
   virtual void ShowRemoteAddress(const char* address) { (void)address; }
@@ -29,8 +28,8 @@ class FrontEnd {
 
 class AdapterSession;
 
-// Hands a value the status query read to the session's front end.
-void ShowSetting(AdapterSession& session, int valueIndex, int row);
+// Hands a row the status query has listed to the session's front end.
+void ShowReading(AdapterSession& session, const SettingReading& reading);
 
 // Hands the remote address of a slave picked from the list to the session's front end.
 void ShowRemoteAddress(AdapterSession& session, const char* address);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
@@ -153,6 +154,7 @@ int32_t DetectFirmwareInterface(AdapterSession& session) {
   const int32_t queried = DeviceCommand(session, ROW_I);
   if (queried != LINK_OK) return queried;
 
+  const std::string versionReply = session.link.reply;
   const std::size_t length = std::strlen(session.link.reply);
   const char* version = length > kVersionOffset ? session.link.reply + kVersionOffset : "";
   int index = FIRMWARE_NEWEST;
@@ -175,6 +177,9 @@ int32_t DetectFirmwareInterface(AdapterSession& session) {
 
   TraceOut(session, "Firmware interface used - Version: ", FirmwareInterfaces[index], "", "",
            LINK_OK, 0);
+  if (session.readings != nullptr && !session.Aborted()) {
+    session.readings->firmware = FirmwareFound{versionReply, FirmwareInterfaces[index]};
+  }
   return LINK_OK;
 }
 
@@ -208,5 +213,10 @@ int32_t ConnectToAdapter(AdapterSession& session) {
                 Label(session, ROW_M, session.link.parityIndex),
                 Label(session, ROW_K, session.link.stopBitsIndex));
   TraceLine(session, line, LINK_OK, 0);
+  if (session.readings != nullptr && !session.Aborted()) {
+    session.readings->link = LinkFound{Label(session, ROW_L, session.link.baudIndex),
+                                       Label(session, ROW_M, session.link.parityIndex),
+                                       Label(session, ROW_K, session.link.stopBitsIndex)};
+  }
   return LINK_OK;
 }

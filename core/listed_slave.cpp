@@ -22,7 +22,7 @@ int ListedCount(const MultiPairList& list) {
 // The operator's pick from the session's list: its index, or -1 when none was picked (a cancel,
 // or an answer that names no slave of the list).
 int PickSlave(AdapterSession& session) {
-  const int32_t picked = session.Prompts().PromptListedSlave(kSelectSlave);
+  const int32_t picked = AskListedSlave(session, kSelectSlave);
   return picked >= 0 && picked < ListedCount(session.multiPair) ? picked : -1;
 }
 

@@ -167,7 +167,7 @@ OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort
     const std::string problem = std::string("cannot read ") + kMultiPairFileName +
                                 ": the documents folder is not available";
     session.Prompts().TellMultiPairProblem(problem);
-    session.Prompts().ShowMultiPairError();
+    TellMultiPairError(session);
     return StatusOf(session, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, problem);
   }
   std::string text;
@@ -181,7 +181,7 @@ OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort
       return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
     }
     session.Prompts().TellMultiPairProblem(problem);
-    session.Prompts().ShowMultiPairError();
+    TellMultiPairError(session);
     TraceLine(session, "Error opening MultiPair.ini", LINK_ABORTED, 5);
     return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
   }
@@ -210,7 +210,7 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
     const std::string problem = std::string("cannot write ") + kMultiPairFileName +
                                 ": the documents folder is not available";
     lost(problem);
-    session.Prompts().ShowMultiPairError();
+    TellMultiPairError(session);
     return StatusOf(session, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, problem);
   }
   std::string contents;
@@ -222,7 +222,7 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
     lost(problem);
     // Ended while waiting for the lock: the operator aborted the operation, nothing else failed.
     if (session.Aborted()) return StatusOf(session, LINK_ABORTED);
-    session.Prompts().ShowMultiPairError();
+    TellMultiPairError(session);
     return StatusOf(session, Outcome::kStoreCannotWrite, LINK_ABORTED, 0, problem);
   }
   return {};

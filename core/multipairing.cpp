@@ -36,7 +36,7 @@ constexpr char kZeroAddress[] = "000000000000";
 // Asks for one of the row's values and chooses it; the index, or LINK_ABORTED for a cancel
 // (or an answer that names no value of the row).
 int32_t SelectValue(AdapterSession& session, int row, const char* prompt) {
-  int32_t index = session.Prompts().PromptSelectValue(row, prompt);
+  const int32_t index = AskValue(session, row, prompt);
   if (index < 0 || index >= session.settings[row].valueCount) return LINK_ABORTED;
   ChooseSettingValue(session.settings, row, index);
   return index;
@@ -82,7 +82,7 @@ int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds
   TraceOut(session, "Address from Wireless Adapter", number.c_str(), ":", entry.address, 0, 0);
 
   char name[kAdapterNameField] = "";
-  status = session.Prompts().PromptAdapterName(name);
+  status = AskAdapterName(session, name);
   if (status != LINK_OK) return status;
   name[kAdapterNameField - 1] = '\0';
   ChooseSettingText(session.settings, ROW_N, name);
@@ -100,7 +100,7 @@ int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds
 
   TraceOut(session, "Programming Slave Adapter", number.c_str(), "", "", 0, 0);
   // A slave whose programming fails is not recorded; its failure shows in the trace only.
-  const OperationStatus programmed = ProgramDevice(session);
+  const OperationStatus programmed = ProgramDevice(session).status;
   if (programmed.Ok()) {
     ++session.multiPair.count;
   } else if (programmed.outcome == Outcome::kDeviceGone) {
@@ -128,7 +128,7 @@ int32_t SlaveSequence(AdapterSession& session, const char* master) {
       TraceLine(session, "Maximum number of slaves exceeded", 0, 0);
       return LINK_OK;
     }
-    status = session.Prompts().PromptMoreSlaves();
+    status = AskMoreSlaves(session);
     if (status == 1) return LINK_OK;
     if (status != LINK_OK) return status;
   }
@@ -151,7 +151,7 @@ OperationStatus MultipairAdapters(AdapterSession& session) {
   ChooseSettingValue(session.settings, ROW_R, 0);
   ChooseSettingValue(session.settings, ROW_H, 0);
   ChooseSettingValue(session.settings, ROW_X, 1);
-  OperationStatus programmed = ProgramDevice(session);
+  OperationStatus programmed = ProgramDevice(session).status;
   if (!programmed.Ok()) return programmed;
   if (!IsSettingChosen(session.settings, ROW_P)) {
     status = ReadAdapterPin(session);

@@ -37,9 +37,13 @@ const char kSwapBackToAdapter1[] =
 const char kNotAdapter1[] = "* This is not adapter1!!\n\n";
 
 int ExtractHexAddress(AdapterSession& session, char* target) {
+  return ExtractHexAddress(session.link.reply, target);
+}
+
+int ExtractHexAddress(const char* reply, char* target) {
   int digits = 0;
   int kept = 0;
-  for (const char* p = session.link.reply; *p != '\0'; ++p) {
+  for (const char* p = reply; *p != '\0'; ++p) {
     if (std::isxdigit(static_cast<unsigned char>(*p)) == 0) continue;
     ++digits;
     if (kept < kAddressField - 1) target[kept++] = *p;
@@ -141,7 +145,7 @@ OperationStatus PairAdapters(AdapterSession& session) {
   }
 
   TraceLine(session, "Programming Second Adapter", 0, 0);
-  OperationStatus programmed = ProgramDevice(session);
+  OperationStatus programmed = ProgramDevice(session).status;
   if (!programmed.Ok()) return programmed;
   TraceOut(session, "Address from Wireless Adapter2:", addr2, "", "", 0, 0);
 
@@ -163,5 +167,5 @@ OperationStatus PairAdapters(AdapterSession& session) {
   ChooseSettingValue(session.settings, ROW_R, 0);
   ChooseSettingText(session.settings, ROW_D, addr2);
   TraceLine(session, "Programming Wireless Adapter2 address into  Adapter1", 0, 0);
-  return ProgramDevice(session);
+  return ProgramDevice(session).status;
 }

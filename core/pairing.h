@@ -40,6 +40,8 @@ inline constexpr int kSwapBackStars = 49;
 // and target is always terminated. Returns the number of hexadecimal digits in the reply
 // (also those beyond the 15 kept).
 int ExtractHexAddress(AdapterSession& session, char* target);
+// The same for the reply text given.
+int ExtractHexAddress(const char* reply, char* target);
 
 // Queries row B and extracts the address into target (kAddressField bytes). LINK_OK when the
 // reply holds exactly 12 hexadecimal digits; otherwise traces "Invalid: " + row B's label +

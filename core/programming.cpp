@@ -48,11 +48,9 @@ int FollowWithPort(AdapterSession& session, int row) {
   return error;
 }
 
-}  // namespace
-
-OperationStatus ProgramDevice(AdapterSession& session) {
+// Connects and sends every chosen row, noting each in *programmed.
+OperationStatus ProgramRows(AdapterSession& session, ProgrammingRecord* programmed) {
   MonitorTraffic(session);
-  session.programmed = {};
   const int32_t connected = ConnectToAdapter(session);
   if (connected != LINK_OK) {
     // Without a link nothing was programmed: the operation found no adapter to program.
@@ -65,7 +63,7 @@ OperationStatus ProgramDevice(AdapterSession& session) {
     const AdapterSetting& setting = session.settings[row];
     if ((setting.flags & kSend) != kSend) {
       // Chosen, but switched off by the firmware found at the connection: left out.
-      if ((setting.flags & SETTING_CHOSEN) != 0) session.programmed.NoteUnsupported(row);
+      if ((setting.flags & SETTING_CHOSEN) != 0) programmed->NoteUnsupported(row);
       continue;
     }
     if (setting.values == nullptr || setting.current < 0 || setting.current >= setting.valueCount) {
@@ -97,10 +95,19 @@ OperationStatus ProgramDevice(AdapterSession& session) {
       TraceOut(session, "Error sending command to adapter=>", value.code, "", "", LINK_OK, 0);
       return StatusOf(session, sent);
     }
-    session.programmed.NoteSent(row);
+    programmed->NoteSent(row);
     const int error = FollowWithPort(session, row);
     // The port refused: the library's error number is the status and the OS error alike.
     if (error != 0) return StatusOf(session, Outcome::kFailed, error, error);
   }
   return {};
+}
+
+}  // namespace
+
+OperationResult ProgramDevice(AdapterSession& session) {
+  OperationResult result;
+  const ScopedReadings note(session, &result.readings);
+  result.status = ProgramRows(session, &result.programmed);
+  return result;
 }

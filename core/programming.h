@@ -8,10 +8,11 @@
 #pragma once
 
 #include "adapter_session.h"
-#include "operation_status.h"
+#include "operation_result.h"
 
-// Ok; kNoAdapter with PROGRAM_NO_LINK (1) when the link could not be established (whatever
-// ConnectToAdapter returned: kAborted after an abort, kDeviceGone when the device went); the
-// status of the failed command or role query; or kFailed with the library's error number as
-// its code and OS error when the PC port could not follow a change of characteristics.
-OperationStatus ProgramDevice(AdapterSession& session);
+// The status, the rows sent and left out (the read-back's input), and where the adapter was
+// found. The status: Ok; kNoAdapter with PROGRAM_NO_LINK (1) when the link could not be established
+// (whatever ConnectToAdapter returned: kAborted after an abort, kDeviceGone when the device went);
+// the status of the failed command or role query; or kFailed with the library's error number as its
+// code and OS error when the PC port could not follow a change of characteristics.
+OperationResult ProgramDevice(AdapterSession& session);

@@ -9,7 +9,7 @@
 // were left out, and the read-back (read_back.h) compares exactly the rows that were sent.
 //
 // Index
-//   ProgrammingRecord                 a session's AdapterSession::programmed
+//   ProgrammingRecord                 OperationResult::programmed (operation_result.h)
 //   NoteSent(row), NoteUnsupported(row)
 //   Sent(row), Unsupported(row), AnySent()
 #pragma once

@@ -65,9 +65,10 @@ ReadBackRow CompareReadBack(const AdapterSettings& settings, int row, const char
   return result;
 }
 
-OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* report) {
+OperationStatus VerifyProgramming(AdapterSession& session, const ProgrammingRecord& programmed,
+                                  ReadBackReport* report) {
   *report = {};
-  if (!session.programmed.AnySent()) return {};
+  if (!programmed.AnySent()) return {};
   MonitorTraffic(session);
 
   const int32_t found = FindAdapterAgain(session);
@@ -76,7 +77,7 @@ OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* repor
   report->answered = found == LINK_OK;
 
   for (int row = 0; row < kSettingRows; ++row) {
-    if (!session.programmed.Sent(row)) continue;
+    if (!programmed.Sent(row)) continue;
     if (!report->answered) {
       report->rows.push_back(CompareReadBack(session.settings, row, nullptr));
       continue;

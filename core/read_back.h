@@ -5,7 +5,7 @@
 //   An adapter that acknowledges a setting with "OK" may still keep its old value (a full or
 //   worn-out memory, firmware that takes the command but not the value). VerifyProgramming
 //   runs after ProgramDevice on the same open port and asks the adapter for every row that the
-//   programming sent (the session's ProgrammingRecord), with the status query's own reads:
+//   programming sent (the record ProgramDevice returned), with the status query's own reads:
 //   the 100 ms pause, then DeviceCommand for the row's letter. Each reply is compared with the
 //   value sent (CompareReadBack): an enumerated row by the value its reply names, the remote
 //   address by its 12 hexadecimal digits in any letter case, the name and the PIN byte for
@@ -34,6 +34,7 @@
 #include "adapter_session.h"
 #include "adapter_settings.h"
 #include "operation_status.h"
+#include "programming_record.h"
 
 struct ReadBackRow {
   int row = -1;
@@ -54,8 +55,9 @@ struct ReadBackReport {
 // its command buffer's text) with the reply to its query; reply nullptr when it was not read.
 ReadBackRow CompareReadBack(const AdapterSettings& settings, int row, const char* reply);
 
-// Reads back every row the last ProgramDevice sent on the session's open port and fills
-// *report. Ok when every row holds what was sent (also when nothing was sent); kNotVerified
-// (LINK_FAILED) otherwise; kDeviceGone (LINK_FAILED) when the device has gone; kAborted
-// (LINK_ABORTED) when the operator aborted.
-OperationStatus VerifyProgramming(AdapterSession& session, ReadBackReport* report);
+// Reads back every row that programmed (ProgramDevice's record) says was sent, on the session's
+// open port, and fills *report. Ok when every row holds what was sent (also when nothing was sent);
+// kNotVerified (LINK_FAILED) otherwise; kDeviceGone (LINK_FAILED) when the device has gone;
+// kAborted (LINK_ABORTED) when the operator aborted.
+OperationStatus VerifyProgramming(AdapterSession& session, const ProgrammingRecord& programmed,
+                                  ReadBackReport* report);

@@ -24,8 +24,6 @@ constexpr int kDisconnectLimitMs = 2000;  // PortWaitFor limit for "DISCONNECT"
 constexpr int kConnectSettleMs = 50;
 constexpr char kDisconnectReport[] = "DISCONNECT";
 
-bool Aborted(AdapterSession& session) { return session.link.abortRequested != 0; }
-
 // The row's chosen value index, or 0 when the row is not chosen.
 int ChosenOrFirst(AdapterSession& session, int row) {
   return IsSettingChosen(session.settings, row) ? session.settings[row].current : 0;
@@ -43,7 +41,7 @@ int32_t OrderDisconnect(AdapterSession& session, bool* reported) {
     *reported = true;
     return LINK_OK;
   }
-  return Aborted(session) ? LINK_ABORTED : LINK_OK;
+  return session.Aborted() ? LINK_ABORTED : LINK_OK;
 }
 
 // The extensive sequence watches everything the port receives for "DISCONNECT": the report
@@ -72,11 +70,11 @@ enum class StepEnd { kReported, kNotYet, kAborted };
 StepEnd DisconnectAtCombination(AdapterSession& session) {
   const bool commandMode = WriteCommandEcho(session, "AT\r") == LINK_OK &&
                            AwaitAcknowledgement(session, kDisconnectReport, nullptr) == LINK_OK;
-  if (Aborted(session)) return StepEnd::kAborted;
+  if (session.Aborted()) return StepEnd::kAborted;
   if (Reported(session)) return StepEnd::kReported;
   if (!commandMode) {
     const int32_t escaped = EscapeAttempt(session);
-    if (Aborted(session)) return StepEnd::kAborted;
+    if (session.Aborted()) return StepEnd::kAborted;
     if (Reported(session)) return StepEnd::kReported;
     if (escaped != LINK_OK) return StepEnd::kNotYet;
   }
@@ -96,7 +94,7 @@ OperationStatus ConnectRemote(AdapterSession& session) {
     return StatusOf(session,
                     TraceLine(session, "Must enter remote address", TRACE_REJECTED_INPUT, 0));
 
-  OperationStatus programmed = ProgramDevice(session);
+  OperationStatus programmed = ProgramDevice(session).status;
   if (!programmed.Ok()) return programmed;
   const int32_t status = SendCommand(session, "A");
   if (status != LINK_OK) return StatusOf(session, status);
@@ -104,7 +102,7 @@ OperationStatus ConnectRemote(AdapterSession& session) {
   if (PausePoll(session, kConnectSettleMs) == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
   PortPumpInput(port, 0, 0);
   if (PortWaitFor(port, kConnectLimitMs, "CONNECT") == 0) return {};
-  return StatusOf(session, Aborted(session) ? LINK_ABORTED : LINK_FAILED);
+  return StatusOf(session, session.Aborted() ? LINK_ABORTED : LINK_FAILED);
 }
 
 OperationStatus DisconnectRemote(AdapterSession& session) {
@@ -143,7 +141,7 @@ int32_t ExtensiveEscapeDetection(AdapterSession& session) {
   MonitorTraffic(session, true);
   int32_t result = LINK_FAILED;
   ForEachCombination(session, [&] {
-    if (Aborted(session)) {
+    if (session.Aborted()) {
       result = LINK_ABORTED;
       return true;
     }
@@ -166,5 +164,5 @@ int32_t ExtensiveEscapeDetection(AdapterSession& session) {
     return false;
   });
   MonitorTraffic(session);
-  return Aborted(session) ? LINK_ABORTED : result;
+  return session.Aborted() ? LINK_ABORTED : result;
 }

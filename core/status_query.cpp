@@ -20,6 +20,14 @@ namespace {
 
 constexpr int64_t kRowPauseMs = 100;  // before each row's query
 
+// Notes one row's reading for the caller and shows it to the front end, as the listing lists
+// it.
+void Note(AdapterSession& session, int row, bool read, int valueIndex) {
+  const SettingReading reading{row, read, valueIndex, read ? session.link.reply : ""};
+  ShowReading(session, reading);
+  if (session.readings != nullptr) session.readings->settings.push_back(reading);
+}
+
 void ReportEnumerated(AdapterSession& session, int row) {
   const AdapterSetting& setting = session.settings[row];
   const char* reply = session.link.reply;
@@ -30,29 +38,23 @@ void ReportEnumerated(AdapterSession& session, int row) {
   if (IsTextReply(reply)) {
     TraceLine(session, setting.label, LINK_OK, 0);
     TraceOut(session, letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
-    ShowSetting(session, 0, row);
+    Note(session, row, true, 0);
     return;
   }
   const int index = DecodeEnumReply(session.settings, row, reply);
   if (index >= 0) {
     if (row == ROW_R) session.lastRole = reply[0] - '0';
     TraceOut(session, setting.label, setting.values[index].label, "", "", LINK_OK, 0);
-    ShowSetting(session, index, row);
+    Note(session, row, true, index);
     return;
   }
   TraceOut(session, setting.label, "***Invalid Argument Read", "", "", LINK_OK, 0);
   TraceOut(session, letter, " Command. Received=> ", shown.c_str(), "", LINK_OK, 5);
-  ShowSetting(session, setting.valueCount, row);
+  Note(session, row, true, setting.valueCount);
 }
 
-}  // namespace
-
-int32_t ReadSettingRow(AdapterSession& session, int row) {
-  if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return LINK_ABORTED;
-  return DeviceCommand(session, row);
-}
-
-OperationStatus QueryDevice(AdapterSession& session) {
+// The listing: connects, then reads and reports every readable row.
+OperationStatus ListSettings(AdapterSession& session) {
   const int port = session.port;
   MonitorTraffic(session);
   const int32_t connected = ConnectToAdapter(session);
@@ -68,6 +70,8 @@ OperationStatus QueryDevice(AdapterSession& session) {
     if (read == LINK_ABORTED) return StatusOf(session, LINK_ABORTED);
     if (read != LINK_OK) {
       TraceOut(session, setting.label, "***Could not read***", "", "", LINK_OK, 0);
+      // Listed as not read where the line is shown: an aborted query lists nothing more.
+      if (!session.Aborted()) Note(session, row, false, 0);
       // A device that has gone (a USB adapter pulled out) answers no later row either: end
       // with the failure instead of reporting a query that worked.
       if (PortDeviceGone(port)) return StatusOf(session, LINK_FAILED);
@@ -82,10 +86,24 @@ OperationStatus QueryDevice(AdapterSession& session) {
         // stored with an escape sequence must not drive the operator's terminal.
         TraceOut(session, setting.label, VisibleText(session.link.reply).c_str(), "", "", LINK_OK,
                  0);
-        ShowSetting(session, 0, row);
+        Note(session, row, true, 0);
         break;
       default: break;
     }
   }
   return {};
+}
+
+}  // namespace
+
+int32_t ReadSettingRow(AdapterSession& session, int row) {
+  if (PausePoll(session, kRowPauseMs) == LINK_ABORTED) return LINK_ABORTED;
+  return DeviceCommand(session, row);
+}
+
+OperationResult QueryDevice(AdapterSession& session) {
+  OperationResult result;
+  const ScopedReadings note(session, &result.readings);
+  result.status = ListSettings(session);
+  return result;
 }

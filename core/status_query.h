@@ -10,11 +10,13 @@
 #include <cstdint>
 
 #include "adapter_session.h"
-#include "operation_status.h"
+#include "operation_result.h"
 
-// Ok when every row was visited, the status of ConnectToAdapter when the link cannot be
-// established, LINK_FAILED when the device has gone, LINK_ABORTED when the operator aborted.
-OperationStatus QueryDevice(AdapterSession& session);
+// The readings: where the adapter was found, its firmware, and each row listed with its value
+// and reply, or as not read. The status: Ok when every row was visited, the status of
+// ConnectToAdapter when the link cannot be established, LINK_FAILED when the device has gone,
+// LINK_ABORTED when the operator aborted. Rows read before a failure are in the readings.
+OperationResult QueryDevice(AdapterSession& session);
 
 // One row's query as the listing makes it: the pause before it, then the row's command.
 // LINK_OK with the reply in session.link.reply, LINK_ABORTED, or the command's failure.

@@ -66,26 +66,26 @@ class FuzzFrontEnd final : public FrontEnd {
 // Says OK a few times (so that the procedures' "not removed" rounds end), then cancels.
 class FuzzOperator final : public OperatorPrompts {
  public:
-  explicit FuzzOperator(AbortWord& abort) : abort_(abort) {}
-  int32_t ShowMultiPairError() override { return 0; }
-  int32_t PromptOkCancel(const char*) override { return ++asked_ <= kAnswers ? 0 : Cancel(); }
-  int32_t PromptMoreSlaves() override { return ++asked_ <= kAnswers ? 1 : Cancel(); }
-  int32_t PromptAdapterName(char* name) override {
-    if (++asked_ > kAnswers) return LINK_ABORTED;
-    std::strcpy(name, "Slave01");
-    return 0;
+  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer PromptOkCancel(const char*) override {
+    return ++asked_ <= kAnswers ? Answer::kOk : Answer::kCancel;
   }
-  int32_t PromptSelectValue(int, const char*) override {
-    return ++asked_ <= kAnswers ? 0 : LINK_ABORTED;
+  Answer PromptMoreSlaves() override {
+    return ++asked_ <= kAnswers ? Answer::kNo : Answer::kCancel;
+  }
+  Answer PromptAdapterName(char* name) override {
+    if (++asked_ > kAnswers) return Answer::kClosed;
+    std::strcpy(name, "Slave01");
+    return Answer::kOk;
+  }
+  Answer PromptSelectValue(int, const char*, int* index) override {
+    if (++asked_ > kAnswers) return Answer::kClosed;
+    *index = 0;
+    return Answer::kOk;
   }
 
  private:
   static constexpr int kAnswers = 6;
-  int32_t Cancel() {
-    abort_ = 1;
-    return LINK_ABORTED;
-  }
-  AbortWord& abort_;
   int asked_ = 0;
 };
 
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFrontEnd output;
   output.show = std::getenv("TARNWICK_FUZZ_TRACE") != nullptr;
   AdapterSession session(&output);
-  FuzzOperator prompts(session.link.abortRequested);
+  FuzzOperator prompts;
   session.prompts = &prompts;
   ChunkSource source(data + 1, size - 1, flags, session.link.abortRequested);
   session.link.debugLevel = 10;  // every trace line composed

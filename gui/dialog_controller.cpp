@@ -135,18 +135,19 @@ void DialogController::Output(const char* text, bool raw) {
   form_.AppendStatus(FromNarrow(text), raw);
 }
 
-void DialogController::ShowSetting(int valueIndex, int row) {
-  if (row < 0 || row >= kSettingRows) return;
+void DialogController::ShowReading(const SettingReading& reading) {
+  const int row = reading.row;
+  if (!reading.read || row < 0 || row >= kSettingRows) return;
   switch (session_.settings[row].flags & SETTING_KIND_MASK) {
-    case KIND_ENUM: form_.ShowSettingValue(row, valueIndex); return;
+    case KIND_ENUM: form_.ShowSettingValue(row, reading.valueIndex); return;
     case KIND_ADDRESS: {
       char digits[kAddressField];
-      ExtractHexAddress(session_, digits);
+      ExtractHexAddress(reading.reply.c_str(), digits);
       form_.ShowSettingText(row, FromNarrow(digits));
       return;
     }
     case KIND_TEXT:
-    case KIND_PIN: form_.ShowSettingText(row, FromNarrow(session_.link.reply)); return;
+    case KIND_PIN: form_.ShowSettingText(row, FromNarrow(reading.reply.c_str())); return;
     default: return;
   }
 }

@@ -68,7 +68,8 @@ class DialogController final : public QObject, public OperationView, public Fron
 
   // FrontEnd
   void Output(const char* text, bool raw) override;
-  void ShowSetting(int valueIndex, int row) override;
+  // A row the status query has listed, as it lists it: a read row into the form's controls.
+  void ShowReading(const SettingReading& reading) override;
   void ShowRemoteAddress(const char* address) override;
 
  private:

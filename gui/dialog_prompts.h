@@ -9,24 +9,24 @@
 
 class AdapterSession;
 
-// The abort flag a cancel raises and the lists offered are those of the session served.
+// The lists offered are those of the session served; a prompt only answers (the core raises
+// the abort flag for a Cancel).
 class DialogPrompts final : public OperatorPrompts {
  public:
   explicit DialogPrompts(AdapterSession& session) : session_(session) {}
   // With the last problem told (TellMultiPairProblem) as the box's detail.
-  int32_t ShowMultiPairError() override;
+  Answer ShowMultiPairError() override;
   // Kept for the next MultiPair.ini error box, and written to standard error.
   void TellMultiPairProblem(const std::string& detail) override;
-  int32_t PromptOkCancel(const char* text) override;
-  int32_t PromptMoreSlaves() override;
-  int32_t PromptAdapterName(char* name) override;
-  int32_t PromptSelectValue(int row, const char* prompt) override;
+  Answer PromptOkCancel(const char* text) override;
+  Answer PromptMoreSlaves() override;
+  Answer PromptAdapterName(char* name) override;
+  Answer PromptSelectValue(int row, const char* prompt, int* index) override;
   // The AdapterList dialog on the session's multipair list (LIST_MULTIPAIR).
-  int32_t PromptListedSlave(const char* prompt) override;
+  Answer PromptListedSlave(const char* prompt, int* index) override;
   // Instructions are shown as they are, without the console's frame (the default).
 
  private:
-  int32_t Cancelled();
   AdapterSession& session_;
   std::string problem_;
 };

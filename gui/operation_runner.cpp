@@ -2,13 +2,12 @@
 #include "operation_runner.h"
 
 #include "adapter_settings.h"
+#include "outcome_texts.h"
 #include "seralto.h"
 #include "status_codes.h"
 
 const char* ResultText(const OperationStatus& status, const OperationSpec& operation) {
-  if (status.code == LINK_OK) return operation.success;
-  if (status.code == LINK_ABORTED) return "Function Aborted";
-  return operation.failure;
+  return DialogResultText(status.outcome, operation.success, operation.failure);
 }
 
 std::string ResultDetail(const OperationStatus& status) {
@@ -33,7 +32,8 @@ void OperationRunner::Run(const OperationSpec& operation) {
     view_.ShowRunning(true);
 
     session_.port = port_;
-    const OperationStatus status = operation.call(session_);
+    const OperationResult result = operation.call(session_);
+    const OperationStatus& status = result.status;
     view_.EndStatusLine();
 
     switch (operation.closing) {

@@ -10,10 +10,10 @@
 //   (the dialog's is its controller, dialog_controller.h), so it holds no widget and a test runs it
 //   without a window.
 //
-//   The result follows the OperationStatus the call returns (operation_status.h): its code
-//   picks the text (0 the success text, LINK_ABORTED "Function Aborted", any other code the
-//   failure text), its outcome the box's detail (a device that has gone, a MultiPair.ini
-//   problem).
+//   The result follows the OperationResult the call returns (operation_result.h): the
+//   status's outcome picks the text (the success
+//   text, "Function Aborted", or the failure text: outcome_texts.h) and the box's detail (a
+//   device that has gone, a MultiPair.ini problem).
 //
 //   The window stays live while the core runs: from the moment the port is open until it is
 //   released, the function given at construction is the process clock's idle hook
@@ -44,6 +44,7 @@
 #include <string>
 
 #include "adapter_session.h"
+#include "operation_result.h"
 #include "operation_status.h"
 #include "process_clock.h"
 
@@ -58,11 +59,11 @@ struct OperationSpec {
   const char* success;
   const char* failure;
   Closing closing;
-  std::function<OperationStatus(AdapterSession& session)> call;
+  std::function<OperationResult(AdapterSession& session)> call;
 };
 
-// The message for an operation's status, by its code: 0 success, LINK_ABORTED "Function
-// Aborted", any other code the failure text.
+// The message for an operation's status, by its outcome (outcome_texts.h): success, "Function
+// Aborted" for an abort, any other outcome the failure text.
 const char* ResultText(const OperationStatus& status, const OperationSpec& operation);
 
 // The detail a result box adds for a MultiPair.ini failure: the file and the reason (empty for

@@ -55,6 +55,33 @@ enum class Input { kTerminal, kPipe };
 const char* Name(Input input) { return input == Input::kTerminal ? "terminal" : "pipe"; }
 
 // A prompt's input, either end of a pseudo-terminal or of a pipe, with the operator typing.
+// The console's prompts as the core asks them (operator_prompts.h): each answer made the step's
+// status, a Cancel raising the session's abort flag.
+class Asking {
+ public:
+  Asking(ConsolePrompts& prompts, AdapterSession& session) : prompts_(prompts), session_(session) {}
+  int32_t PromptOkCancel(const char* text) {
+    return StatusOfAnswer(session_, prompts_.PromptOkCancel(text));
+  }
+  int32_t PromptMoreSlaves() { return StatusOfAnswer(session_, prompts_.PromptMoreSlaves()); }
+  int32_t PromptAdapterName(char* name) {
+    return StatusOfAnswer(session_, prompts_.PromptAdapterName(name));
+  }
+  int32_t PromptSelectValue(int row, const char* prompt) {
+    int index = -1;
+    const Answer answer = prompts_.PromptSelectValue(row, prompt, &index);
+    return IndexOfAnswer(session_, answer, index);
+  }
+  int32_t ShowMultiPairError() {
+    StatusOfAnswer(session_, prompts_.ShowMultiPairError());
+    return 0;
+  }
+
+ private:
+  ConsolePrompts& prompts_;
+  AdapterSession& session_;
+};
+
 class PromptBench {
  public:
   // out, err: where the prompts write (the bench's own capture, and standard error, when null).
@@ -85,9 +112,11 @@ class PromptBench {
     use_ = std::make_unique<ScopedClock>(*typist_);
     prompts_ = std::make_unique<ConsolePrompts>(session, *keys_, out != nullptr ? out : out_.File(),
                                                 err != nullptr ? err : stderr);
+    asking_ = std::make_unique<Asking>(*prompts_, session);
   }
   ~PromptBench() {
     use_.reset();
+    asking_.reset();
     prompts_.reset();
     keys_.reset();
     typist_.reset();
@@ -105,12 +134,14 @@ class PromptBench {
   }
   KeyFeedingClock& Typist() { return *typist_; }
   ConsolePrompts& Prompts() { return *prompts_; }
+  Asking& Asked() { return *asking_; }
   ConsoleKeys& Keys() { return *keys_; }
   std::string Output() const { return out_.Text(); }
   int ReadFd() const { return readFd_; }
 
  private:
   Input input_ = Input::kPipe;
+  std::unique_ptr<Asking> asking_;
   std::unique_ptr<PtyPair> pty_;
   int readFd_ = -1;
   int writeFd_ = -1;
@@ -214,7 +245,7 @@ TEST(ConsolePrompts, OkCancelAnswers) {
       bench.Typist().OnWait([&] {
         if (shownBeforeWait.empty()) shownBeforeWait = bench.Output();
       });
-      EXPECT_EQ(bench.Prompts().PromptOkCancel("Do it\n"), c.result);
+      EXPECT_EQ(bench.Asked().PromptOkCancel("Do it\n"), c.result);
       EXPECT_EQ(bench.session.link.abortRequested != 0, c.result == LINK_ABORTED);
       EXPECT_EQ(bench.Typist().Remaining(), c.keys.size() - static_cast<std::size_t>(c.keysUsed));
       // The whole prompt was on the output before it waited.
@@ -227,7 +258,7 @@ TEST(ConsolePrompts, EscapeKeyAloneIsIgnoredOnATerminal) {
   PromptBench bench(Input::kTerminal);
   ASSERT_TRUE(bench.Ok());
   bench.Typist().Type("\x1b").Type("c");
-  EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), LINK_ABORTED);
+  EXPECT_EQ(bench.Asked().PromptOkCancel("x"), LINK_ABORTED);
   EXPECT_EQ(bench.Typist().Remaining(), 0u);
 }
 
@@ -238,7 +269,7 @@ TEST(ConsolePrompts, KeysTypedBeforeThePromptDoNotAnswerIt) {
     ASSERT_TRUE(bench.Ok());
     bench.TypeAhead("c\x1b[15~y");
     bench.Typist().Type("\r");
-    EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), 0);
+    EXPECT_EQ(bench.Asked().PromptOkCancel("x"), 0);
     EXPECT_FALSE(bench.session.link.abortRequested);
   }
 }
@@ -258,7 +289,7 @@ TEST(ConsolePrompts, MoreSlavesTakesLowerCaseLettersOnly) {
       PromptBench bench(input);
       ASSERT_TRUE(bench.Ok());
       for (const std::string& k : c.keys) bench.Typist().Type(k);
-      EXPECT_EQ(bench.Prompts().PromptMoreSlaves(), c.result);
+      EXPECT_EQ(bench.Asked().PromptMoreSlaves(), c.result);
       EXPECT_EQ(bench.session.link.abortRequested != 0, c.result == LINK_ABORTED);
       EXPECT_EQ(bench.Typist().Remaining(), 0u);
       const std::string stars(67, '*');
@@ -288,7 +319,7 @@ TEST(ConsolePrompts, SelectValueAcceptsOnlyTheRowsDigits) {
       PromptBench bench(input);
       ASSERT_TRUE(bench.Ok());
       for (const std::string& k : c.keys) bench.Typist().Type(k);
-      EXPECT_EQ(bench.Prompts().PromptSelectValue(c.row, "Select Parity:"), c.result);
+      EXPECT_EQ(bench.Asked().PromptSelectValue(c.row, "Select Parity:"), c.result);
       EXPECT_EQ(bench.Typist().Remaining(), 0u);
       if (c.row == ROW_M) {
         EXPECT_EQ(bench.Output(), "Select Parity:\n1) NONE\n2) ODD\n3) EVEN\n");
@@ -325,7 +356,7 @@ TEST(ConsolePrompts, AdapterNameKeepsSixteenBytesOfWholeCharacters) {
         if (tcgetattr(bench.ReadFd(), &t) == 0) lineMode = (t.c_lflag & (ICANON | ECHO)) != 0;
       });
       char name[kAdapterNameField] = "untouched";
-      EXPECT_EQ(bench.Prompts().PromptAdapterName(name), c.result);
+      EXPECT_EQ(bench.Asked().PromptAdapterName(name), c.result);
       EXPECT_EQ(std::string(name), c.name);
       EXPECT_EQ(bench.Output(), "Enter Adapter Name:\n");
       // On a terminal the name is typed with the terminal's echo and line editing.
@@ -344,7 +375,7 @@ TEST(ConsolePrompts, AdapterNameWithAControlCharacterIsAskedForAgain) {
     ASSERT_TRUE(bench.Ok());
     bench.Typist().Type("ab\x1b[1m\tc\n").Type("Slave01\n");
     char name[kAdapterNameField] = "untouched";
-    EXPECT_EQ(bench.Prompts().PromptAdapterName(name), 0);
+    EXPECT_EQ(bench.Asked().PromptAdapterName(name), 0);
     EXPECT_EQ(std::string(name), "Slave01");
     EXPECT_EQ(bench.Output(), "Enter Adapter Name:\nEnter Adapter Name:\n");
   }
@@ -376,7 +407,7 @@ TEST(ConsolePrompts, MultiPairErrorIsAnsweredByAnyKeyAlsoAFunctionKey) {
   PromptBench bench(Input::kTerminal);
   ASSERT_TRUE(bench.Ok());
   bench.Typist().Type("\x1b[15~");
-  EXPECT_EQ(bench.Prompts().ShowMultiPairError(), 0);
+  EXPECT_EQ(bench.Asked().ShowMultiPairError(), 0);
   EXPECT_EQ(bench.Output(), "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n");
   EXPECT_FALSE(bench.Keys().KeyWaiting());  // the whole sequence was consumed
   EXPECT_FALSE(bench.session.link.abortRequested);
@@ -387,21 +418,21 @@ TEST(ConsolePrompts, MultiPairErrorTakesNoLineFromAPipe) {
   PromptBench bench(Input::kPipe);
   ASSERT_TRUE(bench.Ok());
   bench.TypeAhead("\n");
-  EXPECT_EQ(bench.Prompts().ShowMultiPairError(), 0);
+  EXPECT_EQ(bench.Asked().ShowMultiPairError(), 0);
   EXPECT_EQ(bench.Output(), "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n");
   EXPECT_FALSE(bench.session.link.abortRequested);
-  EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), 0);  // the line is still there for this one
+  EXPECT_EQ(bench.Asked().PromptOkCancel("x"), 0);  // the line is still there for this one
 }
 
 // From a pipe every prompt takes the next line that answers it, also when the whole script
 // was written before the first prompt showed.
 TEST(ConsolePrompts, PipedLinesAnswerThePromptsInTurn) {
-  using Ask = std::function<int32_t(ConsolePrompts&, char*)>;
-  const Ask ok = [](ConsolePrompts& p, char*) { return p.PromptOkCancel("x"); };
-  const Ask more = [](ConsolePrompts& p, char*) { return p.PromptMoreSlaves(); };
-  const Ask parity = [](ConsolePrompts& p, char*) { return p.PromptSelectValue(ROW_M, "x"); };
-  const Ask baud = [](ConsolePrompts& p, char*) { return p.PromptSelectValue(ROW_L, "x"); };
-  const Ask name = [](ConsolePrompts& p, char* field) { return p.PromptAdapterName(field); };
+  using Ask = std::function<int32_t(Asking&, char*)>;
+  const Ask ok = [](Asking& p, char*) { return p.PromptOkCancel("x"); };
+  const Ask more = [](Asking& p, char*) { return p.PromptMoreSlaves(); };
+  const Ask parity = [](Asking& p, char*) { return p.PromptSelectValue(ROW_M, "x"); };
+  const Ask baud = [](Asking& p, char*) { return p.PromptSelectValue(ROW_L, "x"); };
+  const Ask name = [](Asking& p, char* field) { return p.PromptAdapterName(field); };
   struct Case {
     const char* name;
     std::string script;  // all of it waiting before the first prompt
@@ -439,7 +470,7 @@ TEST(ConsolePrompts, PipedLinesAnswerThePromptsInTurn) {
     bench.TypeAhead(c.script);
     char field[kAdapterNameField] = "untouched";
     std::vector<int32_t> results;
-    for (const Ask& ask : c.prompts) results.push_back(ask(bench.Prompts(), field));
+    for (const Ask& ask : c.prompts) results.push_back(ask(bench.Asked(), field));
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(std::string(field), c.adapterName);
     EXPECT_EQ(bench.session.link.abortRequested != 0, results.back() == LINK_ABORTED);
@@ -452,19 +483,17 @@ TEST(ConsolePrompts, EndlessInputEndsEveryPrompt) {
   struct Case {
     const char* name;
     char key;  // what the input repeats
-    std::function<int32_t(ConsolePrompts&)> ask;
+    std::function<int32_t(Asking&)> ask;
     int32_t result;
   };
   char name[kAdapterNameField] = "";
   const Case cases[] = {
-      {"yes answers OK", '\n', [](ConsolePrompts& p) { return p.PromptOkCancel("x"); }, 0},
-      {"no answer to OK", 'x', [](ConsolePrompts& p) { return p.PromptOkCancel("x"); },
-       PROMPT_UNANSWERED},
-      {"no answer to more slaves", '\n', [](ConsolePrompts& p) { return p.PromptMoreSlaves(); },
+      {"yes answers OK", '\n', [](Asking& p) { return p.PromptOkCancel("x"); }, 0},
+      {"no answer to OK", 'x', [](Asking& p) { return p.PromptOkCancel("x"); }, PROMPT_UNANSWERED},
+      {"no answer to more slaves", '\n', [](Asking& p) { return p.PromptMoreSlaves(); },
        LINK_ABORTED},
-      {"no digit", '\n', [](ConsolePrompts& p) { return p.PromptSelectValue(ROW_L, "x"); },
-       LINK_ABORTED},
-      {"a line without end", 'a', [&](ConsolePrompts& p) { return p.PromptAdapterName(name); },
+      {"no digit", '\n', [](Asking& p) { return p.PromptSelectValue(ROW_L, "x"); }, LINK_ABORTED},
+      {"a line without end", 'a', [&](Asking& p) { return p.PromptAdapterName(name); },
        LINK_ABORTED},
   };
   for (const Case& c : cases) {
@@ -473,7 +502,7 @@ TEST(ConsolePrompts, EndlessInputEndsEveryPrompt) {
     ASSERT_TRUE(bench.Ok());
     bench.Typist().KeepInputOpen();
     bench.TypeAhead(std::string(60000, c.key));  // almost a full pipe, and more would follow
-    EXPECT_EQ(c.ask(bench.Prompts()), c.result);
+    EXPECT_EQ(c.ask(bench.Asked()), c.result);
     EXPECT_EQ(bench.Typist().Waits(), 0);  // never waited for more
     int left = 0;
     ASSERT_EQ(ioctl(bench.ReadFd(), FIONREAD, &left), 0);
@@ -487,18 +516,16 @@ TEST(ConsolePrompts, APromptNobodyCanReadIsCancel) {
   char name[kAdapterNameField] = "untouched";
   struct Case {
     const char* name;
-    std::function<int32_t(ConsolePrompts&)> ask;
+    std::function<int32_t(Asking&)> ask;
     std::string answer;  // what would answer it
     int32_t result;
   };
   const Case cases[] = {
-      {"OK or Cancel", [](ConsolePrompts& p) { return p.PromptOkCancel("x"); }, "\n", LINK_ABORTED},
-      {"more slaves", [](ConsolePrompts& p) { return p.PromptMoreSlaves(); }, "y\n", LINK_ABORTED},
-      {"name", [&](ConsolePrompts& p) { return p.PromptAdapterName(name); }, "Slave01\n",
-       LINK_ABORTED},
-      {"value", [](ConsolePrompts& p) { return p.PromptSelectValue(ROW_M, "x"); }, "1\n",
-       LINK_ABORTED},
-      {"MultiPair.ini error", [](ConsolePrompts& p) { return p.ShowMultiPairError(); }, "\n", 0},
+      {"OK or Cancel", [](Asking& p) { return p.PromptOkCancel("x"); }, "\n", LINK_ABORTED},
+      {"more slaves", [](Asking& p) { return p.PromptMoreSlaves(); }, "y\n", LINK_ABORTED},
+      {"name", [&](Asking& p) { return p.PromptAdapterName(name); }, "Slave01\n", LINK_ABORTED},
+      {"value", [](Asking& p) { return p.PromptSelectValue(ROW_M, "x"); }, "1\n", LINK_ABORTED},
+      {"MultiPair.ini error", [](Asking& p) { return p.ShowMultiPairError(); }, "\n", 0},
   };
   for (Input input : kInputs) {
     for (const Case& c : cases) {
@@ -510,7 +537,7 @@ TEST(ConsolePrompts, APromptNobodyCanReadIsCancel) {
         ASSERT_TRUE(bench.Ok());
         bench.TypeAhead(c.answer);
         bench.Typist().Type(c.answer);
-        EXPECT_EQ(c.ask(bench.Prompts()), c.result);
+        EXPECT_EQ(c.ask(bench.Asked()), c.result);
         EXPECT_TRUE(bench.session.link.abortRequested);
         EXPECT_EQ(bench.Typist().Waits(), 0);    // nothing waited for
         EXPECT_TRUE(bench.Keys().KeyWaiting());  // and the answer is still there
@@ -522,8 +549,8 @@ TEST(ConsolePrompts, APromptNobodyCanReadIsCancel) {
 }
 
 // Asked whether to go on with the same adapter still on the port: at a terminal always; from
-// a script, which cannot swap adapters, until the third round in a row, which cancels and
-// tells why on standard error.
+// a script, which cannot swap adapters, until the third round in a row, which gives up and
+// tells why on standard error (the core then ends the procedure as a cancel).
 TEST(ConsolePrompts, AScriptGivesUpOnAnAdapterThatStaysOnThePort) {
   for (Input input : kInputs) {
     SCOPED_TRACE(Name(input));
@@ -541,7 +568,7 @@ TEST(ConsolePrompts, AScriptGivesUpOnAnAdapterThatStaysOnThePort) {
       EXPECT_EQ(err.Text(), "");
     } else {
       EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
-      EXPECT_TRUE(bench.session.link.abortRequested);
+      EXPECT_FALSE(bench.session.link.abortRequested);  // the prompt only answers
       EXPECT_EQ(err.Text(),
                 "TarnwickCL: the same adapter is still on the port after 3 rounds, and the answers "
                 "come from input that is no terminal, which cannot swap adapters: cancelled\n");
@@ -554,7 +581,7 @@ TEST(ConsolePrompts, AbortFlagEndsAWaitingPrompt) {
   ASSERT_TRUE(bench.Ok());
   bench.Typist().KeepInputOpen();
   bench.Typist().OnWait([&] { bench.session.link.abortRequested = 1; });  // Ctrl-C while it waits
-  EXPECT_EQ(bench.Prompts().PromptOkCancel("x"), LINK_ABORTED);
+  EXPECT_EQ(bench.Asked().PromptOkCancel("x"), LINK_ABORTED);
   EXPECT_EQ(bench.Typist().Waits(), 1);
 }
 

@@ -71,7 +71,7 @@ TEST(FirstPortDeathTest, HandleZeroIsAPortLikeAnyOther) {
        [] {
          return OnHandleZero([](CoreFixture& f) {
            f.Adapter().SetFaults(HangUpAfter(4));
-           const bool gone = QueryDevice(f.session).outcome == Outcome::kDeviceGone;
+           const bool gone = QueryDevice(f.session).status.outcome == Outcome::kDeviceGone;
            return gone ? Report("gone", 0) : Report("not seen as gone", 1);
          });
        },

@@ -150,8 +150,7 @@ TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
       {99, "unknown"},
       {130, "unknown"},
   };
-  CapturingFrontEnd human;
-  const JsonReport report(human);
+  const JsonReport report;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     const Json doc = Json::parse(report.Document(c.status));
@@ -230,10 +229,10 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
     SimFaults faults;
     faults.replyLines[c.letter] = c.reply;
     f.Adapter().SetFaults(faults);
-    JsonReport report(f.output);
-    report.Follow(f.session);
-    const ScopedFrontEnd use(f.session, &report);
-    ASSERT_EQ(QueryDevice(f.session).code, LINK_OK);
+    JsonReport report;
+    const OperationResult result = QueryDevice(f.session);
+    ASSERT_EQ(result.status.code, LINK_OK);
+    report.SetReadings(result.readings);
     const std::string text = report.Document(0);
     ASSERT_TRUE(Json::accept(text)) << text;
     const Json doc = Json::parse(text);
@@ -293,8 +292,7 @@ TEST(JsonReport, ReadBackValuesAreShownAndKeptExactly) {
     ChooseSettingText(settings, ROW_N, c.sent.c_str());
     ReadBackReport readBack;
     readBack.rows.push_back(CompareReadBack(settings, ROW_N, c.read.c_str()));
-    CapturingFrontEnd human;
-    JsonReport report(human);
+    JsonReport report;
     report.SetReadBack(readBack);
     const std::string text = report.Document(0);
     ASSERT_TRUE(Json::accept(text)) << text;
@@ -308,4 +306,31 @@ TEST(JsonReport, ReadBackValuesAreShownAndKeptExactly) {
 }
 
 }  // namespace
+// The object is made of what the operation returned, not of the trace: a status whose every
+// line goes nowhere gives the same object, word for word, as one whose lines are all shown,
+// with the characteristics, the firmware and a row that could not be read all in it.
+TEST(JsonReport, SameObjectWhateverTheTraceSays) {
+  const auto document = [](bool traced) {
+    CoreFixture f(kKitchen);
+    SimFaults faults;
+    faults.replyLines['Q'] = "";  // no reply line: listed as not read
+    f.Adapter().SetFaults(faults);
+    f.session.frontEnd = traced ? &f.output : nullptr;
+    const OperationResult result = QueryDevice(f.session);
+    EXPECT_TRUE(result.status.Ok());
+    JsonReport report;
+    report.SetReadings(result.readings);
+    return Json::parse(report.Document(0));
+  };
+  const Json traced = document(true);
+  const Json untraced = document(false);
+  EXPECT_EQ(untraced, traced);
+  EXPECT_EQ(untraced["characteristics"],
+            Json({{"baudrate", "115200"}, {"parity", "NONE"}, {"stopbits", "One"}}));
+  EXPECT_EQ(untraced["firmware"]["interface"], "v4.22");
+  EXPECT_EQ(untraced["firmware"]["version"], untraced["settings"]["Firmware version"]["value"]);
+  EXPECT_EQ(untraced["settings"]["Result Codes"],
+            Json({{"letter", "Q"}, {"value", "***Could not read***"}}));
+}
+
 }  // namespace tarnwick::test

@@ -92,7 +92,9 @@ class ConsoleOperator {
 CommandRun RunCommand(const char* word, const char* argument, AdapterSession& session) {
   CommandRun run{};
   ::testing::internal::CaptureStdout();
-  run.known = RunPairingOperation(word, argument, session, &run.status);
+  OperationResult result;
+  run.known = RunPairingOperation(word, argument, session, &result);
+  run.status = result.status;
   run.printed = ::testing::internal::GetCapturedStdout();
   return run;
 }
@@ -120,12 +122,12 @@ class PairingCommandsTest : public ::testing::Test {
 
 TEST_F(PairingCommandsTest, OnlyTheFourWordsInAnyCase) {
   for (const char* word : {"status", "pairs", "", "program", "connectx"}) {
-    OperationStatus status;
-    status.code = 77;
-    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.session, &status) ||
-                 RunPairingOperation(word, nullptr, f.session, &status))
+    OperationResult result;
+    result.status.code = 77;
+    EXPECT_FALSE(RunPairingCommand(word, nullptr, f.session, &result) ||
+                 RunPairingOperation(word, nullptr, f.session, &result))
         << word;
-    EXPECT_EQ(status.code, 77) << word;
+    EXPECT_EQ(result.status.code, 77) << word;
     EXPECT_FALSE(IsPairingCommand(word)) << word;
   }
   EXPECT_TRUE(IsPairingCommand("DisConnect"));

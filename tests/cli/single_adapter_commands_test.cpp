@@ -42,7 +42,9 @@ std::string RunCommand(CoreFixture& f, const char* word, const std::vector<std::
   for (const std::string& k : keys) typist.Type(k);
   ScopedClock use(typist);
   testing::internal::CaptureStdout();
-  const bool known = RunSingleAdapterCommand(word, f.session, ended);
+  OperationResult result;
+  const bool known = RunSingleAdapterCommand(word, f.session, &result);
+  if (known && ended != nullptr) *ended = result.status;
   if (recognised != nullptr) *recognised = known;
   return testing::internal::GetCapturedStdout();
 }

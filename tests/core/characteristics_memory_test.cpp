@@ -128,7 +128,7 @@ TEST(CharacteristicsMemory, RepeatedStatusAtTheLastCombinationIsAsQuickAsAtTheFi
     CoreFixture f(adapter);
     f.session.memory = memory;
     const int64_t start = f.Now();
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
     return f.Now() - start;
   };
   HeldMemory none;

@@ -39,7 +39,7 @@ TEST(CharacteristicsMemory, LearnsWhatTheAdapterIsProgrammedTo) {
     return [baud, stopBits](CoreFixture& f) {
       ChooseSettingValue(f.session.settings, ROW_L, baud);
       ChooseSettingValue(f.session.settings, ROW_K, stopBits);
-      return ProgramDevice(f.session).code;
+      return ProgramDevice(f.session).status.code;
     };
   };
   const Case cases[] = {

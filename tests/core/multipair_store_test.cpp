@@ -58,14 +58,14 @@ class CaptureOutput final : public FrontEnd {
 
 class CountingPrompts final : public OperatorPrompts {
  public:
-  int32_t ShowMultiPairError() override {
+  Answer ShowMultiPairError() override {
     ++errors;
-    return 0;
+    return Answer::kOk;
   }
-  int32_t PromptOkCancel(const char*) override { return LINK_ABORTED; }
-  int32_t PromptMoreSlaves() override { return LINK_ABORTED; }
-  int32_t PromptAdapterName(char*) override { return LINK_ABORTED; }
-  int32_t PromptSelectValue(int, const char*) override { return LINK_ABORTED; }
+  Answer PromptOkCancel(const char*) override { return Answer::kClosed; }
+  Answer PromptMoreSlaves() override { return Answer::kClosed; }
+  Answer PromptAdapterName(char*) override { return Answer::kClosed; }
+  Answer PromptSelectValue(int, const char*, int*) override { return Answer::kClosed; }
   void TellMultiPairProblem(const std::string& detail) override { problems.push_back(detail); }
   int errors = 0;
   std::vector<std::string> problems;

@@ -84,11 +84,11 @@ TEST(OperationStatus, EachOperationEndsWithItsOwnStatus) {
   EXPECT_EQ(StatusOf(f.session, FindPortCharacteristics(f.session)).outcome, Outcome::kNoAdapter);
   f.world.Plug(0);
   ChooseSettingText(f.session.settings, ROW_D, "XYZ");  // the adapter answers ERROR
-  const OperationStatus refused = ProgramDevice(f.session);
+  const OperationStatus refused = ProgramDevice(f.session).status;
   EXPECT_EQ(refused.code, LINK_FAILED);
   EXPECT_EQ(refused.outcome, Outcome::kFailed);
   ClearSettingChosen(f.session.settings, ROW_D);
-  EXPECT_TRUE(ProgramDevice(f.session).Ok());
+  EXPECT_TRUE(ProgramDevice(f.session).status.Ok());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::vector<std::string> Texts(const std::vector<SimCommandRecord>& records) {
 
 TEST(ProgramDevice, NothingChosenConnectsAndSendsNothing) {
   CoreFixture f(SimAdapterConfig{});
-  EXPECT_EQ(ProgramDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_OK);
   EXPECT_EQ(Last(f.output.Lines()), "Programming Device");
   EXPECT_TRUE(ProgrammingLog(f).empty());
 }
@@ -61,7 +61,7 @@ TEST(ProgramDevice, SendsChosenRowsInTableOrderAndThePortFollows) {
   ChooseSettingText(f.session.settings, ROW_D, "00436234433F");
   ChooseSettingValue(f.session.settings, ROW_C, 1);
   ChooseSettingValue(f.session.settings, ROW_R, 1);
-  EXPECT_EQ(ProgramDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_OK);
 
   const std::vector<SimCommandRecord> log = ProgrammingLog(f);
   ASSERT_THAT(Texts(log), ElementsAre("ATR1", "ATC1", "ATD=00436234433F", "ATH0", "ATK1", "ATL5",
@@ -95,7 +95,7 @@ TEST(ProgramDevice, SendsChosenRowsInTableOrderAndThePortFollows) {
 TEST(ProgramDevice, OnlyTheBaudRateKeepsTheFoundParityAndStopBits) {
   CoreFixture f(SimAdapterConfig{.baud = 19200, .parity = 1, .stopBits = 2});
   ChooseSettingValue(f.session.settings, ROW_L, 4);
-  EXPECT_EQ(ProgramDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_OK);
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL5"));
   EXPECT_EQ(f.world.PcLine(), (LineSettings{115200, 1, 8, 2}));
   EXPECT_EQ(f.Adapter().Settings().baud, 115200);
@@ -129,7 +129,7 @@ TEST(ProgramDevice, AutoConnectionOnlyForAMaster) {
     ChooseSettingValue(f.session.settings, ROW_O, 0);
     ChooseSettingText(f.session.settings, ROW_P, "4321");
     ChooseSettingValue(f.session.settings, ROW_Q, 1);
-    EXPECT_EQ(ProgramDevice(f.session).code, LINK_OK);
+    EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_OK);
     EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAreArray(c.commands));
     const std::vector<std::string> lines = f.output.Lines();
     EXPECT_THAT(lines, Contains("Validating adapter Role for autoconnect"));
@@ -150,7 +150,7 @@ TEST(ProgramDevice, RoleQueryFailureStopsBeforeRowO) {
   SimFaults faults;
   faults.replyLines['R'] = "";  // the role query gets no reply line
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(ProgramDevice(f.session).code, LINK_FAILED);
+  EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_FAILED);
   EXPECT_EQ(Last(f.output.Lines()), "Error getting ROLE for AUTOCONNECT");
   EXPECT_THAT(Texts(ProgrammingLog(f)), Not(Contains("ATP=4321")));
 }
@@ -162,7 +162,7 @@ TEST(ProgramDevice, UnacknowledgedCommandStopsTheLaterRows) {
   ChooseSettingText(f.session.settings, ROW_D,
                     "XYZ");  // not 12 hexadecimal digits: the adapter answers ERROR
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
-  EXPECT_EQ(ProgramDevice(f.session).code, LINK_FAILED);
+  EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_FAILED);
   const std::vector<std::string> commands = Texts(ProgrammingLog(f));
   EXPECT_THAT(commands, ElementsAre("ATR0", "ATD=XYZ", "ATD=XYZ", "ATD=XYZ"));
   const std::vector<std::string> lines = f.output.Lines();
@@ -179,7 +179,7 @@ TEST(ProgramDevice, PortThatCannotFollowReturnsTheLibraryError) {
   f.session.link.debugLevel = 5;
   ChooseSettingValue(f.session.settings, ROW_L, 8);
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
-  const OperationStatus status = ProgramDevice(f.session);
+  const OperationStatus status = ProgramDevice(f.session).status;
   EXPECT_EQ(status.code, EINVAL);
   EXPECT_EQ(status.outcome, Outcome::kFailed);
   EXPECT_EQ(status.osError, EINVAL);
@@ -193,7 +193,7 @@ TEST(ProgramDevice, NoLinkReturnsOneEvenWhenAborted) {
   f.world.Unplug();
   ChooseSettingValue(f.session.settings, ROW_L, 4);
   f.op.Cancel();
-  const OperationStatus status = ProgramDevice(f.session);
+  const OperationStatus status = ProgramDevice(f.session).status;
   EXPECT_EQ(status.code, 1);
   EXPECT_EQ(status.outcome, Outcome::kAborted);  // for the console, a cancel all the same
   EXPECT_TRUE(f.session.link.abortRequested);
@@ -206,7 +206,7 @@ TEST(ProgramDevice, SwitchedOffRowsAreNotSentEvenWhenChosen) {
   ChooseSettingValue(f.session.settings, ROW_M, 1);
   ChooseSettingValue(f.session.settings, ROW_X, 0);
   ChooseSettingValue(f.session.settings, ROW_L, 1);
-  EXPECT_EQ(ProgramDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(ProgramDevice(f.session).status.code, LINK_OK);
   EXPECT_THAT(Texts(ProgrammingLog(f)), ElementsAre("ATL1"));
 }
 

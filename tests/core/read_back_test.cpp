@@ -76,12 +76,13 @@ TEST(VerifyProgramming, AnAdapterThatHoldsWhatWasSent) {
   ChooseSettingValue(f.session.settings, ROW_L, 4);
   ChooseSettingText(f.session.settings, ROW_N, "Slave01");
   ChooseSettingText(f.session.settings, ROW_P, "4321");
-  ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
+  const OperationResult programming = ProgramDevice(f.session);
+  ASSERT_EQ(programming.status.code, LINK_OK);
   const std::size_t programmed = f.Commands().size();
   f.output.Clear();
 
   ReadBackReport report;
-  const OperationStatus verified = VerifyProgramming(f.session, &report);
+  const OperationStatus verified = VerifyProgramming(f.session, programming.programmed, &report);
   EXPECT_EQ(verified.code, LINK_OK);
   EXPECT_TRUE(report.Verified());
   EXPECT_TRUE(verified.Ok());
@@ -117,10 +118,11 @@ TEST(VerifyProgramming, AnAdapterThatKeepsAnOldValue) {
       ClearSettingChosen(f.session.settings, ROW_N);  // no command after the kept baud rate
       ClearSettingChosen(f.session.settings, ROW_X);
     }
-    ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
+    const OperationResult programming = ProgramDevice(f.session);
+    ASSERT_EQ(programming.status.code, LINK_OK);
 
     ReadBackReport report;
-    const OperationStatus status = VerifyProgramming(f.session, &report);
+    const OperationStatus status = VerifyProgramming(f.session, programming.programmed, &report);
     EXPECT_EQ(status.code, LINK_FAILED);
     EXPECT_EQ(status.outcome, Outcome::kNotVerified);
     EXPECT_FALSE(report.Verified());
@@ -136,10 +138,11 @@ TEST(VerifyProgramming, AnAdapterThatKeepsAnOldValue) {
 
 TEST(VerifyProgramming, NothingProgrammedIsNothingToReadBack) {
   CoreFixture f(SimAdapterConfig{});
-  ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
+  const OperationResult programming = ProgramDevice(f.session);
+  ASSERT_EQ(programming.status.code, LINK_OK);
   const std::size_t programmed = f.Commands().size();
   ReadBackReport report;
-  EXPECT_EQ(VerifyProgramming(f.session, &report).code, LINK_OK);
+  EXPECT_EQ(VerifyProgramming(f.session, programming.programmed, &report).code, LINK_OK);
   EXPECT_TRUE(report.Verified());
   EXPECT_TRUE(report.rows.empty());
   EXPECT_EQ(f.Commands().size(), programmed);
@@ -152,15 +155,16 @@ TEST(VerifyProgramming, RowsTheFirmwareDoesNotTakeAreNeitherSentNorRead) {
   ChooseSettingValue(f.session.settings, ROW_C, 1);
   ChooseSettingValue(f.session.settings, ROW_K, 1);
   ChooseSettingValue(f.session.settings, ROW_L, 1);
-  ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
-  EXPECT_TRUE(f.session.programmed.Unsupported(ROW_C));
-  EXPECT_TRUE(f.session.programmed.Unsupported(ROW_K));
-  EXPECT_FALSE(f.session.programmed.Unsupported(ROW_L));
-  EXPECT_TRUE(f.session.programmed.Sent(ROW_L));
-  EXPECT_FALSE(f.session.programmed.Sent(ROW_C));
+  const OperationResult programming = ProgramDevice(f.session);
+  ASSERT_EQ(programming.status.code, LINK_OK);
+  EXPECT_TRUE(programming.programmed.Unsupported(ROW_C));
+  EXPECT_TRUE(programming.programmed.Unsupported(ROW_K));
+  EXPECT_FALSE(programming.programmed.Unsupported(ROW_L));
+  EXPECT_TRUE(programming.programmed.Sent(ROW_L));
+  EXPECT_FALSE(programming.programmed.Sent(ROW_C));
 
   ReadBackReport report;
-  EXPECT_EQ(VerifyProgramming(f.session, &report).code, LINK_OK);
+  EXPECT_EQ(VerifyProgramming(f.session, programming.programmed, &report).code, LINK_OK);
   ASSERT_EQ(report.rows.size(), 1u);
   EXPECT_EQ(report.rows[0].row, ROW_L);
 }
@@ -172,14 +176,15 @@ TEST(VerifyProgramming, NoAnswerAfterProgramming) {
     SCOPED_TRACE(gone ? "device gone" : "silent");
     CoreFixture f(SimAdapterConfig{});
     ChooseSettingText(f.session.settings, ROW_P, "4321");
-    ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
+    const OperationResult programming = ProgramDevice(f.session);
+    ASSERT_EQ(programming.status.code, LINK_OK);
     if (gone) {
       f.world.HangUp();
     } else {
       f.world.Unplug();
     }
     ReadBackReport report;
-    const OperationStatus status = VerifyProgramming(f.session, &report);
+    const OperationStatus status = VerifyProgramming(f.session, programming.programmed, &report);
     EXPECT_EQ(status.code, LINK_FAILED);
     if (gone) {
       EXPECT_EQ(status.outcome, Outcome::kDeviceGone);
@@ -212,7 +217,8 @@ TEST(VerifyProgramming, ARowWhoseQueryFailedIsNotRead) {
     CoreFixture f(SimAdapterConfig{});
     ChooseSettingText(f.session.settings, ROW_P, "4321");
     if (c.nameToo) ChooseSettingText(f.session.settings, ROW_N, "4321");
-    ASSERT_EQ(ProgramDevice(f.session).code, LINK_OK);
+    const OperationResult programming = ProgramDevice(f.session);
+    ASSERT_EQ(programming.status.code, LINK_OK);
 
     // From now on the adapter answers AT and the name query as it should, the PIN query not.
     std::string line;
@@ -233,7 +239,7 @@ TEST(VerifyProgramming, ARowWhoseQueryFailedIsNotRead) {
     f.Adapter().SetFaults(faults);
 
     ReadBackReport report;
-    const OperationStatus status = VerifyProgramming(f.session, &report);
+    const OperationStatus status = VerifyProgramming(f.session, programming.programmed, &report);
     EXPECT_EQ(status.outcome, Outcome::kNotVerified);
     EXPECT_EQ(status.code, LINK_FAILED);
     EXPECT_FALSE(report.Verified());

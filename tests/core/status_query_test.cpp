@@ -51,7 +51,7 @@ TEST(QueryDevice, ListsEverySettingOfANewFirmwareMaster) {
                                  .discoverable = false,
                                  .flowControl = true,
                                  .remoteAddress = "00436234433F"});
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
   const std::vector<std::string> lines = f.output.Lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Connecting to device");
@@ -103,7 +103,7 @@ TEST(QueryDevice, RowsFollowTheFirmwareFamilyAndTheRole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firmware);
     CoreFixture f(SimAdapterConfig{.firmware = c.firmware, .role = c.role});
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
     std::vector<std::string> labels;
     for (const std::string& line : Report(f)) {
       const std::size_t colon = line.find(": ");
@@ -129,25 +129,25 @@ TEST(QueryDevice, LastRoleSteersAutoConnectionAcrossQueries) {
            }) != report.end();
   };
 
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);  // slave
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);  // slave
   EXPECT_FALSE(hasAutoConnection());
   EXPECT_EQ(f.session.lastRole, 1);
 
   f.output.Clear();
   f.world.Plug(1);  // master, but the role reads ERROR: still taken for a slave
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
   EXPECT_THAT(Report(f), Contains("Role: "));
   EXPECT_FALSE(hasAutoConnection());
 
   f.output.Clear();
   f.world.Plug(2);  // master
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
   EXPECT_TRUE(hasAutoConnection());
   EXPECT_EQ(f.session.lastRole, 0);
 
   f.output.Clear();
   f.world.Plug(1);  // role unreadable again: the master read last time still counts
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
   EXPECT_TRUE(hasAutoConnection());
 }
 
@@ -157,7 +157,7 @@ TEST(QueryDevice, DecodesOddReplies) {
     std::string reply;
     std::string line;           // the report line of the row
     std::string debug;          // the level-5 line that follows, or empty
-    std::pair<int, int> shown;  // ShowSetting's (value index, row)
+    std::pair<int, int> shown;  // the reading's (value index, row)
   };
   const Case cases[] = {
       {'R', "3", "Role: ***Invalid Argument Read", "R Command. Received=> 3", {2, ROW_R}},
@@ -184,7 +184,8 @@ TEST(QueryDevice, DecodesOddReplies) {
     SimFaults faults;
     faults.replyLines[c.letter] = c.reply;
     f.Adapter().SetFaults(faults);
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+    const OperationResult result = QueryDevice(f.session);
+    EXPECT_EQ(result.status.code, LINK_OK);
     const std::vector<std::string> lines = f.output.Lines();
     const auto at = std::find(lines.begin(), lines.end(), c.line);
     ASSERT_NE(at, lines.end());
@@ -192,7 +193,11 @@ TEST(QueryDevice, DecodesOddReplies) {
       ASSERT_NE(at + 1, lines.end());
       EXPECT_THAT(*(at + 1), HasSubstr("(0) " + c.debug));
     }
-    EXPECT_THAT(f.output.Shown(), Contains(c.shown));
+    const SettingReading* reading = result.readings.Setting(c.shown.second);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_TRUE(reading->read);
+    EXPECT_EQ(reading->valueIndex, c.shown.first);
+    EXPECT_EQ(reading->reply, c.reply);
     EXPECT_EQ(f.session.lastRole, 1);  // a slave, or a role that did not decode
     // Neither the lines nor the echo of the traffic pass an escape on.
     for (const auto& entry : f.output.Entries()) {
@@ -206,7 +211,7 @@ TEST(QueryDevice, UnreadableRowIsReportedAndTheRestStillRead) {
   SimFaults faults;
   faults.replyLines['Q'] = "";  // no reply line: the next thing read is the OK
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
   const std::vector<std::string> report = Report(f);
   EXPECT_THAT(report, Contains("Result Codes: ***Could not read***"));
   EXPECT_EQ(Last(report), "Escape Mode: Enabled");
@@ -217,14 +222,14 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
     f.op.Cancel();
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_ABORTED);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_ABORTED);
     EXPECT_THAT(f.output.Lines(), Not(Contains(StartsWith("Firmware version: "))));
   }
   {
     CoreFixture f(SimAdapterConfig{});
     f.world.Unplug();
     f.op.Ok();
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_NO_ADAPTER);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_NO_ADAPTER);
   }
   {
     CoreFixture f(SimAdapterConfig{});
@@ -242,7 +247,7 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
       AdapterSession& session_;
     } aborting(f.session);
     const ScopedFrontEnd useFrontEnd(f.session, &aborting);
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_ABORTED);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_ABORTED);
     ASSERT_FALSE(aborting.lines.empty());
     EXPECT_EQ(aborting.lines.back().rfind("Role: ", 0), 0u);
     EXPECT_EQ(Last(f.Commands()), "ATR?");
@@ -251,7 +256,7 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
     // The operator aborts while the last row's reply is awaited: the query ends aborted, and
     // the row is not reported as one that could not be read.
     CoreFixture plain(SimAdapterConfig{});
-    ASSERT_TRUE(QueryDevice(plain.session).Ok());
+    ASSERT_TRUE(QueryDevice(plain.session).status.Ok());
     const std::vector<std::string> all = plain.Commands();
     CoreFixture f(SimAdapterConfig{});
     class AbortOnLastCommand final : public FrontEnd {
@@ -271,7 +276,7 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
       std::size_t count_;
     } aborting(f, all.size());
     const ScopedFrontEnd useFrontEnd(f.session, &aborting);
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_ABORTED);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_ABORTED);
     EXPECT_EQ(f.Commands(), all);
     EXPECT_THAT(aborting.lines, Not(Contains(HasSubstr("***Could not read***"))));
   }
@@ -280,17 +285,19 @@ TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
 TEST(Operations, EachRegistersTheTrafficEchoFirst) {
   struct Case {
     const char* name;
-    OperationStatus (*operation)(AdapterSession& session);
+    OperationResult (*operation)(AdapterSession& session);
   };
   const Case cases[] = {
-      {"QueryDevice", QueryDevice}, {"ProgramDevice", ProgramDevice}, {"DeviceReset", DeviceReset}};
+      {"QueryDevice", QueryDevice},
+      {"ProgramDevice", ProgramDevice},
+      {"DeviceReset", [](AdapterSession& s) { return OperationResult(DeviceReset(s)); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoreFixture f(SimAdapterConfig{});
     f.op.Ok();
     PortSetMonitor(f.port, nullptr, nullptr);
     f.session.link.debugLevel = 5;
-    EXPECT_EQ(c.operation(f.session).code, LINK_OK);
+    EXPECT_EQ(c.operation(f.session).status.code, LINK_OK);
     // The adapter's "OK\r\n" shows character by character, the carriage return as "\r\n".
     std::string raw;
     for (const std::string& text : f.output.RawTexts()) raw += text;

@@ -166,7 +166,7 @@ TEST(HostileReplies, RandomBytesAtEveryCharacteristicFindNoAdapter) {
       return bytes;
     }});
     const long growth =
-        PeakGrowthKb([&] { EXPECT_EQ(QueryDevice(f.session).code, LINK_NO_ADAPTER); });
+        PeakGrowthKb([&] { EXPECT_EQ(QueryDevice(f.session).status.code, LINK_NO_ADAPTER); });
     // AddressSanitizer keeps freed memory in quarantine, so the churn of the simulator's
     // answers shows as growth there; the bound holds for a regular build.
     if (!kAddressSanitizer) {
@@ -194,7 +194,7 @@ TEST(HostileReplies, RandomReplyLinesStillGiveOneLinePerRow) {
     faults.replyLines[letter] = line;
   }
   f.Adapter().SetFaults(faults);
-  EXPECT_EQ(QueryDevice(f.session).code, LINK_OK);
+  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
   std::vector<std::string> labels;
   for (const std::string& line : f.output.Lines()) {
     for (int row = 0; row < kSettingRows; ++row) {

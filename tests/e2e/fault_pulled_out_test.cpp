@@ -136,7 +136,7 @@ TEST(PulledOutInProcess, StatusQueryAndMultipairingFailOnceTheDeviceHasGone) {
   {
     CoreFixture f(SimAdapterConfig{.role = SimRole::kMaster});
     f.Adapter().SetFaults(SimFaults{.hangUpAfterCommand = 5});  // AT, ATI?, ATI?, ATR?, ATB?
-    EXPECT_EQ(QueryDevice(f.session).code, LINK_FAILED);
+    EXPECT_EQ(QueryDevice(f.session).status.code, LINK_FAILED);
     EXPECT_EQ(Last(f.output.Lines()), "Bluetooth Address(Local): ***Could not read***");
   }
   {

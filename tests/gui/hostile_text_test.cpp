@@ -32,8 +32,7 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
     SCOPED_TRACE(c.title);
     DialogFixture f;
     // As an adapter's reply puts it there (the box takes a program's text whole).
-    std::strcpy(f.Session().link.reply, c.text);
-    f.Controller().ShowSetting(0, c.row);
+    f.Controller().ShowReading({c.row, true, 0, c.text});
     f.dialog->ExchangeData(false);
     QString detail;
     f.answers.OkNotingDetail(&detail);
@@ -48,8 +47,7 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
 // A text over its box's limit is only told: the operation runs.
 TEST(GuiHostileText, AnOverlongTextIsToldAndTheOperationRuns) {
   DialogFixture f;
-  std::strcpy(f.Session().link.reply, "A-name-of-twenty-two!!");
-  f.Controller().ShowSetting(0, ROW_N);
+  f.Controller().ShowReading({ROW_N, true, 0, "A-name-of-twenty-two!!"});
   f.dialog->ExchangeData(false);
   f.answers.Press(QMessageBox::Ok).Press(QMessageBox::Ok);
   f.Click(IDC_GET_INFO);
@@ -66,7 +64,7 @@ TEST(GuiHostileText, TheMultiPairErrorBoxShowsWhatWentWrong) {
   prompts.TellMultiPairProblem(
       "cannot write /home/u/Documents/MultiPair.ini: No space left\n"
       "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n");
-  EXPECT_EQ(prompts.ShowMultiPairError(), 0);
+  EXPECT_EQ(prompts.ShowMultiPairError(), Answer::kOk);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Error opening MultiPair.ini"});
   EXPECT_TRUE(detail.contains("No space left")) << detail.toStdString();
   EXPECT_TRUE(detail.contains("00126F00AB34")) << detail.toStdString();

@@ -189,35 +189,30 @@ TEST(GuiMainDialog, DebugBoxSetsTheDebugLevel) {
 
 TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
   DialogFixture f;
-  f.Controller().ShowSetting(4, ROW_L);
-  f.Controller().ShowSetting(1, ROW_M);
+  f.Controller().ShowReading({ROW_L, true, 4, ""});
+  f.Controller().ShowReading({ROW_M, true, 1, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1021, 1078}));
-  f.Controller().ShowSetting(0, ROW_L);
+  f.Controller().ShowReading({ROW_L, true, 0, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1021, 1074}));
   // An index past the group (the reply named no value) clears the whole group.
-  f.Controller().ShowSetting(3, ROW_M);
+  f.Controller().ShowReading({ROW_M, true, 3, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
   // Rows without a group show nothing; the table's choices stay untouched.
-  f.Controller().ShowSetting(1, ROW_E);
-  f.Controller().ShowSetting(0, ROW_Q);
+  f.Controller().ShowReading({ROW_E, true, 1, ""});
+  f.Controller().ShowReading({ROW_Q, true, 0, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
   for (int row = 0; row < kSettingRows; ++row)
     EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 
   // Addresses keep their hexadecimal digits only.
-  std::strcpy(f.Session().link.reply, "00:43-62 34.43 3g3");
-  f.Controller().ShowSetting(0, ROW_B);
+  f.Controller().ShowReading({ROW_B, true, 0, "00:43-62 34.43 3g3"});
   EXPECT_EQ(f.dialog->Fields().m_localAddress, "004362344333");
-  std::strcpy(f.Session().link.reply, "0012,6f00,ab34");
-  f.Controller().ShowSetting(0, ROW_D);
+  f.Controller().ShowReading({ROW_D, true, 0, "0012,6f00,ab34"});
   EXPECT_EQ(f.dialog->Fields().m_remoteAddress, "00126f00ab34");
-  std::strcpy(f.Session().link.reply, "BT-RS232 ver v4.22");
-  f.Controller().ShowSetting(0, ROW_I);
+  f.Controller().ShowReading({ROW_I, true, 0, "BT-RS232 ver v4.22"});
   EXPECT_EQ(f.Control<QLabel>(IDC_VERSION)->text(), "BT-RS232 ver v4.22");
-  std::strcpy(f.Session().link.reply, "Slave01");
-  f.Controller().ShowSetting(0, ROW_N);
-  std::strcpy(f.Session().link.reply, "4321");
-  f.Controller().ShowSetting(0, ROW_P);
+  f.Controller().ShowReading({ROW_N, true, 0, "Slave01"});
+  f.Controller().ShowReading({ROW_P, true, 0, "4321"});
   EXPECT_EQ(f.dialog->Fields().m_name, "Slave01");
   EXPECT_EQ(f.dialog->Fields().m_pin, "4321");
   // The edit boxes change only with the load exchange, which marks the changed rows chosen.
@@ -233,8 +228,7 @@ TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
 
 TEST(GuiMainDialog, OverlongTextStopsTheSaveExchangeWithTheValidationMessage) {
   DialogFixture f;
-  std::strcpy(f.Session().link.reply, "A-name-of-twenty-two!!");
-  f.Controller().ShowSetting(0, ROW_N);
+  f.Controller().ShowReading({ROW_N, true, 0, "A-name-of-twenty-two!!"});
   f.dialog->ExchangeData(false);
   // The box keeps the whole text the program put there.
   EXPECT_EQ(f.Edit(IDC_NAME)->text(), "A-name-of-twenty-two!!");

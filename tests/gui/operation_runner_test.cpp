@@ -150,12 +150,13 @@ TEST(GuiOperationRunner, TheResultBoxShowsTheStatusOfTheCall) {
          return OperationStatus{Outcome::kDeviceGone, LINK_FAILED, 0, {}};
        },
        "message failed (port closed) (device gone)"},
+      // The outcome decides, not the code: an abort is told as one, as the console exits 9.
       {"an abort whose code is not LINK_ABORTED",
        [](AdapterSession& s) {
          s.RequestAbort();
          return StatusOf(s, Outcome::kNoAdapter, PROGRAM_NO_LINK);
        },
-       "message failed (port closed)"},
+       "message Function Aborted (port closed)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

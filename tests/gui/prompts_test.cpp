@@ -49,20 +49,24 @@ TEST(GuiPrompts, MessageBoxPromptsAndTheirAnswers) {
   };
   auto escape = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
   const Case cases[] = {
-      {"ok", [&] { return prompts.PromptOkCancel("* 1. Plug in adapter1.\n\n"); },
+      {"ok", [&] { return AskInstruction(f.Session(), "* 1. Plug in adapter1.\n\n", 0); },
        press(QMessageBox::Ok), 0, 0, "* 1. Plug in adapter1.\n\n", "OK"},
-      {"cancel", [&] { return prompts.PromptOkCancel("Swap"); }, press(QMessageBox::Cancel),
+      {"cancel", [&] { return AskInstruction(f.Session(), "Swap", 0); }, press(QMessageBox::Cancel),
        LINK_ABORTED, 1, "Swap", "OK"},
-      {"esc", [&] { return prompts.PromptOkCancel("Swap"); }, escape, LINK_ABORTED, 1, "Swap",
-       "OK"},
-      {"yes", [&] { return prompts.PromptMoreSlaves(); }, press(QMessageBox::Yes), 0, 0,
+      {"esc", [&] { return AskInstruction(f.Session(), "Swap", 0); }, escape, LINK_ABORTED, 1,
+       "Swap", "OK"},
+      {"yes", [&] { return AskMoreSlaves(f.Session()); }, press(QMessageBox::Yes), 0, 0,
        "* Anymore slave adapters?\n\n", "&Yes"},
-      {"no", [&] { return prompts.PromptMoreSlaves(); }, press(QMessageBox::No), 1, 0,
+      {"no", [&] { return AskMoreSlaves(f.Session()); }, press(QMessageBox::No), 1, 0,
        "* Anymore slave adapters?\n\n", "&Yes"},
-      {"more cancel", [&] { return prompts.PromptMoreSlaves(); }, press(QMessageBox::Cancel),
+      {"more cancel", [&] { return AskMoreSlaves(f.Session()); }, press(QMessageBox::Cancel),
        LINK_ABORTED, 1, "* Anymore slave adapters?\n\n", "&Yes"},
-      {"file error", [&] { return prompts.ShowMultiPairError(); }, press(QMessageBox::Ok), 0, 0,
-       "Error opening MultiPair.ini", "OK"},
+      {"file error",
+       [&] {
+         TellMultiPairError(f.Session());
+         return 0;
+       },
+       press(QMessageBox::Ok), 0, 0, "Error opening MultiPair.ini", "OK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,7 +116,7 @@ TEST(GuiPrompts, AdapterNameKeepsTheFirst16Characters) {
     char name[kAdapterNameField];
     std::memset(name, 'x', sizeof name);
     std::strcpy(name, "untouched");
-    EXPECT_EQ(f.Session().Prompts().PromptAdapterName(name), c.result);
+    EXPECT_EQ(AskAdapterName(f.Session(), name), c.result);
     EXPECT_STREQ(name, c.stored);
     EXPECT_EQ(prompt, "Enter Adapter Name:");
     EXPECT_EQ(f.Session().link.abortRequested, 0);  // a cancelled name leaves the abort flag clear
@@ -146,7 +150,7 @@ TEST(GuiPrompts, AdapterListComesBackAfterOkWithoutAChoice) {
         EXPECT_EQ(list->findChild<QComboBox*>("1045")->currentIndex(), -1);
         Choose(list, 1);
       });
-  EXPECT_EQ(f.Session().Prompts().PromptSelectValue(ROW_M, "Select Adapter Parity:"), 1);
+  EXPECT_EQ(AskValue(f.Session(), ROW_M, "Select Adapter Parity:"), 1);
   EXPECT_EQ(first, (QStringList{"NONE", "ODD", "EVEN"}));
   EXPECT_EQ(second, first);  // a freshly filled list, not a doubled one
   EXPECT_EQ(prompts, QStringList{"Select Adapter Parity:"});
@@ -188,8 +192,7 @@ TEST(GuiPrompts, AdapterListContentsByListCode) {
   // A cancelled value choice returns LINK_ABORTED and leaves the abort flag clear.
   ModalAnswerer& answers = f.answers;
   answers.Then([](QWidget* list) { QTest::keyClick(list, Qt::Key_Escape); });
-  EXPECT_EQ(f.Session().Prompts().PromptSelectValue(ROW_L, "Select Adapter Baudrate:"),
-            LINK_ABORTED);
+  EXPECT_EQ(AskValue(f.Session(), ROW_L, "Select Adapter Baudrate:"), LINK_ABORTED);
   EXPECT_EQ(f.Session().link.abortRequested, 0);
 }
 

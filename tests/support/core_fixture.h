@@ -39,7 +39,6 @@ class CapturingFrontEnd final : public FrontEnd {
   };
   void Output(const char* text, bool raw) override { entries_.push_back({text, raw}); }
   void PumpMessages() override { ++pumps_; }
-  void ShowSetting(int valueIndex, int row) override { shown_.emplace_back(valueIndex, row); }
   void ShowRemoteAddress(const char* address) override { addresses_.emplace_back(address); }
 
   const std::vector<Entry>& Entries() const { return entries_; }
@@ -49,20 +48,16 @@ class CapturingFrontEnd final : public FrontEnd {
   std::vector<std::string> RawTexts() const;
   // Everything as the console writes it: each line followed by "\r\n", raw text unchanged.
   std::string Transcript() const;
-  // ShowSetting calls: (value index, row).
-  const std::vector<std::pair<int, int>>& Shown() const { return shown_; }
   // ShowRemoteAddress calls, in order.
   const std::vector<std::string>& RemoteAddresses() const { return addresses_; }
   long Pumps() const { return pumps_; }
   void Clear() {
     entries_.clear();
-    shown_.clear();
     addresses_.clear();
   }
 
  private:
   std::vector<Entry> entries_;
-  std::vector<std::pair<int, int>> shown_;
   std::vector<std::string> addresses_;
   long pumps_ = 0;
 };

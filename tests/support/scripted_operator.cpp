@@ -50,31 +50,36 @@ ScriptedOperator::Step ScriptedOperator::Next() {
   return step;
 }
 
-int32_t ScriptedOperator::ShowMultiPairError() {
+::Answer ScriptedOperator::ShowMultiPairError() {
   shown_.push_back({Kind::kMultiPairError, "Error opening MultiPair.ini"});
-  return 0;
+  return ::Answer::kOk;
 }
 
-int32_t ScriptedOperator::PromptOkCancel(const char* text) {
+::Answer ScriptedOperator::AnswerOf(int32_t result, bool cancels) const {
+  switch (result) {
+    case 0: return ::Answer::kOk;
+    case 1: return ::Answer::kNo;
+    case PROMPT_UNANSWERED: return ::Answer::kUnanswered;
+    default: return cancels && abort_ != nullptr ? ::Answer::kCancel : ::Answer::kClosed;
+  }
+}
+
+::Answer ScriptedOperator::PromptOkCancel(const char* text) {
   shown_.push_back({Kind::kOkCancel, text == nullptr ? "" : text});
-  const Step step = Next();
-  if (step.result == LINK_ABORTED && abort_ != nullptr) *abort_ = 1;
-  return step.result;
+  return AnswerOf(Next().result, true);
 }
 
-int32_t ScriptedOperator::PromptMoreSlaves() {
+::Answer ScriptedOperator::PromptMoreSlaves() {
   shown_.push_back({Kind::kMoreSlaves, "Anymore slave adapters?"});
-  const Step step = Next();
-  if (step.result == LINK_ABORTED && abort_ != nullptr) *abort_ = 1;
-  return step.result;
+  return AnswerOf(Next().result, true);
 }
 
-int32_t ScriptedOperator::PromptAdapterName(char* name) {
+::Answer ScriptedOperator::PromptAdapterName(char* name) {
   shown_.push_back({Kind::kAdapterName, "Enter Adapter Name:"});
   const Step step = Next();
   if (!step.hasName) {
     if (step.result == 0 && name != nullptr) name[0] = '\0';  // OK on an empty entry
-    return step.result;
+    return AnswerOf(step.result, false);
   }
   const std::size_t n =
       step.name.size() < kAdapterNameField - 1 ? step.name.size() : kAdapterNameField - 1;
@@ -82,17 +87,23 @@ int32_t ScriptedOperator::PromptAdapterName(char* name) {
     std::memcpy(name, step.name.data(), n);
     name[n] = '\0';
   }
-  return 0;
+  return ::Answer::kOk;
 }
 
-int32_t ScriptedOperator::PromptSelectValue(int row, const char* prompt) {
+::Answer ScriptedOperator::PromptSelectValue(int row, const char* prompt, int* index) {
   shown_.push_back({Kind::kSelectValue, prompt == nullptr ? "" : prompt, row});
-  return Next().result;
+  const int32_t result = Next().result;
+  if (result < 0) return ::Answer::kClosed;
+  *index = result;
+  return ::Answer::kOk;
 }
 
-int32_t ScriptedOperator::PromptListedSlave(const char* prompt) {
+::Answer ScriptedOperator::PromptListedSlave(const char* prompt, int* index) {
   shown_.push_back({Kind::kListedSlave, prompt == nullptr ? "" : prompt});
-  return Next().result;
+  const int32_t result = Next().result;
+  if (result < 0) return ::Answer::kClosed;
+  *index = result;
+  return ::Answer::kOk;
 }
 
 std::string ScriptedOperator::Instruction(const char* text, int stars) {

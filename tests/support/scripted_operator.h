@@ -4,10 +4,11 @@
 // Every prompt but ShowMultiPairError takes the next answer of the script; before answering
 // it runs the answer's action (for example plugging another simulated adapter in, as the
 // instruction asked). Every prompt is recorded with its text. When the script has run out,
-// the operator cancels: PromptOkCancel and PromptMoreSlaves set the abort flag and return
-// LINK_ABORTED; PromptAdapterName and PromptSelectValue return LINK_ABORTED with the flag
-// left as it was (as the dialog's Cancel does), and so does PromptListedSlave, which picks a
-// slave of the list by the index it is given (Select). What the core tells about MultiPair.ini
+// the operator cancels: PromptOkCancel and PromptMoreSlaves answer kCancel (with RaiseOnCancel:
+// the core then raises the abort flag) or else kClosed; PromptAdapterName and PromptSelectValue
+// answer kClosed, the flag left as it was (as the dialog's Cancel does), and so does
+// PromptListedSlave, which picks a slave of the list by the index it is given (Select). A
+// scripted 0 is kOk, 1 kNo, PROMPT_UNANSWERED kUnanswered. What the core tells about MultiPair.ini
 // is kept (Problems), and so is every slave it names as not listed (NotListed); asked whether to go
 // on with the same adapter on the port, the operator says yes, or gives up at a given round
 // (GiveUpAtRound), and keeps the rounds asked.
@@ -56,7 +57,8 @@ class ScriptedOperator final : public OperatorPrompts {
   // PromptSelectValue or PromptListedSlave returns index.
   ScriptedOperator& Select(int index, Action action = {});
 
-  // The abort flag a cancel raises (that of the session the operator serves).
+  // A cancel of PromptOkCancel or PromptMoreSlaves answers kCancel, for which the core raises
+  // the abort flag (that of the session the operator serves); without it, kClosed.
   void RaiseOnCancel(AbortWord* abort) { abort_ = abort; }
 
   // Hands PromptOkCancel the console's framed wording instead of the dialog's plain one.
@@ -75,12 +77,12 @@ class ScriptedOperator final : public OperatorPrompts {
   std::vector<std::string> Texts() const;
   std::size_t Remaining() const { return script_.size(); }
 
-  int32_t ShowMultiPairError() override;
-  int32_t PromptOkCancel(const char* text) override;
-  int32_t PromptMoreSlaves() override;
-  int32_t PromptAdapterName(char* name) override;
-  int32_t PromptSelectValue(int row, const char* prompt) override;
-  int32_t PromptListedSlave(const char* prompt) override;
+  ::Answer ShowMultiPairError() override;
+  ::Answer PromptOkCancel(const char* text) override;
+  ::Answer PromptMoreSlaves() override;
+  ::Answer PromptAdapterName(char* name) override;
+  ::Answer PromptSelectValue(int row, const char* prompt, int* index) override;
+  ::Answer PromptListedSlave(const char* prompt, int* index) override;
   void TellSlaveNotListed(const char* name) override {
     notListed_.emplace_back(name == nullptr ? "" : name);
   }
@@ -92,6 +94,9 @@ class ScriptedOperator final : public OperatorPrompts {
   }
 
  private:
+  // A scripted result as an answer; a cancel is kCancel where cancels and RaiseOnCancel say so.
+  ::Answer AnswerOf(int32_t result, bool cancels) const;
+
   AbortWord* abort_ = nullptr;
   struct Step {
     int32_t result = 0;
