@@ -37,8 +37,8 @@ void ChooseSlave(AdapterSession& session, int index) {
 OperationStatus ChooseSlaveToConnect(AdapterSession& session) {
   const std::optional<std::string>& named = session.namedSlave;
   if (named && IsSettingChosen(session.settings, ROW_D)) return {};  // the address is given
-  std::string cutShort;
-  OperationStatus read = ReadMultiPairList(session, &cutShort);
+  // Ok, with the problem as its detail, where the file's last record was cut short.
+  const OperationStatus read = ReadMultiPairList(session);
   if (!read.Ok()) return read;
   if (!named) {
     const int picked = PickSlave(session);
@@ -49,8 +49,8 @@ OperationStatus ChooseSlaveToConnect(AdapterSession& session) {
   const int index = named->empty() ? -1 : FindListedSlave(session.multiPair, named->c_str());
   if (index < 0) {
     session.Prompts().TellSlaveNotListed(named->empty() ? nullptr : named->c_str());
-    if (!named->empty() && !cutShort.empty()) {
-      return StatusOf(session, Outcome::kStoreInvalidFile, TRACE_REJECTED_INPUT, 0, cutShort);
+    if (!named->empty() && !read.detail.empty()) {
+      return StatusOf(session, Outcome::kStoreInvalidFile, TRACE_REJECTED_INPUT, 0, read.detail);
     }
     return StatusOf(session, Outcome::kRejectedInput, TRACE_REJECTED_INPUT);
   }

@@ -67,10 +67,9 @@ int LineOf(const AdapterSession& session, MultiPairField field) {
 
 // Traces what the parse found, as the records were read, and gives the read's status. What is
 // wrong with the file is told to the operator with its path (TellMultiPairProblem); a record
-// cut short, which leaves the complete records before it usable, into *cutShort as well.
+// cut short, which leaves the complete records before it usable, is the detail of an Ok status.
 OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse,
-                            const std::string& path, const std::string& readReason,
-                            std::string* cutShort) {
+                            const std::string& path, const std::string& readReason) {
   for (int i = 0; i < session.multiPair.count; ++i)
     TraceRecord(session, session.multiPair.entries[i]);
   const std::string record = "record " + std::to_string(session.multiPair.count + 1);
@@ -84,8 +83,9 @@ OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse
                                   FieldName(parse.invalidField) +
                                   ", is missing); that record is left out";
       session.Prompts().TellMultiPairProblem(problem);
-      if (cutShort != nullptr) *cutShort = problem;
-      return {};
+      OperationStatus read;
+      read.detail = problem;
+      return read;
     }
     case MultiPairParseEnd::kLimit:
       TraceRecord(session, parse.overflow);
@@ -157,9 +157,8 @@ int32_t MultiPairFilePath(std::string* path) {
   return LINK_OK;
 }
 
-OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort) {
+OperationStatus ReadMultiPairList(AdapterSession& session) {
   session.multiPair.count = 0;
-  if (cutShort != nullptr) cutShort->clear();
   TraceLine(session, "Opening MultiPair.ini", 0, 0);
 
   std::string path;
@@ -189,7 +188,7 @@ OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort
   const MultiPairParse parse =
       ParseMultiPairText(text, MultiPairLabelsOfSettings(), &session.multiPair,
                          read == tarnwick::FileReadResult::kReadError);
-  OperationStatus result = ReportParse(session, parse, path, reason, cutShort);
+  OperationStatus result = ReportParse(session, parse, path, reason);
 
   TraceLine(session, "Closing MultiPair.ini", 0, 0);
   return result;

@@ -52,8 +52,9 @@ class AdapterSession;
 // address is not 12 hexadecimal digits). The operator is told (ShowMultiPairError) when the
 // folder or the file cannot be used, and the path and the reason of every failure, an invalid
 // record and a record cut short (TellMultiPairProblem); a failure's status holds the same text
-// as its detail, and a record cut short goes into *cutShort (when given; empty otherwise).
-OperationStatus ReadMultiPairList(AdapterSession& session, std::string* cutShort = nullptr);
+// as its detail, and so does the Ok status of a file whose last record was cut short (the
+// detail of every other Ok status is empty).
+OperationStatus ReadMultiPairList(AdapterSession& session);
 
 // Writes the list to MultiPair.ini. Ok; kStoreNoFolder (STORE_NO_FOLDER) when the documents
 // folder is not available; kStoreCannotWrite (LINK_ABORTED) when the file cannot be written (the

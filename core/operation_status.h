@@ -56,7 +56,8 @@ struct OperationStatus {
   int32_t code = LINK_OK;  // the operation's status code: 0 exactly when the outcome is kOk
   int osError = 0;         // the operating system's error number behind a failure, or 0
   std::string detail;      // a store failure: the file and the reason, as the operator is told;
-                           // no adapter found without the reset offered: why (CodeDetail)
+                           // no adapter found without the reset offered: why (CodeDetail);
+                           // a MultiPair.ini read whose last record was cut short: that problem
 
   bool Ok() const { return outcome == Outcome::kOk; }
 };
