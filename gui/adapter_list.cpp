@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "adapter_session.h"
 #include "adapter_settings.h"
@@ -12,6 +11,7 @@
 #include "message_box.h"
 #include "multipair_store.h"
 #include "narrow_text.h"
+#include "prompt_dialog_controls.h"
 
 namespace {
 constexpr int kListId = 1045;
@@ -32,23 +32,9 @@ AdapterList::AdapterList(const AdapterSession& session, QWidget* parent)
   list_->setInsertPolicy(QComboBox::NoInsert);
   layout.AddDropDown(list_, QRect(7, 50, 127, 30));
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  layout.AddFixed(ok, QRect(7, 15, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &AdapterList::accept);
-
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  layout.AddFixed(cancel, QRect(84, 16, 50, 14));
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &AdapterList::reject);
-
-  prompt_ = new QLabel(QStringLiteral("Select Adapter:"), this);
-  prompt_->setObjectName(QString::number(kPromptId));
-  layout.AddFixed(prompt_, QRect(7, 38, 127, 8));
-  prompt_->setTextFormat(Qt::PlainText);
-  prompt_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  AddOkCancel(this, layout, QRect(7, 15, 50, 14), QRect(84, 16, 50, 14));
+  prompt_ =
+      AddPrompt(this, layout, kPromptId, QStringLiteral("Select Adapter:"), QRect(7, 38, 127, 8));
 
   layout.Apply();
 }

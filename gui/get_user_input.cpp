@@ -3,10 +3,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "dialog_layout.h"
 #include "message_box.h"
+#include "prompt_dialog_controls.h"
 
 namespace {
 constexpr int kEditId = 1036;
@@ -24,23 +24,9 @@ GetUserInput::GetUserInput(QWidget* parent) : QDialog(parent) {
   edit_->setObjectName(QString::number(kEditId));
   layout.AddFixed(edit_, QRect(15, 49, 184, 14));
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  layout.AddFixed(ok, QRect(215, 7, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &GetUserInput::accept);
-
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  layout.AddFixed(cancel, QRect(215, 24, 50, 14));
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &GetUserInput::reject);
-
-  prompt_ = new QLabel(QStringLiteral("Enter String:"), this);
-  prompt_->setObjectName(QString::number(kPromptId));
-  layout.AddFixed(prompt_, QRect(14, 37, 183, 8));
-  prompt_->setTextFormat(Qt::PlainText);
-  prompt_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  AddOkCancel(this, layout, QRect(215, 7, 50, 14), QRect(215, 24, 50, 14));
+  prompt_ =
+      AddPrompt(this, layout, kPromptId, QStringLiteral("Enter String:"), QRect(14, 37, 183, 8));
 
   layout.Apply();
   edit_->setFocus();

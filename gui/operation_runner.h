@@ -7,7 +7,7 @@
 //   message box, release the port, clear the abort flag, show "Exit" again. Only the core
 //   call, the order of the closing steps and the two result texts differ (OperationSpec).
 //   The sequence asks the window for the few things that need it through an OperationView
-//   (the dialog's is dialog_operation_view.h), so it holds no widget and a test runs it
+//   (the dialog's is its controller, dialog_controller.h), so it holds no widget and a test runs it
 //   without a window.
 //
 //   The result follows the OperationResult the call returns (operation_result.h): the
@@ -24,8 +24,8 @@
 //   sequence non-reentrant: a handler that runs inside those waits and starts another
 //   operation returns at once.
 //
-//   The busy flag and the port handle are the runner's (the dialog shows them as m_busy and
-//   m_port); the session is the dialog's. While an operation runs the session's port is the
+//   The busy flag and the port handle are the runner's (the controller shows them as m_busy and
+//   m_port); the session is the controller's. While an operation runs the session's port is the
 //   one opened.
 //
 // Index

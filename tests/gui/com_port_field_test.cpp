@@ -49,14 +49,14 @@ TEST(GuiComPortField, ADevicePathOpensThatDeviceAndStaysInTheField) {
   f.Click(IDC_GET_INFO);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Device query successful"});
   EXPECT_EQ(com->currentText(), kByIdName);  // the load exchange keeps the path
-  EXPECT_EQ(f.dialog->m_devicePath, kByIdName);
+  EXPECT_EQ(f.dialog->Fields().m_devicePath, kByIdName);
 
   // Back to an item: COM1 again.
   com->setCurrentIndex(0);
   f.answers.Press(QMessageBox::Ok);
   f.Click(IDC_GET_INFO);
   EXPECT_EQ(f.answers.Texts(), (QStringList{"Device query successful", "Device query successful"}));
-  EXPECT_TRUE(f.dialog->m_devicePath.isEmpty());
+  EXPECT_TRUE(f.dialog->Fields().m_devicePath.isEmpty());
 }
 
 TEST(GuiComPortField, TheErrorBoxSaysWhyInItsDetail) {

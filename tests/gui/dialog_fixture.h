@@ -64,8 +64,9 @@ class DialogFixture {
 
   tarnwick::test::CoreFixture core;
   ModalAnswerer answers;
-  // The dialog's adapter session.
-  AdapterSession& Session() const { return dialog->Session(); }
+  // The dialog's controller and its adapter session.
+  DialogController& Controller() const { return dialog->Controller(); }
+  AdapterSession& Session() const { return Controller().Session(); }
 
   std::unique_ptr<CTarnwickDlg> dialog;
 };

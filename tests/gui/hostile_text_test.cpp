@@ -32,7 +32,7 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
     SCOPED_TRACE(c.title);
     DialogFixture f;
     // As an adapter's reply puts it there (the box takes a program's text whole).
-    f.dialog->ShowSetting({c.row, true, 0, c.text});
+    f.Controller().ShowReading({c.row, true, 0, c.text});
     f.dialog->ExchangeData(false);
     QString detail;
     f.answers.OkNotingDetail(&detail);
@@ -42,6 +42,18 @@ TEST(GuiHostileText, AControlCharacterInABoxStopsTheOperation) {
     EXPECT_TRUE(detail.contains("control character")) << detail.toStdString();
     EXPECT_TRUE(f.core.Commands().empty());  // the port was not even opened
   }
+}
+
+// A text over its box's limit is only told: the operation runs.
+TEST(GuiHostileText, AnOverlongTextIsToldAndTheOperationRuns) {
+  DialogFixture f;
+  f.Controller().ShowReading({ROW_N, true, 0, "A-name-of-twenty-two!!"});
+  f.dialog->ExchangeData(false);
+  f.answers.Press(QMessageBox::Ok).Press(QMessageBox::Ok);
+  f.Click(IDC_GET_INFO);
+  EXPECT_EQ(f.answers.Texts(),
+            (QStringList{"Please enter no more than 16 characters.", "Device query successful"}));
+  EXPECT_FALSE(f.core.Commands().empty());
 }
 
 TEST(GuiHostileText, TheMultiPairErrorBoxShowsWhatWentWrong) {

@@ -166,7 +166,7 @@ QString NoSample(QLineEdit*) { return QString(); }
 TEST(GuiLayout, MainDialogAfterAQuery) {
   DialogFixture f;
   // The texts a query shows: the longest firmware text of the simulator.
-  f.dialog->ShowSetting({ROW_I, true, 0, "BT-RS232 ver SPP_03[New]"});
+  f.Controller().ShowReading({ROW_I, true, 0, "BT-RS232 ver SPP_03[New]"});
   CheckLayout(f.dialog.get(), SampleForBox);
   // Whatever the font, the picture keeps its aspect ratio.
   QLabel* picture = nullptr;

@@ -37,8 +37,8 @@ TEST(GuiMainDialog, OnOpening) {
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
   EXPECT_EQ(f.dialog->windowTitle(), "Configuration Software KX208");
   EXPECT_FALSE(f.dialog->windowIcon().isNull());
-  EXPECT_EQ(f.dialog->m_port(), -1);
-  EXPECT_EQ(f.dialog->m_busy(), 0);
+  EXPECT_EQ(f.Controller().m_port(), -1);
+  EXPECT_EQ(f.Controller().m_busy(), 0);
   EXPECT_EQ(MainDialogWindow(), f.dialog.get());
   // Radio buttons take no part in tabbing; the other controls do.
   for (int id : AllRadioIds()) {
@@ -189,32 +189,32 @@ TEST(GuiMainDialog, DebugBoxSetsTheDebugLevel) {
 
 TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
   DialogFixture f;
-  f.dialog->ShowSetting({ROW_L, true, 4, ""});
-  f.dialog->ShowSetting({ROW_M, true, 1, ""});
+  f.Controller().ShowReading({ROW_L, true, 4, ""});
+  f.Controller().ShowReading({ROW_M, true, 1, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1021, 1078}));
-  f.dialog->ShowSetting({ROW_L, true, 0, ""});
+  f.Controller().ShowReading({ROW_L, true, 0, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1021, 1074}));
   // An index past the group (the reply named no value) clears the whole group.
-  f.dialog->ShowSetting({ROW_M, true, 3, ""});
+  f.Controller().ShowReading({ROW_M, true, 3, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
   // Rows without a group show nothing; the table's choices stay untouched.
-  f.dialog->ShowSetting({ROW_E, true, 1, ""});
-  f.dialog->ShowSetting({ROW_Q, true, 0, ""});
+  f.Controller().ShowReading({ROW_E, true, 1, ""});
+  f.Controller().ShowReading({ROW_Q, true, 0, ""});
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1074}));
   for (int row = 0; row < kSettingRows; ++row)
     EXPECT_FALSE(IsSettingChosen(f.Session().settings, row)) << row;
 
   // Addresses keep their hexadecimal digits only.
-  f.dialog->ShowSetting({ROW_B, true, 0, "00:43-62 34.43 3g3"});
-  EXPECT_EQ(f.dialog->m_localAddress, "004362344333");
-  f.dialog->ShowSetting({ROW_D, true, 0, "0012,6f00,ab34"});
-  EXPECT_EQ(f.dialog->m_remoteAddress, "00126f00ab34");
-  f.dialog->ShowSetting({ROW_I, true, 0, "BT-RS232 ver v4.22"});
+  f.Controller().ShowReading({ROW_B, true, 0, "00:43-62 34.43 3g3"});
+  EXPECT_EQ(f.dialog->Fields().m_localAddress, "004362344333");
+  f.Controller().ShowReading({ROW_D, true, 0, "0012,6f00,ab34"});
+  EXPECT_EQ(f.dialog->Fields().m_remoteAddress, "00126f00ab34");
+  f.Controller().ShowReading({ROW_I, true, 0, "BT-RS232 ver v4.22"});
   EXPECT_EQ(f.Control<QLabel>(IDC_VERSION)->text(), "BT-RS232 ver v4.22");
-  f.dialog->ShowSetting({ROW_N, true, 0, "Slave01"});
-  f.dialog->ShowSetting({ROW_P, true, 0, "4321"});
-  EXPECT_EQ(f.dialog->m_name, "Slave01");
-  EXPECT_EQ(f.dialog->m_pin, "4321");
+  f.Controller().ShowReading({ROW_N, true, 0, "Slave01"});
+  f.Controller().ShowReading({ROW_P, true, 0, "4321"});
+  EXPECT_EQ(f.dialog->Fields().m_name, "Slave01");
+  EXPECT_EQ(f.dialog->Fields().m_pin, "4321");
   // The edit boxes change only with the load exchange, which marks the changed rows chosen.
   EXPECT_TRUE(f.Edit(IDC_NAME)->text().isEmpty());
   f.dialog->ExchangeData(false);
@@ -228,7 +228,7 @@ TEST(GuiMainDialog, ShowSettingFillsGroupsAndMembers) {
 
 TEST(GuiMainDialog, OverlongTextStopsTheSaveExchangeWithTheValidationMessage) {
   DialogFixture f;
-  f.dialog->ShowSetting({ROW_N, true, 0, "A-name-of-twenty-two!!"});
+  f.Controller().ShowReading({ROW_N, true, 0, "A-name-of-twenty-two!!"});
   f.dialog->ExchangeData(false);
   // The box keeps the whole text the program put there.
   EXPECT_EQ(f.Edit(IDC_NAME)->text(), "A-name-of-twenty-two!!");
@@ -238,8 +238,8 @@ TEST(GuiMainDialog, OverlongTextStopsTheSaveExchangeWithTheValidationMessage) {
   EXPECT_EQ(f.dialog->ExchangeData(true), FieldsExchange::kTooLong);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Please enter no more than 16 characters."});
   // Members before the failing box are saved, the later ones are not.
-  EXPECT_EQ(f.dialog->m_comIndex, 6);
-  EXPECT_TRUE(f.dialog->m_remoteAddress.isEmpty());
+  EXPECT_EQ(f.dialog->Fields().m_comIndex, 6);
+  EXPECT_TRUE(f.dialog->Fields().m_remoteAddress.isEmpty());
   // The operator can shorten it again.
   f.Edit(IDC_NAME)->setFocus();
   QTest::keyClick(f.Edit(IDC_NAME), Qt::Key_End);
@@ -252,10 +252,10 @@ TEST(GuiMainDialog, TypedComPortIsTheSelectedItem) {
   auto* com = f.Control<QComboBox>(IDC_COM_PORT);
   com->setEditText("com12");
   f.dialog->ExchangeData(true);
-  EXPECT_EQ(f.dialog->m_comIndex, 11);
+  EXPECT_EQ(f.dialog->Fields().m_comIndex, 11);
   com->setEditText("COM0");
   f.dialog->ExchangeData(true);
-  EXPECT_EQ(f.dialog->m_comIndex, -1);
+  EXPECT_EQ(f.dialog->Fields().m_comIndex, -1);
 }
 
 TEST(GuiMainDialog, ContextMenuOpensTheAboutBox) {

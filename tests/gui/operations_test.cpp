@@ -80,7 +80,7 @@ TEST(GuiOperations, GetAdapterInfoFillsGroupsDuringAndBoxesAtTheEnd) {
   EXPECT_EQ(f.Edit(IDC_REMOTE_ADDRESS)->text(), "000000000000");
   EXPECT_TRUE(f.Status().contains("Local Device Name: Slave01"));
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
-  EXPECT_EQ(f.dialog->m_busy(), 0);
+  EXPECT_EQ(f.Controller().m_busy(), 0);
   // The query shows values without choosing them; the filled boxes count as changes.
   EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_L));
   EXPECT_FALSE(IsSettingChosen(f.Session().settings, ROW_R));
@@ -159,7 +159,7 @@ TEST(GuiOperations, BusyGuardAndAbort) {
   EXPECT_EQ(f.answers.Texts(), QStringList{"Function Aborted"});
   EXPECT_EQ(f.answers.Unexpected(), 0);
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
-  EXPECT_EQ(f.dialog->m_busy(), 0);
+  EXPECT_EQ(f.Controller().m_busy(), 0);
   EXPECT_EQ(f.Session().link.abortRequested, 0);
   EXPECT_TRUE(f.dialog->isVisible());  // Abort does not close the dialog
   EXPECT_FALSE(HasCommand(f.core.Commands(), "ATZ0"));
@@ -244,8 +244,8 @@ TEST(GuiOperations, PortThatCannotBeOpened) {
   EXPECT_EQ(f.answers.Texts(), QStringList{"Error #2 opening COM12"});
   EXPECT_FALSE(abortShown);
   EXPECT_EQ(f.Button(IDC_EXIT)->text(), "Exit");
-  EXPECT_EQ(f.dialog->m_busy(), 0);
-  EXPECT_LT(f.dialog->m_port(), 0);
+  EXPECT_EQ(f.Controller().m_busy(), 0);
+  EXPECT_LT(f.Controller().m_port(), 0);
   EXPECT_TRUE(f.Status().isEmpty());
 }
 
@@ -550,7 +550,7 @@ TEST(GuiOperations, FailuresShowTheButtonsFailureText) {
     ASSERT_FALSE(f.answers.Texts().isEmpty());
     EXPECT_EQ(f.answers.Texts().back(), c.result);
     EXPECT_EQ(f.answers.Remaining(), 0u);
-    EXPECT_EQ(f.dialog->m_busy(), 0);
+    EXPECT_EQ(f.Controller().m_busy(), 0);
   }
 }
 
@@ -573,7 +573,7 @@ class BusyTurns : public QObject {
  public:
   explicit BusyTurns(DialogFixture& f) : f_(f) {
     connect(&timer_, &QTimer::timeout, this, [this] {
-      if (f_.dialog->m_busy()) times.push_back(f_.core.Now());
+      if (f_.Controller().m_busy()) times.push_back(f_.core.Now());
     });
     timer_.start(0);
   }
@@ -634,7 +634,7 @@ class BusyPaints : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && f_.dialog->m_busy()) {
+    if (event->type() == QEvent::Paint && f_.Controller().m_busy()) {
       ++count;
       if (auto* button = qobject_cast<QAbstractButton*>(watched)) texts << button->text();
     }

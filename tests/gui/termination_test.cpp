@@ -60,12 +60,12 @@ TEST(GuiTermination, ASignalEndsTheDialogWhateverItIsDoing) {
     }
     EXPECT_EQ(TerminationSignals::Signal(), c.signal);
     EXPECT_FALSE(f.dialog->isVisible());
-    EXPECT_EQ(f.dialog->m_busy(), 0);
+    EXPECT_EQ(f.Controller().m_busy(), 0);
     EXPECT_EQ(f.Session().link.abortRequested, 0);
     EXPECT_EQ(f.answers.Unexpected(), 0);  // no result box: nobody is there to read it
     if (button != 0) {
-      EXPECT_LT(PortInputCount(f.dialog->m_port()), 0);  // closed and released
-      EXPECT_FALSE(f.Status().contains("Escape Mode"));  // the query did not run to its end
+      EXPECT_LT(PortInputCount(f.Controller().m_port()), 0);  // closed and released
+      EXPECT_FALSE(f.Status().contains("Escape Mode"));       // the query did not run to its end
     }
   }
 }
