@@ -149,10 +149,10 @@ _TarnwickSim()
                 COMPREPLY=($(compgen -c -- "$cur"))
             else
                 # The command's own completion function, when one is set, or file names.
-                local spec function
-                spec=$(complete -p "${words[offset]}" 2>/dev/null)
-                if [[ $spec == *' -F '* ]]; then
-                    function=${spec#* -F }
+                local registered function
+                registered=$(complete -p "${words[offset]}" 2>/dev/null)
+                if [[ $registered == *' -F '* ]]; then
+                    function=${registered#* -F }
                     function=${function%% *}
                     COMP_WORDS=("${words[@]:offset}")
                     COMP_CWORD=$((cword - offset))
