@@ -17,7 +17,8 @@
 namespace {
 
 int32_t Reject(AdapterSession& session, const char* message) {
-  return TraceLine(session, message, TRACE_REJECTED_INPUT, 0);
+  TraceLine(session, message, TRACE_REJECTED_INPUT, 0);
+  return session.Aborted() ? LINK_ABORTED : TRACE_REJECTED_INPUT;
 }
 
 // An enumerated option: the first label equal to value wins.

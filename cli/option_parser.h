@@ -3,7 +3,8 @@
 //
 // An option is one word: "-", a lower-case letter and the value written directly after it.
 // A valid option is recorded in the settings table (or the debug level); an invalid one is
-// reported through TraceOut with code 0x20000, whose result the caller exits with. Long
+// reported through TraceOut with code 0x20000, and the parse returns that code (LINK_ABORTED
+// once the session is aborted), which the caller exits with. Long
 // options may stand among them: --json, --forget, --verify, --settings FILE and
 // --settings-include LIST (the last two also as --settings=FILE, --settings-include=LIST).
 #pragma once

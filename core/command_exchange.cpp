@@ -184,7 +184,8 @@ int32_t SendCommandOrReport(AdapterSession& session, const char* code, const cha
   const std::size_t codeLength = std::strlen(code);
   if (codeLength > kSendCodeMax) {
     // Too long for the command buffer: nothing is sent.
-    return TraceOut(session, "Error Sending Command=>AT", code, "", "", LINK_FAILED, 5);
+    TraceOut(session, "Error Sending Command=>AT", code, "", "", LINK_FAILED, 5);
+    return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
   }
   char command[kSendCommandSize];
   command[0] = 'A';
@@ -197,7 +198,8 @@ int32_t SendCommandOrReport(AdapterSession& session, const char* code, const cha
   TraceOut(session, "Sending Command=>", command, "", "", LINK_FAILED, 5);
   if (CommandWaitAcknowledged(session, command, report, reported) == LINK_OK) return LINK_OK;
   if (session.link.abortRequested) return LINK_ABORTED;
-  return TraceOut(session, "Error Sending Command=>", command, "", "", LINK_FAILED, 5);
+  TraceOut(session, "Error Sending Command=>", command, "", "", LINK_FAILED, 5);
+  return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
 }
 
 int32_t SendCommand(AdapterSession& session, const char* code) {
@@ -207,7 +209,8 @@ int32_t SendCommand(AdapterSession& session, const char* code) {
 int32_t DeviceCommand(AdapterSession& session, int row) {
   if (row < 0 || row >= kSettingRows || session.settings[row].letter == nullptr ||
       session.settings[row].letter[0] == '\0') {
-    return TraceLine(session, "Error Sending Command=>AT ?", LINK_FAILED, 5);
+    TraceLine(session, "Error Sending Command=>AT ?", LINK_FAILED, 5);
+    return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
   }
   char query[] = "AT ?\r";
   query[2] = session.settings[row].letter[0];
@@ -217,5 +220,6 @@ int32_t DeviceCommand(AdapterSession& session, int row) {
     const int32_t result = QueryReply(session, query);
     if (result == LINK_OK || result == LINK_ABORTED) return result;
   }
-  return TraceOut(session, "Error Sending Command=>", query, "", "", LINK_FAILED, 5);
+  TraceOut(session, "Error Sending Command=>", query, "", "", LINK_FAILED, 5);
+  return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
 }

@@ -50,5 +50,6 @@ int32_t Escape(AdapterSession& session) {
     int32_t status = EscapeAttempt(session);
     if (status != LINK_FAILED) return status;
   }
-  return TraceLine(session, "Escape Failure", LINK_FAILED, 0);
+  TraceLine(session, "Escape Failure", LINK_FAILED, 0);
+  return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
 }

@@ -111,7 +111,8 @@ int32_t FindPortCharacteristics(AdapterSession& session) {
       RememberCharacteristics(session.memory, LinkCharacteristics(session.link));
     return result;
   }
-  return TraceLine(session, "Could not communicate with adapter", LINK_NO_ADAPTER, 5);
+  TraceLine(session, "Could not communicate with adapter", LINK_NO_ADAPTER, 5);
+  return session.Aborted() ? LINK_ABORTED : LINK_NO_ADAPTER;
 }
 
 OperationStatus DeviceReset(AdapterSession& session) {

@@ -29,9 +29,8 @@ tarnwick::LockWait WaitForLock(AdapterSession& session) {
 }
 
 // The rejected-line trace of a row: "Invalid: " + the row's label.
-int32_t InvalidLine(AdapterSession& session, int row) {
-  return TraceOut(session, "Invalid: ", session.settings[row].label, "", "", TRACE_REJECTED_INPUT,
-                  0);
+void InvalidLine(AdapterSession& session, int row) {
+  TraceOut(session, "Invalid: ", session.settings[row].label, "", "", TRACE_REJECTED_INPUT, 0);
 }
 
 int RowOf(MultiPairField field) {
@@ -102,9 +101,8 @@ OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse
     case MultiPairParseEnd::kReadError: {
       const std::string problem = "cannot read " + path + ": " + readReason;
       session.Prompts().TellMultiPairProblem(problem);
-      return StatusOf(session, Outcome::kStoreCannotRead,
-                      TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5), 0,
-                      problem);
+      TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
+      return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
     }
   }
   return StatusOf(session, Outcome::kStoreInvalidFile, LINK_ABORTED);

@@ -65,8 +65,9 @@ int32_t SlavePass(AdapterSession& session, const char* master, SameAdapterRounds
   TraceOut(session, "Connecting to Slave Wireless Adapter", number.c_str(), "", "", 0, 0);
   int32_t status = ConnectToAdapter(session);
   if (status != LINK_OK) {
-    return TraceOut(session, "Error connecting to Slave Wireless Adapter", number.c_str(), "", "",
-                    status, 0);
+    TraceOut(session, "Error connecting to Slave Wireless Adapter", number.c_str(), "", "", status,
+             0);
+    return session.Aborted() ? LINK_ABORTED : status;
   }
   TraceOut(session, "Retrieving Bluetooth address of Wireless Adapter", number.c_str(), "", "", 0,
            0);

@@ -57,8 +57,9 @@ int32_t ReadAdapterAddress(AdapterSession& session, char* target) {
   int32_t status = DeviceCommand(session, ROW_B);
   if (status != LINK_OK) return status;
   if (ExtractHexAddress(session, target) != kAddressDigits) {
-    return TraceOut(session, "Invalid: ", session.settings[ROW_B].label,
-                    VisibleText(session.link.reply).c_str(), "", LINK_FAILED, 0);
+    TraceOut(session, "Invalid: ", session.settings[ROW_B].label,
+             VisibleText(session.link.reply).c_str(), "", LINK_FAILED, 0);
+    return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
   }
   return LINK_OK;
 }
@@ -67,8 +68,9 @@ int32_t ReadAdapterPin(AdapterSession& session) {
   int32_t status = DeviceCommand(session, ROW_P);
   if (status != LINK_OK) return status;
   if (std::strlen(session.link.reply) > static_cast<std::size_t>(kPinReplyMax)) {
-    return TraceOut(session, "Invalid: ", session.settings[ROW_P].label,
-                    VisibleText(session.link.reply).c_str(), "", LINK_FAILED, 0);
+    TraceOut(session, "Invalid: ", session.settings[ROW_P].label,
+             VisibleText(session.link.reply).c_str(), "", LINK_FAILED, 0);
+    return session.Aborted() ? LINK_ABORTED : LINK_FAILED;
   }
   ChooseSettingText(session.settings, ROW_P, session.link.reply);
   return LINK_OK;
@@ -90,8 +92,10 @@ namespace {
 int32_t ConnectAndReadAddress(AdapterSession& session, const char* which, char* address) {
   TraceOut(session, "Connecting to Wireless ", which, "", "", 0, 0);
   int32_t status = ConnectToAdapter(session);
-  if (status != LINK_OK)
-    return TraceOut(session, "Error connecting to Wireless ", which, "", "", status, 0);
+  if (status != LINK_OK) {
+    TraceOut(session, "Error connecting to Wireless ", which, "", "", status, 0);
+    return session.Aborted() ? LINK_ABORTED : status;
+  }
   TraceOut(session, "Retrieving Bluetooth address of Wireless ", which, "", "", 0, 0);
   return ReadAdapterAddress(session, address);
 }

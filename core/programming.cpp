@@ -69,8 +69,9 @@ OperationStatus ProgramRows(AdapterSession& session, ProgrammingRecord* programm
     if (setting.values == nullptr || setting.current < 0 || setting.current >= setting.valueCount) {
       // A chosen row always names one of its values; refuse anything else instead of
       // reading outside the list.
-      return StatusOf(session, TraceOut(session, "Error sending command to adapter=>",
-                                        setting.letter, "", "", LINK_FAILED, 0));
+      TraceOut(session, "Error sending command to adapter=>", setting.letter, "", "", LINK_FAILED,
+               0);
+      return StatusOf(session, session.Aborted() ? LINK_ABORTED : LINK_FAILED);
     }
 
     if (row == ROW_O) {

@@ -90,6 +90,6 @@ OperationStatus VerifyProgramming(AdapterSession& session, const ProgrammingReco
         CompareReadBack(session.settings, row, read == LINK_OK ? session.link.reply : nullptr));
   }
   if (report->Verified()) return {};
-  return StatusOf(session, Outcome::kNotVerified,
-                  TraceLine(session, "Programmed settings not verified", LINK_FAILED, 5));
+  TraceLine(session, "Programmed settings not verified", LINK_FAILED, 5);
+  return StatusOf(session, Outcome::kNotVerified, session.Aborted() ? LINK_ABORTED : LINK_FAILED);
 }

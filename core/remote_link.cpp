@@ -90,9 +90,10 @@ StepEnd DisconnectAtCombination(AdapterSession& session) {
 OperationStatus ConnectRemote(AdapterSession& session) {
   const int port = session.port;
   MonitorTraffic(session);
-  if (!IsSettingChosen(session.settings, ROW_D))
-    return StatusOf(session,
-                    TraceLine(session, "Must enter remote address", TRACE_REJECTED_INPUT, 0));
+  if (!IsSettingChosen(session.settings, ROW_D)) {
+    TraceLine(session, "Must enter remote address", TRACE_REJECTED_INPUT, 0);
+    return StatusOf(session, session.Aborted() ? LINK_ABORTED : TRACE_REJECTED_INPUT);
+  }
 
   OperationStatus programmed = ProgramDevice(session).status;
   if (!programmed.Ok()) return programmed;

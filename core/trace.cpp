@@ -48,10 +48,10 @@ void MonitorTraffic(AdapterSession& session, bool watchDisconnect) {
 
 void ForgetTraffic(AdapterSession& session) { PortClearMonitor(session.port, &session); }
 
-int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
-                 const char* text4, int32_t code, int32_t level) {
-  if (session.Aborted()) return LINK_ABORTED;
-  if (level > 0 && level > session.link.debugLevel) return code;
+void TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
+              const char* text4, int32_t code, int32_t level) {
+  if (session.Aborted()) return;
+  if (level > 0 && level > session.link.debugLevel) return;
 
   char buffer[kTraceTextMax + 1] = "";
   std::size_t length = 0;
@@ -69,11 +69,10 @@ int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, 
   Append(buffer, &length, text4);
 
   if (session.frontEnd != nullptr) session.frontEnd->Output(buffer, level < 0);
-  return code;
 }
 
-int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level) {
-  return TraceOut(session, text, "", "", "", code, level);
+void TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level) {
+  TraceOut(session, text, "", "", "", code, level);
 }
 
 void PortTrafficEcho(AdapterSession& session, int count, const char* characters) {

@@ -4,8 +4,8 @@
 // Levels: -1 raw text (always shown, no line end), 0 a line (always shown), n > 0 a debug
 // line shown when n <= the session's LinkState debugLevel, prefixed "[MM/DD/YY HH:MM:SS]
 // (code) " with the code in lower-case hexadecimal. The text goes to the session's front end.
-// Once the session's abort flag is set nothing is shown and every call returns LINK_ABORTED;
-// otherwise a call returns its code, so an error path can return the result of its own trace.
+// Once the session's abort flag is set nothing is shown. A trace returns nothing: an error
+// path returns its own status after tracing it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,9 @@ inline constexpr int kTraceTextMax = 255;  // a composed text is cut to this man
 
 class AdapterSession;
 
-int32_t TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
-                 const char* text4, int32_t code, int32_t level);
-int32_t TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level);
+void TraceOut(AdapterSession& session, const char* text1, const char* text2, const char* text3,
+              const char* text4, int32_t code, int32_t level);
+void TraceLine(AdapterSession& session, const char* text, int32_t code, int32_t level);
 
 // What the port monitor of every operation does with received characters: at debug level 5
 // and above each one is traced raw, a carriage return as "\r\n", a line feed as it is, any

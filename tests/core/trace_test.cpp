@@ -77,26 +77,42 @@ TEST_F(TraceTest, DebugPrefixShowsCodeInLowerCaseHex) {
        {Case{2, "(2)"}, Case{LINK_FAILED, "(30000)"}, Case{LINK_ABORTED, "(80000000)"},
         Case{TRACE_PORT_ERROR + 5, "(10005)"}, Case{0xABCDEF, "(abcdef)"}}) {
     recorder_.Clear();
-    EXPECT_EQ(TraceOut(session_, "Error Sending Command=>", "ATL5\r", "", "", c.code, 5), c.code);
+    TraceOut(session_, "Error Sending Command=>", "ATL5\r", "", "", c.code, 5);
     ASSERT_EQ(recorder_.Entries().size(), 1u);
     EXPECT_EQ(recorder_.Entries()[0].text,
               std::string("[07/05/11 10:16:03] ") + c.shown + " Error Sending Command=>ATL5\r");
   }
 }
 
-TEST_F(TraceTest, AbortSilencesEveryLevelAndReturnsAborted) {
+TEST_F(TraceTest, AbortSilencesEveryLevel) {
   session_.link.debugLevel = 10;
   session_.link.abortRequested = 1;
   for (int level : {-1, 0, 5, 10}) {
-    EXPECT_EQ(TraceLine(session_, "x", 0, level), LINK_ABORTED);
-    EXPECT_EQ(TraceLine(session_, "x", LINK_FAILED, level), LINK_ABORTED);
+    TraceLine(session_, "x", 0, level);
+    TraceLine(session_, "x", LINK_FAILED, level);
   }
   EXPECT_TRUE(recorder_.Entries().empty());
 }
 
-TEST_F(TraceTest, ResultIsTheCodeEvenWhenFilteredOut) {
-  EXPECT_EQ(TraceLine(session_, "hidden", LINK_FAILED, 5), LINK_FAILED);
-  EXPECT_TRUE(recorder_.Entries().empty());
+// An error path traces its failure and returns it; once the session is aborted it shows
+// nothing and returns LINK_ABORTED, whether or not the debug level would show the trace.
+TEST_F(TraceTest, AnErrorPathReturnsItsCodeOrAbortedAndShowsItsTraceOnlyUnaborted) {
+  struct Case {
+    int debugLevel;
+    bool aborted;
+    int32_t result;
+    std::size_t shown;
+  };
+  for (const Case& c : {Case{0, false, LINK_FAILED, 0}, Case{5, false, LINK_FAILED, 1},
+                        Case{0, true, LINK_ABORTED, 0}, Case{5, true, LINK_ABORTED, 0}}) {
+    recorder_.Clear();
+    session_.link.debugLevel = c.debugLevel;
+    session_.link.abortRequested = c.aborted ? 1 : 0;
+    EXPECT_EQ(DeviceCommand(session_, -1), c.result)
+        << "debug level " << c.debugLevel << (c.aborted ? ", aborted" : "");
+    EXPECT_EQ(recorder_.Entries().size(), c.shown)
+        << "debug level " << c.debugLevel << (c.aborted ? ", aborted" : "");
+  }
 }
 
 TEST_F(TraceTest, ComposedTextIsCutAt255Characters) {
