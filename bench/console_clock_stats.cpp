@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   const char* statsPath = argv[1];
   argv[1] = argv[0];  // TarnwickCL's own command line starts with the program name
-  const int status = RunConsole(argc - 1, argv + 1);
+  const ConsoleRun run = RunConsole(argc - 1, argv + 1);
   if (std::FILE* file = std::fopen(statsPath, "w")) {
     const tarnwick::ClockStats& stats = tarnwick::ProcessClock().Stats();
     std::fprintf(file, "sleptMs=%lld waitedMs=%lld sleeps=%lld waits=%lld\n",
@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
                  static_cast<long long>(stats.sleeps), static_cast<long long>(stats.waits));
     std::fclose(file);
   }
-  if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
-  return status;
+  if (run.signal != 0) EndBySignal(run.signal);
+  return run.status;
 }

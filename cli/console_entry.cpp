@@ -111,9 +111,10 @@ void NameDevice(const AdapterSession& session, const PortAddress& address) {
 
 // Runs a command word on the open port.
 void Dispatch(const char* command, const char* argument, const LongOptions& options,
-              AdapterSession& session, OperationResult* result, JsonReport* report) {
+              AdapterSession& session, const ConsoleSignalScope& signals, OperationResult* result,
+              JsonReport* report) {
   if (IsProgramCommand(command)) {
-    RunProgramCommand(command, session, options.verify, result, report);
+    RunProgramCommand(command, session, options.verify, signals, result, report);
   } else if (!RunSingleAdapterCommand(command, session, result)) {
     RunPairingCommand(command, argument, session, result);
   }
@@ -139,11 +140,8 @@ namespace {
 
 // The run from the banner to the exit status, its output through output; report, when given,
 // learns the port and command and what the operation read.
-int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) {
-  AdapterSession session(&output);
-  const SessionForSignals publish(session);
-  ConsoleSignalScope signals;
-
+int RunWords(int argc, char** argv, AdapterSession& session, const ConsoleSignalScope& signals,
+             JsonReport* report) {
   if (argc > 1 && IsStandAloneOption(argv[1])) {
     const std::string extra = ExtraStandAloneWord(argc, argv);
     if (!extra.empty()) {
@@ -213,14 +211,14 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   const char* command = next < argc ? argv[next] : nullptr;
   const char* argument = next + 1 < argc ? argv[next + 1] : nullptr;
   const bool known = IsSingleAdapterCommand(command) || IsPairingCommand(command);
-  if (known && !ConsoleInterrupted()) {
+  if (known && signals.Signal() == 0) {
     NameDevice(session, address);
     session.port = port;
-    Dispatch(command, argument, longOptions, session, &result, report);
+    Dispatch(command, argument, longOptions, session, signals, &result, report);
   }
   PortClose(port);
   session.port = -1;
-  if (ConsoleInterrupted()) return EXIT_STATUS_SUCCESS;  // the caller ends by the signal
+  if (signals.Signal() != 0) return EXIT_STATUS_SUCCESS;  // the caller ends by the signal
   if (command != nullptr && !known) return PrintUsage();
 
   const OperationStatus& status = result.status;
@@ -234,18 +232,33 @@ int RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) 
   return OperationExitStatus(status);
 }
 
+// The run from the banner to the exit status, its output through output, with the signal that
+// interrupted it; report, when given, learns the port and command and what the operation read.
+ConsoleRun RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) {
+  ConsoleRun run;
+  {
+    AdapterSession session(&output);
+    const SessionForSignals publish(session);
+    const ConsoleSignalScope signals;
+    run.status = RunWords(argc, argv, session, signals, report);
+  }
+  // Read once the handlers are gone: a signal until then interrupted the run as well.
+  run.signal = ConsoleInterruptSignal();
+  return run;
+}
+
 }  // namespace
 
-int RunConsole(int argc, char** argv) {
+ConsoleRun RunConsole(int argc, char** argv) {
   ConsoleOutput output;
   tarnwick::ForgetLostStreams();
   if (PortListAsJson(argc, argv)) {
     ConsoleWrite(PortList(true));
-    return OutputLostStatus(EXIT_STATUS_SUCCESS);
+    return {OutputLostStatus(EXIT_STATUS_SUCCESS), 0};
   }
-  int status;
+  ConsoleRun run;
   if (!LeadingLongOptions(argc, argv).json) {
-    status = RunCommandLine(argc, argv, output, nullptr);
+    run = RunCommandLine(argc, argv, output, nullptr);
   } else {
     // Everything a person reads goes to standard error; standard output gets the one object.
     JsonReport report;
@@ -253,7 +266,7 @@ int RunConsole(int argc, char** argv) {
     {
       const tarnwick::StandardOutputDivert divert;
       diverted = divert.Active();
-      status = RunCommandLine(argc, argv, output, &report);
+      run = RunCommandLine(argc, argv, output, &report);
     }
     using tarnwick::StandardStream;
     if (diverted) {
@@ -264,9 +277,10 @@ int RunConsole(int argc, char** argv) {
       tarnwick::ForgetLostStreams();
       tarnwick::NoteStreamLost(StandardStream::kError, lost);
     }
-    if (tarnwick::StreamLost(StandardStream::kError) != 0) status = EXIT_STATUS_OUTPUT_LOST;
-    if (!ConsoleInterrupted()) ConsoleWrite(report.Document(status));
+    if (tarnwick::StreamLost(StandardStream::kError) != 0) run.status = EXIT_STATUS_OUTPUT_LOST;
+    if (run.signal == 0) ConsoleWrite(report.Document(run.status));
   }
   // Interrupted, the process ends by the signal whatever the status says.
-  return ConsoleInterrupted() ? status : OutputLostStatus(status);
+  if (run.signal == 0) run.status = OutputLostStatus(run.status);
+  return run;
 }

@@ -23,7 +23,8 @@
 //
 // Index
 //   BannerName(argv0)        the name the banner shows
-//   RunConsole(argc, argv)   the whole run; its exit status (exit_status.h)
+//   ConsoleRun               how a run ended: its exit status and the signal that interrupted it
+//   RunConsole(argc, argv)   the whole run; how it ended
 #pragma once
 
 #include <string>
@@ -33,6 +34,13 @@
 // cut at the first ".".
 std::string BannerName(const char* invokedAs);
 
-// The exit status of the run. When a signal interrupted it (ConsoleInterrupted), everything
-// has been cleaned up and the caller ends the process by that signal (EndBySignal).
-int RunConsole(int argc, char** argv);
+// How a run ended: its exit status (exit_status.h), and the signal that interrupted it (0 for
+// none). When a signal interrupted it, everything has been cleaned up, no JSON document has been
+// written, and the caller ends the process by that signal (EndBySignal).
+struct ConsoleRun {
+  int status = 0;
+  int signal = 0;
+};
+
+// The whole run.
+ConsoleRun RunConsole(int argc, char** argv);

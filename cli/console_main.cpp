@@ -13,7 +13,7 @@ int ConsoleMain(int argc, char** argv) {
   // A reader that goes away makes a write fail instead of ending the program half way
   // through the adapter's commands.
   tarnwick::IgnoreBrokenPipes();
-  const int status = RunConsole(argc, argv);
-  if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
-  return FinishConsoleOutput(status);
+  const ConsoleRun run = RunConsole(argc, argv);
+  if (run.signal != 0) EndBySignal(run.signal);
+  return FinishConsoleOutput(run.status);
 }

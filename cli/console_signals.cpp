@@ -29,9 +29,9 @@ void HandleConsoleInterrupt(int signalNumber) {
   AbortPublishedSessionFromSignal();
 }
 
-bool ConsoleInterrupted() { return ConsoleInterruptSignal() != 0; }
-
 int ConsoleInterruptSignal() { return tarnwick::SignalRouter::First(); }
+
+int ConsoleSignalScope::Signal() const { return ConsoleInterruptSignal(); }
 
 ConsoleSignalScope::ConsoleSignalScope() {
   if (depth++ > 0) return;

@@ -25,9 +25,10 @@
 //   ConsoleSignalScope           installs the handlers until the outermost scope ends; nested
 //                                scopes change nothing
 //   HandleConsoleInterrupt(sig)  what the handler does (tests call it without a signal)
-//   ConsoleInterrupted()         whether a signal has come since the outermost scope began
-//   ConsoleInterruptSignal()     which signal came first (0 for none): the signal router's
-//                                record of it (SignalRouter::First)
+//   ConsoleSignalScope::Signal() which signal has come first since the outermost scope began
+//                                (0 for none), for the run that owns the scope
+//   ConsoleInterruptSignal()     the same, the signal router's record of it
+//                                (SignalRouter::First), also after the scope has ended
 //   EndBySignal(sig)             ends the process by sig with its default action
 //                                (end_by_signal.h)
 #pragma once
@@ -40,8 +41,8 @@ class ConsoleSignalScope {
   ~ConsoleSignalScope();
   ConsoleSignalScope(const ConsoleSignalScope&) = delete;
   ConsoleSignalScope& operator=(const ConsoleSignalScope&) = delete;
+  int Signal() const;
 };
 
 void HandleConsoleInterrupt(int signalNumber);
-bool ConsoleInterrupted();
 int ConsoleInterruptSignal();

@@ -98,11 +98,12 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
 }
 
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
-                       OperationResult* result, JsonReport* report) {
+                       const ConsoleSignalScope& signals, OperationResult* result,
+                       JsonReport* report) {
   OperationResult programmed;
   RunSingleAdapterCommand(word, session, &programmed);
   if (result != nullptr) *result = programmed;
-  if (ConsoleInterrupted()) return;
+  if (signals.Signal() != 0) return;
   TellLeftOut(session, programmed.programmed);
   if (!verify || !programmed.status.Ok()) return;
 
@@ -117,7 +118,7 @@ void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
     verified = VerifyProgramming(session, programmed.programmed, &readBack);
   }
   if (result != nullptr) result->status = verified;
-  if (ConsoleInterrupted() || verified.outcome == Outcome::kAborted ||
+  if (signals.Signal() != 0 || verified.outcome == Outcome::kAborted ||
       verified.outcome == Outcome::kDeviceGone) {
     return;
   }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "adapter_session.h"
+#include "console_signals.h"
 #include "operation_result.h"
 #include "option_parser.h"
 
@@ -35,9 +36,11 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
 
 // Runs program (word names it) on the session's open port, with the read-back when verify is
 // set; fills *result (when given) with what the program found and how it, or its read-back,
-// ended, and the report's read-back when a report is given.
+// ended, and the report's read-back when a report is given. When a signal of the run's scope
+// (signals) has interrupted the program, nothing follows it: no left-out rows, no read-back.
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
-                       OperationResult* result, JsonReport* report);
+                       const ConsoleSignalScope& signals, OperationResult* result,
+                       JsonReport* report);
 
 // Whether word names the program command.
 bool IsProgramCommand(const char* word);

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(program.data());
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const int status = RunConsole(static_cast<int>(argv.size() - 1), argv.data());
+  const int status = RunConsole(static_cast<int>(argv.size() - 1), argv.data()).status;
   // --help, --version or --ports (0), the usage text (1), a rejected option (2), or the
   // refused port (5).
   if (status != 0 && status != 1 && status != 2 && status != 5) std::abort();

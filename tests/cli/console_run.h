@@ -32,7 +32,7 @@ inline int RunConsoleWords(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  return RunConsole(static_cast<int>(words.size()), argv.data());
+  return RunConsole(static_cast<int>(words.size()), argv.data()).status;
 }
 
 // TarnwickCL with words after the program name, on the bench's adapters as COM1.

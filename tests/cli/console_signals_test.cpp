@@ -45,7 +45,7 @@ TEST(ConsoleSignalsDeathTest, EachSignalAbortsThenEndsTheProcessByItself) {
       ASSERT_TRUE(SignalRouter::Routes(signalNumber));
       std::raise(signalNumber);
       EXPECT_TRUE(session.Aborted());
-      EXPECT_TRUE(ConsoleInterrupted());
+      EXPECT_EQ(scope.Signal(), signalNumber);
       EXPECT_EQ(ConsoleInterruptSignal(), signalNumber);
     }
     EXPECT_FALSE(SignalRouter::Routes(signalNumber));

@@ -132,7 +132,7 @@ TEST_F(OptionParserTest, ValuesHoldingAControlCharacterAreInvalid) {
   std::string command = "program";
   char* argv[] = {program.data(), option.data(), com.data(), command.data(), nullptr};
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(RunConsole(4, argv), EXIT_STATUS_INVALID_OPTION);
+  EXPECT_EQ(RunConsole(4, argv).status, EXIT_STATUS_INVALID_OPTION);
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(printed.find("Invalid Name (Must be 1-16 characters)"), std::string::npos) << printed;
 }

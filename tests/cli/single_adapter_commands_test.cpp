@@ -198,7 +198,7 @@ TEST(SingleAdapterCommands, InterruptDuringTheSearchAbortsTheOperation) {
     OperationStatus ended;
     RunCommand(f, "status", {}, &ended);
     EXPECT_EQ(ended.outcome, Outcome::kAborted);
-    EXPECT_TRUE(ConsoleInterrupted());
+    EXPECT_NE(ConsoleInterruptSignal(), 0);
     EXPECT_TRUE(f.session.link.abortRequested);
     // Nothing was traced after the interrupt: the third combination was the last.
     EXPECT_THAT(Last(f.output.Lines()), Optional(HasSubstr("Trying Baud:38400 Parity:NONE")));
@@ -217,7 +217,7 @@ TEST(ConsoleSignalsDeathTest, TheProcessEndsByTheSignal) {
           ConsoleSignalScope scope;
           raise(SIGTERM);
         }
-        if (ConsoleInterrupted()) EndBySignal(ConsoleInterruptSignal());
+        if (ConsoleInterruptSignal() != 0) EndBySignal(ConsoleInterruptSignal());
         _exit(0);
       },
       testing::KilledBySignal(SIGTERM), "");
