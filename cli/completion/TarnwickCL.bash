@@ -67,41 +67,9 @@ _TarnwickCL_settings_files()
     fi
 }
 
-# Bash splits a word at "=" and ":" (COMP_WORDBREAKS) and replaces only the part after the
-# last of them: the offers lose what comes before it.
-_TarnwickCL_trim_wordbreaks()
-{
-    local cur=$1 i
-    for ((i = ${#cur} - 1; i >= 0; i--)); do
-        if [[ $COMP_WORDBREAKS == *"${cur:i:1}"* ]]; then
-            local head=${cur:0:i+1}
-            COMPREPLY=("${COMPREPLY[@]#"$head"}")
-            return
-        fi
-    done
-}
-
-# The words of the command line with each "=" joined back to its neighbours, as
-# bash-completion's _get_comp_words_by_ref -n = gives them (for a shell without it).
-_TarnwickCL_join_words()
-{
-    local k glue=0
-    words=()
-    cword=0
-    for ((k = 0; k < ${#COMP_WORDS[@]}; k++)); do
-        if ((k > 0)) && [[ ${COMP_WORDS[k]} == = ]]; then
-            words[-1]+==
-            glue=1
-        elif ((glue)); then
-            words[-1]+=${COMP_WORDS[k]}
-            glue=0
-        else
-            words+=("${COMP_WORDS[k]}")
-        fi
-        ((k == COMP_CWORD)) && cword=$((${#words[@]} - 1))
-    done
-    cur=${words[cword]-}
-}
+# The words of the command line (serial/completion/command_line_words.bash, joined in at build
+# time).
+#include command_line_words.bash
 
 _TarnwickCL()
 {
@@ -109,7 +77,7 @@ _TarnwickCL()
     if declare -F _get_comp_words_by_ref >/dev/null; then
         _get_comp_words_by_ref -n =: cur words cword
     else
-        _TarnwickCL_join_words
+        _tarnwick_join_words
     fi
     COMPREPLY=()
 
@@ -161,12 +129,12 @@ _TarnwickCL()
                     local files
                     mapfile -t files < <(_TarnwickCL_settings_files "${cur#--settings=}")
                     COMPREPLY=("${files[@]/#/--settings=}")
-                    _TarnwickCL_trim_wordbreaks "$cur"
+                    _tarnwick_trim_wordbreaks "$cur"
                     ;;
                 --settings-include=*)
                     COMPREPLY=($(compgen -P --settings-include= -W 'name remote name,remote' \
                         -- "${cur#--settings-include=}"))
-                    _TarnwickCL_trim_wordbreaks "$cur"
+                    _tarnwick_trim_wordbreaks "$cur"
                     ;;
                 --*)
                     for option in --json --forget --settings --settings-include --verify; do

@@ -42,44 +42,12 @@ _TarnwickSim_pairs()
     fi
 }
 
-# Bash splits a word at "=" and ":" (COMP_WORDBREAKS) and replaces only the part after the
-# last of them: the offers lose what comes before it.
-_TarnwickSim_trim_wordbreaks()
-{
-    local cur=$1 i
-    for ((i = ${#cur} - 1; i >= 0; i--)); do
-        if [[ $COMP_WORDBREAKS == *"${cur:i:1}"* ]]; then
-            local head=${cur:0:i+1}
-            COMPREPLY=("${COMPREPLY[@]#"$head"}")
-            return
-        fi
-    done
-}
-
 # COM ports worth offering (serial/completion/com_ports.bash, joined in at build time).
 #include com_ports.bash
 
-# The words of the command line with each "=" joined back to its neighbours, as
-# bash-completion's _get_comp_words_by_ref -n = gives them (for a shell without it).
-_TarnwickSim_join_words()
-{
-    local k glue=0
-    words=()
-    cword=0
-    for ((k = 0; k < ${#COMP_WORDS[@]}; k++)); do
-        if ((k > 0)) && [[ ${COMP_WORDS[k]} == = ]]; then
-            words[-1]+==
-            glue=1
-        elif ((glue)); then
-            words[-1]+=${COMP_WORDS[k]}
-            glue=0
-        else
-            words+=("${COMP_WORDS[k]}")
-        fi
-        ((k == COMP_CWORD)) && cword=$((${#words[@]} - 1))
-    done
-    cur=${words[cword]-}
-}
+# The words of the command line (serial/completion/command_line_words.bash, joined in at build
+# time).
+#include command_line_words.bash
 
 _TarnwickSim()
 {
@@ -87,7 +55,7 @@ _TarnwickSim()
     if declare -F _get_comp_words_by_ref >/dev/null; then
         _get_comp_words_by_ref -n =:, cur words cword
     else
-        _TarnwickSim_join_words
+        _tarnwick_join_words
     fi
     COMPREPLY=()
 
@@ -129,11 +97,11 @@ _TarnwickSim()
                     [[ $state == start ]] && COMPREPLY+=($(compgen -W 'plug unplug list' -- "$cur"))
                     ;;
             esac
-            _TarnwickSim_trim_wordbreaks "$cur"
+            _tarnwick_trim_wordbreaks "$cur"
             ;;
         pairs)
             _TarnwickSim_pairs "$cur"
-            _TarnwickSim_trim_wordbreaks "$cur"
+            _tarnwick_trim_wordbreaks "$cur"
             ;;
         plug) COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur")) ;;
         control-port)
