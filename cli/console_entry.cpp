@@ -16,7 +16,6 @@
 #include "device_map.h"
 #include "exit_status.h"
 #include "help_text.h"
-#include "json_report.h"
 #include "open_failure.h"
 #include "option_parser.h"
 #include "pairing_commands.h"
@@ -29,6 +28,7 @@
 #include "standard_output_divert.h"
 #include "standard_streams.h"
 #include "status_codes.h"
+#include "status_document.h"
 #include "stream_writes.h"
 #include "tarnwick_version.h"
 #include "trace.h"
@@ -112,7 +112,7 @@ void NameDevice(const AdapterSession& session, const PortAddress& address) {
 // Runs a command word on the open port.
 void Dispatch(const char* command, const char* argument, const LongOptions& options,
               AdapterSession& session, const ConsoleSignalScope& signals, OperationResult* result,
-              JsonReport* report) {
+              StatusDocument* report) {
   if (IsProgramCommand(command)) {
     RunProgramCommand(command, session, options.verify, signals, result, report);
   } else if (!RunSingleAdapterCommand(command, session, result)) {
@@ -141,7 +141,7 @@ namespace {
 // The run from the banner to the exit status, its output through output; report, when given,
 // learns the port and command and what the operation read.
 int RunWords(int argc, char** argv, AdapterSession& session, const ConsoleSignalScope& signals,
-             JsonReport* report) {
+             StatusDocument* report) {
   if (argc > 1 && IsStandAloneOption(argv[1])) {
     const std::string extra = ExtraStandAloneWord(argc, argv);
     if (!extra.empty()) {
@@ -234,7 +234,7 @@ int RunWords(int argc, char** argv, AdapterSession& session, const ConsoleSignal
 
 // The run from the banner to the exit status, its output through output, with the signal that
 // interrupted it; report, when given, learns the port and command and what the operation read.
-ConsoleRun RunCommandLine(int argc, char** argv, FrontEnd& output, JsonReport* report) {
+ConsoleRun RunCommandLine(int argc, char** argv, FrontEnd& output, StatusDocument* report) {
   ConsoleRun run;
   {
     AdapterSession session(&output);
@@ -261,7 +261,7 @@ ConsoleRun RunConsole(int argc, char** argv) {
     run = RunCommandLine(argc, argv, output, nullptr);
   } else {
     // Everything a person reads goes to standard error; standard output gets the one object.
-    JsonReport report;
+    StatusDocument report;
     bool diverted;
     {
       const tarnwick::StandardOutputDivert divert;

@@ -10,7 +10,7 @@
 // adapter was found.
 //
 // With --json among the options, standard output gets one JSON object at the end of the run
-// (json_report.h) and everything else goes to standard error. --forget among the options
+// (status_document.h) and everything else goes to standard error. --forget among the options
 // clears the characteristics remembered for the port before anything else happens. --settings
 // FILE, --settings-include LIST and --verify go with program (program_command.h); the file is
 // read, and refused with status 2, before the port is opened. A word after a known command

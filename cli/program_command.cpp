@@ -12,50 +12,14 @@
 #include "console_session.h"
 #include "console_signals.h"
 #include "control_characters.h"
-#include "json_report.h"
 #include "link_establishment.h"
+#include "programming_lines.h"
 #include "read_back.h"
-#include "settings_file.h"
+#include "settings_document.h"
 #include "single_adapter_commands.h"
+#include "status_document.h"
 
 namespace {
-
-// The chosen rows that the firmware found at the connection does not take.
-void TellLeftOut(const AdapterSession& session, const ProgrammingRecord& programmed) {
-  const int firmware = session.link.firmwareInterface;
-  const char* interface = firmware >= 0 && firmware < kFirmwareInterfaceCount
-                              ? FirmwareInterfaces[firmware]
-                              : "unknown";
-  for (int row = 0; row < kSettingRows; ++row) {
-    if (!programmed.Unsupported(row)) continue;
-    ConsoleTell(SettingName(row) + ": not sent, the adapter's firmware (" + interface +
-                ") does not take it");
-  }
-}
-
-void TellReadBack(const ReadBackReport& report) {
-  if (report.Verified()) {
-    ConsoleTell(report.rows.empty()
-                    ? std::string("verified: nothing was programmed")
-                    : "verified: " + std::to_string(report.rows.size()) +
-                          (report.rows.size() == 1 ? " setting reads" : " settings read") +
-                          " back as sent");
-    return;
-  }
-  if (!report.answered)
-    ConsoleTell("programmed but not verified: the adapter did not answer the read-back");
-  for (const ReadBackRow& row : report.rows) {
-    if (row.same) continue;
-    const std::string head = SettingName(row.row) + ": sent " + VisibleText(row.sent);
-    if (!report.answered) {
-      ConsoleTell(head + ", not read");
-    } else if (!row.read) {
-      ConsoleTell(head + ", could not be read");
-    } else {
-      ConsoleTell(head + ", reads " + VisibleText(row.value));
-    }
-  }
-}
 
 bool TellRefusal(const std::string& text) {
   ConsoleTell(text);
@@ -84,14 +48,11 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
   if (options.settingsInclude && !ParseSettingsInclude(options.includeList, &include, &error)) {
     return TellRefusal(error);
   }
-  const std::string shownPath = VisibleText(options.settingsFile);
   if (options.settingsFile.empty()) return TellRefusal("--settings needs a file name");
   std::vector<SettingsFileValue> values;
   SettingsFileProblem problem;
   if (!ReadSettingsFile(options.settingsFile, include, &values, &problem)) {
-    return TellRefusal(shownPath + ": " +
-                       (problem.member.empty() ? std::string() : problem.member + ": ") +
-                       problem.reason);
+    return TellRefusal(SettingsFileRefusal(options.settingsFile, problem));
   }
   ApplySettingsFile(values, session.settings);
   return true;
@@ -99,12 +60,12 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
 
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
                        const ConsoleSignalScope& signals, OperationResult* result,
-                       JsonReport* report) {
+                       StatusDocument* report) {
   OperationResult programmed;
   RunSingleAdapterCommand(word, session, &programmed);
   if (result != nullptr) *result = programmed;
   if (signals.Signal() != 0) return;
-  TellLeftOut(session, programmed.programmed);
+  for (const std::string& line : LeftOutLines(programmed)) ConsoleTell(line);
   if (!verify || !programmed.status.Ok()) return;
 
   ReadBackReport readBack;
@@ -123,5 +84,5 @@ void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
     return;
   }
   if (report != nullptr) report->SetReadBack(readBack);
-  TellReadBack(readBack);
+  for (const std::string& line : DifferingReadBackLines(readBack)) ConsoleTell(line);
 }

@@ -5,7 +5,7 @@
 //
 // Principles of operation
 //   Before the port is opened, PrepareProgram checks that the three long options go with the
-//   program command, reads the settings file (settings_file.h) and chooses its values in the
+//   program command, reads the settings file (settings_document.h) and chooses its values in the
 //   session's table wherever no option chose already. A refusal is one line on standard error
 //   (the file, the member, the reason), and the run ends with the invalid-option status.
 //
@@ -27,7 +27,7 @@
 #include "operation_result.h"
 #include "option_parser.h"
 
-class JsonReport;
+class StatusDocument;
 
 // Checks the program-only long options against the command word (nullptr: none), reads the
 // settings file and applies it. False when the run is to end with the invalid-option status;
@@ -40,7 +40,7 @@ bool PrepareProgram(const LongOptions& options, const char* command, AdapterSess
 // (signals) has interrupted the program, nothing follows it: no left-out rows, no read-back.
 void RunProgramCommand(const char* word, AdapterSession& session, bool verify,
                        const ConsoleSignalScope& signals, OperationResult* result,
-                       JsonReport* report);
+                       StatusDocument* report);
 
 // Whether word names the program command.
 bool IsProgramCommand(const char* word);

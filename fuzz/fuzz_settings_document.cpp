@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// fuzz_settings_file - the text of a --settings file through the settings-document reader.
+// fuzz_settings_document - the text of a --settings file through the settings-document reader.
 //
 // The input is the file's text, read four times: with and without the name, with and without
 // the remote address (--settings-include). Checked each time: no crash and no exception, and
@@ -22,7 +22,7 @@
 
 #include "adapter_settings.h"
 #include "control_characters.h"
-#include "settings_file.h"
+#include "settings_document.h"
 #include "value_rules.h"
 
 namespace {

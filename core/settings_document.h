@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// settings_file.h - --settings FILE: the settings that a status run's JSON object holds, as
-// values to program.
+// settings_document.h - a settings document (the status object that TarnwickCL --json PORT
+// status writes and the dialog's Save Adapter Settings saves) read as values to program: what
+// --settings FILE and the dialog's Program from File send.
 //
 // Principles of operation
 //   TarnwickCL --json PORT status > golden.json writes a settings document: a JSON object whose
@@ -40,7 +41,10 @@
 //   SettingsFileValue                   one row's value
 //   SettingsFileProblem                 member and reason
 //   ParseSettingsDocument(text, ...)    the values of a document's text
+//   SettingsDocumentCopies(row, include)          whether a document's row is programmed
+//   ReadSettingsFileText(path, text, problem)     a file's text, with the file refusals
 //   ReadSettingsFile(path, ...)         the values of a file
+//   SettingsFileRefusal(path, problem)  the refusal as both programs tell it
 //   ApplySettingsFile(values, settings) chosen in the table, except where an option chose
 #pragma once
 
@@ -80,10 +84,22 @@ struct SettingsFileProblem {
 bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include,
                            std::vector<SettingsFileValue>* values, SettingsFileProblem* problem);
 
+// Whether a document's row is one that is programmed from it (the name and the remote address
+// only when include asks for them).
+bool SettingsDocumentCopies(int row, const SettingsInclude& include);
+
+// The text of the file at path, read only when it is a regular file and no more than
+// kSettingsFileMax bytes are read of it; false with *problem otherwise.
+bool ReadSettingsFileText(const std::string& path, std::string* text, SettingsFileProblem* problem);
+
 // ParseSettingsDocument of the file at path, read only when it is a regular file and no more
 // than kSettingsFileMax bytes are read of it.
 bool ReadSettingsFile(const std::string& path, const SettingsInclude& include,
                       std::vector<SettingsFileValue>* values, SettingsFileProblem* problem);
+
+// "FILE: MEMBER: REASON" (no member for the whole document), the file name shown with its
+// control characters visible.
+std::string SettingsFileRefusal(const std::string& path, const SettingsFileProblem& problem);
 
 // Chooses each value in the table, except in a row already chosen: the options on the
 // command line win over the file.

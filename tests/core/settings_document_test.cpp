@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Settings documents for --settings: what is copied from a status document, and the
 // documents and files that are refused whole, with the member and the reason.
-#include "settings_file.h"
+#include "settings_document.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// json_report.h - one run of TarnwickCL as a JSON object, for --json.
+// status_document.h - one run of an operation as a JSON object: what TarnwickCL --json writes,
+// and the settings document the dialog saves after Get Adapter Info (the same bytes for the
+// same adapter, "program" included, so that either program reads what the other saved).
 //
 // Principles of operation
-//   A JsonReport is built from the values the operation handed back (operation_result.h):
+//   A StatusDocument is built from the values the operation handed back (operation_result.h):
 //   the characteristics the adapter was found at, the firmware interface with the version
 //   reply it was read from, and every setting of the status listing, read or not. The trace
 //   goes its own way (to standard error in that mode) and the report reads none of it. The
@@ -51,7 +53,7 @@
 #include "read_back.h"
 #include "status_readings.h"
 
-class JsonReport {
+class StatusDocument {
  public:
   void SetPort(const std::string& word, const std::string& path, const std::string& device);
   void SetCommand(const std::string& word) { command_ = word; }

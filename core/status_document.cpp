@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "json_report.h"
+#include "status_document.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -54,15 +54,15 @@ ListedSetting ListSetting(const SettingReading& reading) {
 
 }  // namespace
 
-void JsonReport::SetPort(const std::string& word, const std::string& path,
-                         const std::string& device) {
+void StatusDocument::SetPort(const std::string& word, const std::string& path,
+                             const std::string& device) {
   havePort_ = true;
   portWord_ = word;
   portPath_ = path;
   portDevice_ = device;
 }
 
-std::string JsonReport::Document(int exitStatus) const {
+std::string StatusDocument::Document(int exitStatus) const {
   Json document;
   document["program"] = "TarnwickCL";
   document["version"] = TARNWICK_VERSION;

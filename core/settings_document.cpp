@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings_file.h"
+#include "settings_document.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -320,7 +320,7 @@ bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include
 
   std::vector<SettingsFileValue> taken;
   for (const CopiedRow& copied : kCopiedRows) {
-    if ((copied.name && !include.name) || (copied.remote && !include.remote)) continue;
+    if (!SettingsDocumentCopies(copied.row, include)) continue;
     const auto entry = settings->find(SettingName(copied.row));
     if (entry == settings->end()) continue;
     SettingsFileValue value;
@@ -336,21 +336,43 @@ bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include
   return true;
 }
 
+bool SettingsDocumentCopies(int row, const SettingsInclude& include) {
+  for (const CopiedRow& copied : kCopiedRows) {
+    if (copied.row == row)
+      return (!copied.name || include.name) && (!copied.remote || include.remote);
+  }
+  return false;
+}
+
+bool ReadSettingsFileText(const std::string& path, std::string* text,
+                          SettingsFileProblem* problem) {
+  text->clear();
+  std::string reason;
+  // One byte more than the largest file read tells a larger file, which is not read further.
+  const tarnwick::FileReadResult read =
+      tarnwick::ReadFileShared(path, kSettingsFileMax + 1, nullptr, text, &reason);
+  if (read != tarnwick::FileReadResult::kRead) {
+    text->clear();
+    return Refuse(problem, "", "cannot be read: " + reason);
+  }
+  if (text->size() > kSettingsFileMax) {
+    text->clear();
+    return Refuse(problem, "", "is larger than " + std::to_string(kSettingsFileMax) + " bytes");
+  }
+  return true;
+}
+
 bool ReadSettingsFile(const std::string& path, const SettingsInclude& include,
                       std::vector<SettingsFileValue>* values, SettingsFileProblem* problem) {
   values->clear();
   std::string text;
-  std::string reason;
-  // One byte more than the largest file read tells a larger file, which is not read further.
-  const tarnwick::FileReadResult read =
-      tarnwick::ReadFileShared(path, kSettingsFileMax + 1, nullptr, &text, &reason);
-  if (read != tarnwick::FileReadResult::kRead) {
-    return Refuse(problem, "", "cannot be read: " + reason);
-  }
-  if (text.size() > kSettingsFileMax) {
-    return Refuse(problem, "", "is larger than " + std::to_string(kSettingsFileMax) + " bytes");
-  }
+  if (!ReadSettingsFileText(path, &text, problem)) return false;
   return ParseSettingsDocument(text, include, values, problem);
+}
+
+std::string SettingsFileRefusal(const std::string& path, const SettingsFileProblem& problem) {
+  return VisibleText(path) + ": " +
+         (problem.member.empty() ? std::string() : problem.member + ": ") + problem.reason;
 }
 
 void ApplySettingsFile(const std::vector<SettingsFileValue>& values, AdapterSettings& settings) {

@@ -2,7 +2,7 @@
 // TarnwickCL --json run in-process against a simulated adapter: the object holds what the
 // plain status run lists, standard output holds nothing else, and the lines a person reads
 // go to standard error unchanged.
-#include "json_report.h"
+#include "status_document.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 
 const SimAdapterConfig kKitchen{.baud = 115200, .address = "00126F00AB34", .name = "Kitchen"};
 
-TEST(JsonReport, StatusObjectHoldsWhatThePlainRunLists) {
+TEST(StatusDocument, StatusObjectHoldsWhatThePlainRunLists) {
   ScopedSandbox sandbox("json");
   ASSERT_TRUE(sandbox.Ok());
   const ClRun plain = RunCl(kKitchen, {"COM1", "status"});
@@ -71,7 +71,7 @@ TEST(JsonReport, StatusObjectHoldsWhatThePlainRunLists) {
 
 // A setting's value is as the listing shows it, a control character from the adapter as \xNN;
 // the adapter's own bytes are then in reply.
-TEST(JsonReport, ValueIsAsListedAndReplyKeepsTheBytes) {
+TEST(StatusDocument, ValueIsAsListedAndReplyKeepsTheBytes) {
   ScopedSandbox sandbox("json");
   ASSERT_TRUE(sandbox.Ok());
   struct Case {
@@ -104,7 +104,7 @@ TEST(JsonReport, ValueIsAsListedAndReplyKeepsTheBytes) {
   }
 }
 
-TEST(JsonReport, RunsThatEndEarlyStillReportTheirResult) {
+TEST(StatusDocument, RunsThatEndEarlyStillReportTheirResult) {
   ScopedSandbox sandbox("json");
   ASSERT_TRUE(sandbox.Ok());
   struct Case {
@@ -132,7 +132,7 @@ TEST(JsonReport, RunsThatEndEarlyStillReportTheirResult) {
 
 // A script reads the meaning beside the number (jq .result.meaning): each status has its own
 // words, and a number that is no exit status of the program says so.
-TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
+TEST(StatusDocument, EveryExitStatusIsReportedWithItsMeaning) {
   struct Case {
     int status;
     const char* meaning;
@@ -151,7 +151,7 @@ TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
       {99, "unknown"},
       {130, "unknown"},
   };
-  const JsonReport report;
+  const StatusDocument report;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     const Json doc = Json::parse(report.Document(c.status));
@@ -163,7 +163,7 @@ TEST(JsonReport, EveryExitStatusIsReportedWithItsMeaning) {
 // that are no UTF-8: the document always parses, a setting holds the adapter's raw reply where
 // that named no value (and only there), and bad bytes become U+FFFD while good ones stay, with
 // the reply's exact bytes beside them (also for a reply that holds U+FFFD itself).
-TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
+TEST(StatusDocument, SettingsHoldTheRawReplyWhereItNamedNoValue) {
   struct Case {
     const char* name;
     char letter;          // the query whose reply line the adapter replaces
@@ -230,7 +230,7 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
     SimFaults faults;
     faults.replyLines[c.letter] = c.reply;
     f.Adapter().SetFaults(faults);
-    JsonReport report;
+    StatusDocument report;
     const OperationResult result = QueryDevice(f.session);
     ASSERT_EQ(result.status.code, LINK_OK);
     report.SetReadings(result.readings);
@@ -250,7 +250,7 @@ TEST(JsonReport, SettingsHoldTheRawReplyWhereItNamedNoValue) {
 
 // The read-back in "verify": a value read with a control character is shown as \xNN, never
 // raw, and texts that are no UTF-8 keep their bytes in "sentBytes" and "readBytes".
-TEST(JsonReport, ReadBackValuesAreShownAndKeptExactly) {
+TEST(StatusDocument, ReadBackValuesAreShownAndKeptExactly) {
   const std::string bad = "\xEF\xBF\xBD";
   struct Case {
     const char* name;
@@ -293,7 +293,7 @@ TEST(JsonReport, ReadBackValuesAreShownAndKeptExactly) {
     ChooseSettingText(settings, ROW_N, c.sent.c_str());
     ReadBackReport readBack;
     readBack.rows.push_back(CompareReadBack(settings, ROW_N, c.read.c_str()));
-    JsonReport report;
+    StatusDocument report;
     report.SetReadBack(readBack);
     const std::string text = report.Document(0);
     ASSERT_TRUE(Json::accept(text)) << text;
@@ -310,7 +310,7 @@ TEST(JsonReport, ReadBackValuesAreShownAndKeptExactly) {
 // The object is made of what the operation returned, not of the trace: a status whose every
 // line goes nowhere gives the same object, word for word, as one whose lines are all shown,
 // with the characteristics, the firmware and a row that could not be read all in it.
-TEST(JsonReport, SameObjectWhateverTheTraceSays) {
+TEST(StatusDocument, SameObjectWhateverTheTraceSays) {
   const auto document = [](bool traced) {
     CoreFixture f(kKitchen);
     SimFaults faults;
@@ -319,7 +319,7 @@ TEST(JsonReport, SameObjectWhateverTheTraceSays) {
     f.session.frontEnd = traced ? &f.output : nullptr;
     const OperationResult result = QueryDevice(f.session);
     EXPECT_TRUE(result.status.Ok());
-    JsonReport report;
+    StatusDocument report;
     report.SetReadings(result.readings);
     return Json::parse(report.Document(0));
   };
