@@ -22,7 +22,8 @@ std::string ReadBackSummary(const ReadBackReport& report) {
     return "verified: " + std::to_string(report.rows.size()) +
            (report.rows.size() == 1 ? " setting reads" : " settings read") + " back as sent";
   }
-  if (!report.answered) return "programmed but not verified: the adapter did not answer the read-back";
+  if (!report.answered)
+    return "programmed but not verified: the adapter did not answer the read-back";
   return "";
 }
 

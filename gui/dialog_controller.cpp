@@ -57,6 +57,8 @@ DialogController::DialogController(DialogForm& form) : form_(form) {
           [this](bool checked) { session_.link.debugLevel = checked ? 10 : 0; });
   connect(&form_, &DialogForm::OperationClicked, this, &DialogController::OnOperationClicked);
   connect(&form_, &DialogForm::ExitClicked, this, &DialogController::OnExitClicked);
+  connect(&form_, &DialogForm::SaveSettingsChosen, this, &DialogController::OnSaveAdapterSettings);
+  connect(&form_, &DialogForm::ProgramFromFileChosen, this, &DialogController::OnProgramFromFile);
 }
 
 DialogController::~DialogController() = default;
@@ -78,6 +80,10 @@ void DialogController::OnExitClicked() {
   // While an operation runs, Exit is Abort: the window stays open until the operation ends.
   if (!runner_.Abort()) form_.Close();
 }
+
+void DialogController::OnSaveAdapterSettings() {}
+
+void DialogController::OnProgramFromFile() {}
 
 void DialogController::OnTerminationSignal() {
   terminating_ = true;

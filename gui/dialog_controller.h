@@ -75,6 +75,9 @@ class DialogController final : public QObject, public OperationView, public Fron
  private:
   void OnOperationClicked(int id);
   void OnExitClicked();
+  // The settings-document commands of the form's menu.
+  void OnSaveAdapterSettings();
+  void OnProgramFromFile();
 
   DialogForm& form_;
   bool terminating_ = false;  // results are no longer shown

@@ -306,10 +306,22 @@ void DialogForm::BuildControls() {
   }
   exit_->setAutoDefault(false);
 
-  // Window managers keep the window menu to themselves: the About box is on F1 as well as in
-  // the context menu.
-  auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(about, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+  // Window managers keep the window menu to themselves: its commands are in the context menu,
+  // and on keys of their own.
+  struct MenuKey {
+    QKeySequence keys;
+    int id;
+  };
+  const MenuKey kMenuKeys[] = {
+      {QKeySequence(Qt::Key_F1), IDM_ABOUTBOX},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), IDM_SAVE_SETTINGS},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), IDM_PROGRAM_FROM_FILE},
+  };
+  for (const MenuKey& key : kMenuKeys) {
+    auto* shortcut = new QShortcut(key.keys, this);
+    const int id = key.id;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { OnSysCommand(id); });
+  }
 
   layout_.Apply();
 }
@@ -447,17 +459,48 @@ void DialogForm::reject() { emit ExitClicked(); }
 void DialogForm::Close() { QDialog::reject(); }
 
 void DialogForm::contextMenuEvent(QContextMenuEvent* event) {
+  struct MenuItem {
+    const char* text;
+    const char* keys;
+    const char* tip;
+    int id;
+  };
+  static constexpr MenuItem kItems[] = {
+      {"&Save Adapter Settings...", "Ctrl+S",
+       "Save the settings Get Adapter Info read into a settings file (the document of "
+       "TarnwickCL --json PORT status)",
+       IDM_SAVE_SETTINGS},
+      {"&Program from File...", "Ctrl+O",
+       "Program the adapter with the settings of a saved settings file, and read them back",
+       IDM_PROGRAM_FROM_FILE},
+      {"&About Tarnwick...", "F1", nullptr, IDM_ABOUTBOX},
+  };
   QMenu menu(this);
-  QAction* about = menu.addAction(QStringLiteral("&About Tarnwick..."));
-  about->setObjectName(QString::number(IDM_ABOUTBOX));
-  about->setData(IDM_ABOUTBOX);
+  menu.setToolTipsVisible(true);
+  for (const MenuItem& item : kItems) {
+    if (item.id == IDM_ABOUTBOX) menu.addSeparator();
+    QAction* action = menu.addAction(QString::fromLatin1(item.text));
+    action->setObjectName(QString::number(item.id));
+    action->setData(item.id);
+    action->setShortcut(QKeySequence(QString::fromLatin1(item.keys)));
+    if (item.tip != nullptr) action->setToolTip(QString::fromLatin1(item.tip));
+    if (item.id == IDM_SAVE_SETTINGS) action->setEnabled(saveEnabled_);
+  }
   if (QAction* chosen = menu.exec(event->globalPos())) OnSysCommand(chosen->data().toInt());
   event->accept();
 }
 
 void DialogForm::OnSysCommand(int id) {
-  if ((id & ~0xF) == IDM_ABOUTBOX) {
-    CAboutDlg about(this);
-    about.exec();
+  switch (id & ~0xF) {
+    case IDM_ABOUTBOX: {
+      CAboutDlg about(this);
+      about.exec();
+      return;
+    }
+    case IDM_SAVE_SETTINGS:
+      if (saveEnabled_) emit SaveSettingsChosen();
+      return;
+    case IDM_PROGRAM_FROM_FILE: emit ProgramFromFileChosen(); return;
+    default: return;
   }
 }

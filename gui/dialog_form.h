@@ -7,8 +7,10 @@
 // shows what it is given: a value read, a line of core text, Exit as "Abort". What the
 // operator does it reports upward in signals: a radio choice or an edit of a box with its
 // settings row, the Debug box, a click on an operation button, Exit (also Esc and the close
-// box). It knows nothing of sessions or operations; the controller (dialog_controller.h)
-// acts on those signals. F1 and the context menu open the About box.
+// box), and the two settings-document commands of its menu. It knows nothing of sessions or
+// operations; the controller (dialog_controller.h) acts on those signals. The context menu
+// (the window's own menu stays the window manager's) holds Save Adapter Settings... (Ctrl+S),
+// Program from File... (Ctrl+O) and About (F1); none of them moves a control of the window.
 //
 // The COM Port field also takes a device path (a text that begins with "/", such as
 // /dev/ttyUSB0); its tooltip names the device the chosen item or path stands for and whether
@@ -53,8 +55,10 @@ enum : int {
   IDC_RESET = 1041,
 };
 
-// The About item of the dialog's menu.
+// The items of the dialog's menu (the low four bits are the window system's own).
 inline constexpr int IDM_ABOUTBOX = 16;
+inline constexpr int IDM_SAVE_SETTINGS = 32;
+inline constexpr int IDM_PROGRAM_FROM_FILE = 48;
 inline constexpr int kComPortCount = 255;
 
 // A radio group: the identifiers first to last stand for the row's values 0, 1, ...
@@ -102,8 +106,13 @@ class DialogForm : public QDialog {
   // Shows button 2 as "Abort" (true) or "Exit" (false), on the screen at once.
   void ShowExitAsAbort(bool abort);
 
-  // A command of the dialog's menu; IDM_ABOUTBOX opens the About box.
+  // A command of the dialog's menu: IDM_ABOUTBOX opens the About box; IDM_SAVE_SETTINGS (when
+  // enabled) and IDM_PROGRAM_FROM_FILE tell their signals.
   void OnSysCommand(int id);
+
+  // Whether Save Adapter Settings... can be chosen (the fields hold what an adapter reported).
+  void EnableSaveSettings(bool enable) { saveEnabled_ = enable; }
+  bool SaveSettingsEnabled() const { return saveEnabled_; }
 
   // Button 2, Esc and the close box: tells ExitClicked; the window stays open.
   void reject() override;
@@ -123,6 +132,10 @@ class DialogForm : public QDialog {
   void OperationClicked(int id);
   // Button 2, Esc or the close box.
   void ExitClicked();
+  // Save Adapter Settings... (menu or Ctrl+S) was chosen while enabled.
+  void SaveSettingsChosen();
+  // Program from File... (menu or Ctrl+O) was chosen.
+  void ProgramFromFileChosen();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -141,6 +154,7 @@ class DialogForm : public QDialog {
   // dialog font.
   DialogLayout layout_{this, QSize(330, 264), DialogFont(12)};
   DialogFields fields_;
+  bool saveEnabled_ = false;
   QComboBox* comPort_ = nullptr;
   QLabel* version_ = nullptr;
   QCheckBox* debug_ = nullptr;

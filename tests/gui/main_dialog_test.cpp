@@ -265,9 +265,19 @@ TEST(GuiMainDialog, ContextMenuOpensTheAboutBox) {
       .Then([](QWidget* popup) {
         auto* menu = qobject_cast<QMenu*>(popup);
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions().front()->text(), "&About Tarnwick...");
-        menu->setActiveAction(menu->actions().front());
+        // The settings-document commands, then About; Save only once an adapter was read.
+        QStringList texts;
+        QAction* about = nullptr;
+        for (QAction* action : menu->actions()) {
+          if (action->isSeparator()) continue;
+          texts << action->text() + " " + action->shortcut().toString() +
+                       (action->isEnabled() ? "" : " (off)");
+          if (action->text() == "&About Tarnwick...") about = action;
+        }
+        EXPECT_EQ(texts, QStringList({"&Save Adapter Settings... Ctrl+S (off)",
+                                      "&Program from File... Ctrl+O", "&About Tarnwick... F1"}));
+        ASSERT_NE(about, nullptr);
+        menu->setActiveAction(about);
         QTest::keyClick(menu, Qt::Key_Return);
       })
       .Then([&](QWidget* about) {
