@@ -54,7 +54,7 @@ class QuietFrontEnd final : public FrontEnd {
 
 class OkOperator final : public OperatorPrompts {
  public:
-  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer ShowMultiPairProblem(const std::string&, MultiPairNotice) override { return Answer::kOk; }
   Answer PromptOkCancel(const char*) override { return Answer::kOk; }
   Answer PromptMoreSlaves() override { return Answer::kNo; }
   Answer PromptAdapterName(char*) override { return Answer::kClosed; }
@@ -71,7 +71,7 @@ class PluggingOperator final : public OperatorPrompts {
   };
   PluggingOperator(tarnwick::SimWorld& world, std::vector<Step> steps)
       : world_(world), steps_(std::move(steps)) {}
-  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer ShowMultiPairProblem(const std::string&, MultiPairNotice) override { return Answer::kOk; }
   Answer PromptOkCancel(const char*) override { return AnswerOf(Next()); }
   Answer PromptMoreSlaves() override { return AnswerOf(Next()); }
   Answer PromptAdapterName(char* name) override {

@@ -103,8 +103,6 @@ Answer ConsolePrompts::Unanswered() const {
   return session_.link.abortRequested != 0 ? Answer::kCancel : Answer::kUnanswered;
 }
 
-void ConsolePrompts::TellMultiPairProblem(const std::string& detail) { Tell(detail); }
-
 void ConsolePrompts::TellSlaveNotListed(const char* name) {
   WriteLine(name == nullptr ? "Must enter device name to connect to"
                             : (std::string("Adapter not found: ") + name).c_str());
@@ -119,7 +117,10 @@ bool ConsolePrompts::AskAgainAboutSameAdapter(int rounds) {
   return false;
 }
 
-Answer ConsolePrompts::ShowMultiPairError() {
+Answer ConsolePrompts::ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) {
+  // Told before the message waits for a key: a Ctrl-C then loses none of it.
+  Tell(detail);
+  if (notice == MultiPairNotice::kTold) return Answer::kOk;
   keys_.BeginKeyMode();
   bool shown = WriteLine("Error opening MultiPair.ini");
   shown = WriteLine("\n****Hit Any Key To Continue****") && shown;

@@ -8,8 +8,8 @@
 // it. From input that is no terminal (a script, a file) nothing is drained: each prompt takes
 // the next line that answers it (piped_answers.h), skipping the others, and the MultiPair.ini
 // error message takes no line; a last line without its line end answers like any other. When
-// the operator abort flag is set (Ctrl-C), a prompt answers Cancel (ShowMultiPairError too,
-// when it cannot be shown or no key comes). When the input ends, an instruction
+// the operator abort flag is set (Ctrl-C), a prompt answers Cancel (ShowMultiPairProblem's
+// message too, when it cannot be shown or no key comes). When the input ends, an instruction
 // (PromptOkCancel) answers kUnanswered: nobody cancelled, and the step that asked decides what
 // that means (the recovery advice after a search that found nothing ends as no adapter found);
 // every other prompt answers Cancel. A prompt only answers: the core raises the abort flag for
@@ -41,9 +41,9 @@ class ConsolePrompts final : public OperatorPrompts {
   ConsolePrompts(const ConsolePrompts&) = delete;
   ConsolePrompts& operator=(const ConsolePrompts&) = delete;
 
-  Answer ShowMultiPairError() override;
-  // On standard error, after "TarnwickCL: ".
-  void TellMultiPairProblem(const std::string& detail) override;
+  // detail on standard error, after "TarnwickCL: "; with kErrorMessage, "Error opening
+  // MultiPair.ini" and "Hit Any Key" on the output, and a key waited for at a terminal.
+  Answer ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) override;
   // At a terminal always; from a script, which cannot swap adapters, not once the same
   // adapter has been found three rounds in a row (the reason on standard error, Cancel).
   bool AskAgainAboutSameAdapter(int rounds) override;

@@ -11,6 +11,7 @@
 #include "control_characters.h"
 #include "file_store.h"
 #include "multipair_codec.h"
+#include "operator_prompts.h"
 #include "poll_wait.h"
 #include "status_codes.h"
 #include "trace.h"
@@ -65,8 +66,9 @@ int LineOf(const AdapterSession& session, MultiPairField field) {
 }
 
 // Traces what the parse found, as the records were read, and gives the read's status. What is
-// wrong with the file is told to the operator with its path (TellMultiPairProblem); a record
-// cut short, which leaves the complete records before it usable, is the detail of an Ok status.
+// wrong with the file is told to the operator with its path, with no message to acknowledge;
+// a record cut short, which leaves the complete records before it usable, is the detail of an
+// Ok status.
 OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse,
                             const std::string& path, const std::string& readReason) {
   for (int i = 0; i < session.multiPair.count; ++i)
@@ -81,7 +83,7 @@ OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse
                                   std::to_string(LineOf(session, parse.invalidField)) + ", " +
                                   FieldName(parse.invalidField) +
                                   ", is missing); that record is left out";
-      session.Prompts().TellMultiPairProblem(problem);
+      TellMultiPairProblem(session, problem, MultiPairNotice::kTold);
       OperationStatus read;
       read.detail = problem;
       return read;
@@ -95,12 +97,12 @@ OperationStatus ReportParse(AdapterSession& session, const MultiPairParse& parse
       const std::string problem = path + ": invalid " + record + ": line " +
                                   std::to_string(LineOf(session, parse.invalidField)) + ", " +
                                   FieldName(parse.invalidField) + ", is not valid";
-      session.Prompts().TellMultiPairProblem(problem);
+      TellMultiPairProblem(session, problem, MultiPairNotice::kTold);
       return StatusOf(session, Outcome::kStoreInvalidFile, LINK_ABORTED, 0, problem);
     }
     case MultiPairParseEnd::kReadError: {
       const std::string problem = "cannot read " + path + ": " + readReason;
-      session.Prompts().TellMultiPairProblem(problem);
+      TellMultiPairProblem(session, problem, MultiPairNotice::kTold);
       TraceLine(session, "Error reading MultiPair.ini", LINK_ABORTED, 5);
       return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
     }
@@ -163,8 +165,7 @@ OperationStatus ReadMultiPairList(AdapterSession& session) {
   if (MultiPairFilePath(&path) != LINK_OK) {
     const std::string problem = std::string("cannot read ") + kMultiPairFileName +
                                 ": the documents folder is not available";
-    session.Prompts().TellMultiPairProblem(problem);
-    TellMultiPairError(session);
+    TellMultiPairProblem(session, problem, MultiPairNotice::kErrorMessage);
     return StatusOf(session, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, problem);
   }
   std::string text;
@@ -177,8 +178,7 @@ OperationStatus ReadMultiPairList(AdapterSession& session) {
     if (session.Aborted()) {  // ended while waiting for the lock
       return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
     }
-    session.Prompts().TellMultiPairProblem(problem);
-    TellMultiPairError(session);
+    TellMultiPairProblem(session, problem, MultiPairNotice::kErrorMessage);
     TraceLine(session, "Error opening MultiPair.ini", LINK_ABORTED, 5);
     return StatusOf(session, Outcome::kStoreCannotRead, LINK_ABORTED, 0, problem);
   }
@@ -194,20 +194,19 @@ OperationStatus ReadMultiPairList(AdapterSession& session) {
 
 OperationStatus WriteMultiPairList(AdapterSession& session) {
   const MultiPairLabels labels = MultiPairLabelsOfSettings();
-  // The slaves are programmed by now: what cannot be written is handed to the operator.
-  auto lost = [&](const std::string& problem) {
-    session.Prompts().TellMultiPairProblem(problem +
-                                           "\nThe records that were to be written follow; save "
-                                           "them as " +
-                                           kMultiPairFileName + ":\n" +
-                                           RecordsText(session, labels));
+  // The slaves are programmed by now: what cannot be written is handed to the operator, the
+  // records with the problem, in one text.
+  auto lost = [&](const std::string& problem, MultiPairNotice notice) {
+    TellMultiPairProblem(session,
+                         problem + "\nThe records that were to be written follow; save them as " +
+                             kMultiPairFileName + ":\n" + RecordsText(session, labels),
+                         notice);
   };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
     const std::string problem = std::string("cannot write ") + kMultiPairFileName +
                                 ": the documents folder is not available";
-    lost(problem);
-    TellMultiPairError(session);
+    lost(problem, MultiPairNotice::kErrorMessage);
     return StatusOf(session, Outcome::kStoreNoFolder, STORE_NO_FOLDER, 0, problem);
   }
   std::string contents;
@@ -216,10 +215,13 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
       !tarnwick::ReplaceFile(path, contents, WaitForLock(session), &reason)) {
     if (session.Aborted()) reason = "ended while waiting for another program's lock";
     const std::string problem = "cannot write " + path + ": " + reason;
-    lost(problem);
-    // Ended while waiting for the lock: the operator aborted the operation, nothing else failed.
-    if (session.Aborted()) return StatusOf(session, LINK_ABORTED);
-    TellMultiPairError(session);
+    // Ended while waiting for the lock: the operator aborted the operation, nothing else failed;
+    // the records are told all the same, with no message to acknowledge.
+    if (session.Aborted()) {
+      lost(problem, MultiPairNotice::kTold);
+      return StatusOf(session, LINK_ABORTED);
+    }
+    lost(problem, MultiPairNotice::kErrorMessage);
     return StatusOf(session, Outcome::kStoreCannotWrite, LINK_ABORTED, 0, problem);
   }
   return {};
@@ -227,11 +229,13 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
 
 void TellUnwrittenRecords(AdapterSession& session) {
   if (session.multiPair.count <= 0) return;
-  session.Prompts().TellMultiPairProblem(
+  TellMultiPairProblem(
+      session,
       std::string("the multipairing ended before writing ") + kMultiPairFileName +
-      ", which was left as it was.\nThe records of the slaves programmed follow; add them to " +
-      kMultiPairFileName + " to connect to them:\n" +
-      RecordsText(session, MultiPairLabelsOfSettings()));
+          ", which was left as it was.\nThe records of the slaves programmed follow; add them to " +
+          kMultiPairFileName + " to connect to them:\n" +
+          RecordsText(session, MultiPairLabelsOfSettings()),
+      MultiPairNotice::kTold);
 }
 
 void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry) {

@@ -49,25 +49,27 @@ class AdapterSession;
 // when the file cannot be opened or read, also when the operator aborted the wait for another
 // program's lock; kStoreInvalidFile (LINK_ABORTED) when a record is invalid (a label line names
 // no value of its row, a line is longer than its field, a name holds a control character, an
-// address is not 12 hexadecimal digits). The operator is told (ShowMultiPairError) when the
-// folder or the file cannot be used, and the path and the reason of every failure, an invalid
-// record and a record cut short (TellMultiPairProblem); a failure's status holds the same text
-// as its detail, and so does the Ok status of a file whose last record was cut short (the
-// detail of every other Ok status is empty).
+// address is not 12 hexadecimal digits). The operator is told the path and the reason of every
+// failure, of an invalid record and of a record cut short (ShowMultiPairProblem), followed by
+// "Error opening MultiPair.ini" when the folder or the file cannot be opened (kErrorMessage);
+// a failure's status holds the same text as its detail, and so does the Ok status of a file
+// whose last record was cut short (the detail of every other Ok status is empty).
 OperationStatus ReadMultiPairList(AdapterSession& session);
 
 // Writes the list to MultiPair.ini. Ok; kStoreNoFolder (STORE_NO_FOLDER) when the documents
 // folder is not available; kStoreCannotWrite (LINK_ABORTED) when the file cannot be written (the
 // old file stays as it was; a MultiPair.ini that is a symbolic link to anything but the user's
 // own regular file inside the home folder is not written: file_store.h); kAborted when the
-// operator ended the wait for another program's lock. The operator is told (ShowMultiPairError)
-// on a failure, and the path, the reason and the records that were to be written, in the
-// file's own format (TellMultiPairProblem); nothing is traced.
+// operator ended the wait for another program's lock. On a failure the operator is told the
+// path, the reason and the records that were to be written, in the file's own format, in one
+// text (ShowMultiPairProblem), followed by "Error opening MultiPair.ini" unless the operator
+// ended the wait (kErrorMessage); a store failure's status holds the path and the reason as its
+// detail; nothing is traced.
 OperationStatus WriteMultiPairList(AdapterSession& session);
 
 // When multipairing ends before it writes the list (a cancel, an adapter not found): the
 // records of the slaves it programmed are told to the operator, in the file's own format
-// (TellMultiPairProblem), so that what the operator chose and the adapters now hold is not
+// (ShowMultiPairProblem, kTold), so that what the operator chose and the adapters now hold is not
 // lost; MultiPair.ini stays as it was (it may hold another master's slaves). Nothing for an
 // empty list.
 void TellUnwrittenRecords(AdapterSession& session);

@@ -54,8 +54,9 @@ int32_t AskListedSlave(AdapterSession& session, const char* prompt) {
   return IndexOfAnswer(session, answer, index);
 }
 
-void TellMultiPairError(AdapterSession& session) {
-  StatusOfAnswer(session, session.Prompts().ShowMultiPairError());
+void TellMultiPairProblem(AdapterSession& session, const std::string& detail,
+                          MultiPairNotice notice) {
+  StatusOfAnswer(session, session.Prompts().ShowMultiPairProblem(detail, notice));
 }
 
 std::string FrameInstruction(const char* text, int stars) {

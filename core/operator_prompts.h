@@ -20,6 +20,12 @@
 // (listed_slave.h): the dialog lets the operator pick it (PromptListedSlave); the console has
 // it named on its command line, and when the name is missing or not listed the operator is
 // told so (TellSlaveNotListed).
+//
+// What went wrong with MultiPair.ini reaches the operator at the moment it is found, as the
+// value handed to ShowMultiPairProblem, together with the message to acknowledge when one
+// follows: before a wait for a key, a Ctrl-C or an abort, so that records that could not be
+// written are never lost. A prompt keeps nothing between calls; the text of a failure also
+// comes back in the operation's status (operation_status.h), for the result.
 #pragma once
 
 #include <cstdint>
@@ -31,18 +37,22 @@ inline constexpr int kAdapterNameField = 17;  // a name of up to 16 characters a
 
 enum class Answer { kOk, kNo, kCancel, kClosed, kUnanswered };
 
+// How a MultiPair.ini problem is shown: told alone (a record that is invalid or cut short, a
+// read that failed part way, records that were not written while nothing else went wrong with
+// the file), or told and followed by "Error opening MultiPair.ini", which the operator
+// acknowledges (the folder or the file could not be used).
+enum class MultiPairNotice { kTold, kErrorMessage };
+
 class OperatorPrompts {
  public:
   virtual ~OperatorPrompts() = default;
-  // Tells the operator "Error opening MultiPair.ini": kOk once acknowledged, kCancel when
-  // nobody can read it.
-  virtual Answer ShowMultiPairError() = 0;
-  // What went wrong with MultiPair.ini, told before ShowMultiPairError or on its own (a record
-  // that is invalid or cut short): the path and the reason and, when a write failed, the
-  // records that were to be written, in the file's own format, so that the operator can save
-  // them. The console prints it on standard error, the dialog shows it as the detail of its
-  // next MultiPair.ini error box. Nothing by default.
-  virtual void TellMultiPairProblem(const std::string& detail) { (void)detail; }
+  // Tells the operator what went wrong with MultiPair.ini: detail holds the path and the reason
+  // and, when records could not be written, those records in the file's own format, so that
+  // the operator can save them. The console prints detail on standard error, the dialog writes
+  // it there too. With kErrorMessage "Error opening MultiPair.ini" follows (the console's lines,
+  // the dialog's box with detail as its detail): kOk once acknowledged, kCancel when nobody can
+  // read it. kOk for kTold. Nothing is kept for a later call.
+  virtual Answer ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) = 0;
   // An instruction, answered kOk or kCancel; kUnanswered when its input has ended before an
   // answer came; kNo when it could not be shown.
   virtual Answer PromptOkCancel(const char* text) = 0;
@@ -84,7 +94,7 @@ class OperatorPrompts {
 // and a procedure ends instead of running on unattended.
 class CancellingPrompts final : public OperatorPrompts {
  public:
-  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer ShowMultiPairProblem(const std::string&, MultiPairNotice) override { return Answer::kOk; }
   Answer PromptOkCancel(const char*) override { return Answer::kCancel; }
   Answer PromptMoreSlaves() override { return Answer::kCancel; }
   Answer PromptAdapterName(char*) override { return Answer::kClosed; }
@@ -116,8 +126,10 @@ int32_t AskAdapterName(AdapterSession& session, char* name);
 int32_t AskValue(AdapterSession& session, int row, const char* prompt);
 // One slave of the session's list: its index, or LINK_ABORTED.
 int32_t AskListedSlave(AdapterSession& session, const char* prompt);
-// "Error opening MultiPair.ini", acknowledged.
-void TellMultiPairError(AdapterSession& session);
+// A MultiPair.ini problem shown as notice says (ShowMultiPairProblem); a Cancel of its message
+// raises the abort flag.
+void TellMultiPairProblem(AdapterSession& session, const std::string& detail,
+                          MultiPairNotice notice);
 
 // The console wording of an instruction: "\n", stars asterisks, "\n", text, the same row of
 // asterisks, "\n\n".

@@ -66,7 +66,7 @@ class FuzzFrontEnd final : public FrontEnd {
 // Says OK a few times (so that the procedures' "not removed" rounds end), then cancels.
 class FuzzOperator final : public OperatorPrompts {
  public:
-  Answer ShowMultiPairError() override { return Answer::kOk; }
+  Answer ShowMultiPairProblem(const std::string&, MultiPairNotice) override { return Answer::kOk; }
   Answer PromptOkCancel(const char*) override {
     return ++asked_ <= kAnswers ? Answer::kOk : Answer::kCancel;
   }

@@ -9,15 +9,11 @@
 #include "standard_error.h"
 #include "status_codes.h"
 
-void DialogPrompts::TellMultiPairProblem(const std::string& detail) {
-  problem_ = detail;
+Answer DialogPrompts::ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) {
   TellOnStandardError(detail);
-}
-
-Answer DialogPrompts::ShowMultiPairError() {
-  const QString detail = QString::fromLocal8Bit(problem_);
-  problem_.clear();
-  ShowMessage(QStringLiteral("Error opening MultiPair.ini"), detail);
+  if (notice == MultiPairNotice::kErrorMessage) {
+    ShowMessage(QStringLiteral("Error opening MultiPair.ini"), QString::fromLocal8Bit(detail));
+  }
   return Answer::kOk;
 }
 

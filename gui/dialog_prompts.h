@@ -10,14 +10,13 @@
 class AdapterSession;
 
 // The lists offered are those of the session served; a prompt only answers (the core raises
-// the abort flag for a Cancel).
+// the abort flag for a Cancel) and keeps nothing between calls.
 class DialogPrompts final : public OperatorPrompts {
  public:
   explicit DialogPrompts(AdapterSession& session) : session_(session) {}
-  // With the last problem told (TellMultiPairProblem) as the box's detail.
-  Answer ShowMultiPairError() override;
-  // Kept for the next MultiPair.ini error box, and written to standard error.
-  void TellMultiPairProblem(const std::string& detail) override;
+  // detail on standard error; with kErrorMessage, the box "Error opening MultiPair.ini" with
+  // detail as its detail.
+  Answer ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) override;
   Answer PromptOkCancel(const char* text) override;
   Answer PromptMoreSlaves() override;
   Answer PromptAdapterName(char* name) override;
@@ -28,5 +27,4 @@ class DialogPrompts final : public OperatorPrompts {
 
  private:
   AdapterSession& session_;
-  std::string problem_;
 };

@@ -132,28 +132,43 @@ TEST(ConsoleOutputOrder, MessagesOnStandardErrorFollowWhatStandardOutputHeld) {
 }
 
 // The prompts write to the streams they are given: what standard output holds when a message
-// goes to standard error stays before it in the log.
+// goes to standard error stays before it in the log, and a MultiPair.ini problem comes before
+// the message that follows it.
 TEST(ConsoleOutputOrder, AMultiPairProblemFollowsWhatTheOutputHeld) {
-  std::FILE* log = std::tmpfile();
-  ASSERT_NE(log, nullptr);
-  std::FILE* out = fdopen(dup(fileno(log)), "w");
-  std::FILE* err = fdopen(dup(fileno(log)), "w");
-  ASSERT_NE(out, nullptr);
-  ASSERT_NE(err, nullptr);
-  std::setvbuf(out, nullptr, _IOFBF, BUFSIZ);
-  ConsoleKeys keys(-1);
-  AdapterSession session;
-  {
-    ConsolePrompts prompts(session, keys, out, err);
-    std::fputs("Opening MultiPair.ini\r\n", out);  // not flushed yet
-    prompts.TellMultiPairProblem("cannot read /home/u/Documents/MultiPair.ini: Permission denied");
+  struct Case {
+    MultiPairNotice notice;
+    const char* message;  // what follows the problem
+  } const cases[] = {
+      {MultiPairNotice::kTold, ""},
+      {MultiPairNotice::kErrorMessage,
+       "Error opening MultiPair.ini\n\n****Hit Any Key To Continue****\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    std::FILE* out = fdopen(dup(fileno(log)), "w");
+    std::FILE* err = fdopen(dup(fileno(log)), "w");
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    std::setvbuf(out, nullptr, _IOFBF, BUFSIZ);
+    ConsoleKeys keys(-1);
+    AdapterSession session;
+    {
+      ConsolePrompts prompts(session, keys, out, err);
+      std::fputs("Opening MultiPair.ini\r\n", out);  // not flushed yet
+      prompts.ShowMultiPairProblem("cannot read /home/u/Documents/MultiPair.ini: Permission denied",
+                                   c.notice);
+    }
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_EQ(ReadFromStart(log),
+              std::string("Opening MultiPair.ini\r\n"
+                          "TarnwickCL: cannot read /home/u/Documents/MultiPair.ini: Permission "
+                          "denied\n") +
+                  c.message);
+    std::fclose(log);
   }
-  std::fclose(out);
-  std::fclose(err);
-  EXPECT_EQ(ReadFromStart(log),
-            "Opening MultiPair.ini\r\n"
-            "TarnwickCL: cannot read /home/u/Documents/MultiPair.ini: Permission denied\n");
-  std::fclose(log);
 }
 
 }  // namespace

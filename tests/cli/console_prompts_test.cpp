@@ -73,7 +73,8 @@ class Asking {
     return IndexOfAnswer(session_, answer, index);
   }
   int32_t ShowMultiPairError() {
-    StatusOfAnswer(session_, prompts_.ShowMultiPairError());
+    StatusOfAnswer(session_, prompts_.ShowMultiPairProblem("cannot read MultiPair.ini: a test",
+                                                           MultiPairNotice::kErrorMessage));
     return 0;
   }
 
@@ -393,7 +394,7 @@ TEST(ConsolePrompts, AMultiPairProblemGoesToStandardErrorWhole) {
       "cannot write /home/u/Documents/MultiPair.ini: No space left on device\n"
       "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n";
   ::testing::internal::CaptureStdout();
-  prompts.TellMultiPairProblem(detail);
+  EXPECT_EQ(prompts.ShowMultiPairProblem(detail, MultiPairNotice::kTold), Answer::kOk);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   std::rewind(err);
   std::string written;

@@ -58,15 +58,15 @@ class CaptureOutput final : public FrontEnd {
 
 class CountingPrompts final : public OperatorPrompts {
  public:
-  Answer ShowMultiPairError() override {
-    ++errors;
+  Answer ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) override {
+    problems.push_back(detail);
+    if (notice == MultiPairNotice::kErrorMessage) ++errors;
     return Answer::kOk;
   }
   Answer PromptOkCancel(const char*) override { return Answer::kClosed; }
   Answer PromptMoreSlaves() override { return Answer::kClosed; }
   Answer PromptAdapterName(char*) override { return Answer::kClosed; }
   Answer PromptSelectValue(int, const char*, int*) override { return Answer::kClosed; }
-  void TellMultiPairProblem(const std::string& detail) override { problems.push_back(detail); }
   int errors = 0;
   std::vector<std::string> problems;
 };

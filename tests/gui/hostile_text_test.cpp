@@ -61,10 +61,11 @@ TEST(GuiHostileText, TheMultiPairErrorBoxShowsWhatWentWrong) {
   DialogPrompts prompts(f.Session());
   QString detail;
   f.answers.OkNotingDetail(&detail);
-  prompts.TellMultiPairProblem(
-      "cannot write /home/u/Documents/MultiPair.ini: No space left\n"
-      "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n");
-  EXPECT_EQ(prompts.ShowMultiPairError(), Answer::kOk);
+  EXPECT_EQ(prompts.ShowMultiPairProblem("cannot write /home/u/Documents/MultiPair.ini: No space "
+                                         "left\n"
+                                         "Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\n",
+                                         MultiPairNotice::kErrorMessage),
+            Answer::kOk);
   EXPECT_EQ(f.answers.Texts(), QStringList{"Error opening MultiPair.ini"});
   EXPECT_TRUE(detail.contains("No space left")) << detail.toStdString();
   EXPECT_TRUE(detail.contains("00126F00AB34")) << detail.toStdString();

@@ -326,7 +326,8 @@ TEST(GuiOperations, AStoreFailureNamesTheFileProblemInTheDetail) {
     ScopedEnvironment env;
     c.prepare(documents, env);
     DialogFixture f({{.role = SimRole::kMaster}});
-    if (c.errorBox) f.answers.Press(QMessageBox::Ok);
+    QString errorDetail = QStringLiteral("<no box>");
+    if (c.errorBox) f.answers.OkNotingDetail(&errorDetail);
     QString detail = QStringLiteral("<no box>");
     f.answers.OkNotingDetail(&detail);
     f.Click(IDC_CONNECT);
@@ -334,6 +335,7 @@ TEST(GuiOperations, AStoreFailureNamesTheFileProblemInTheDetail) {
     EXPECT_EQ(f.answers.Texts().back(), c.result);
     EXPECT_EQ(f.answers.Texts().size(), c.errorBox ? 2 : 1);
     EXPECT_EQ(detail.toStdString(), c.detail(documents));
+    EXPECT_EQ(errorDetail.toStdString(), c.errorBox ? c.detail(documents) : "<no box>");
     EXPECT_TRUE(f.core.Commands().empty());
   }
 }

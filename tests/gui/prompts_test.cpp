@@ -63,7 +63,8 @@ TEST(GuiPrompts, MessageBoxPromptsAndTheirAnswers) {
        LINK_ABORTED, 1, "* Anymore slave adapters?\n\n", "&Yes"},
       {"file error",
        [&] {
-         TellMultiPairError(f.Session());
+         TellMultiPairProblem(f.Session(), "cannot read MultiPair.ini: a test",
+                              MultiPairNotice::kErrorMessage);
          return 0;
        },
        press(QMessageBox::Ok), 0, 0, "Error opening MultiPair.ini", "OK"},

@@ -50,8 +50,11 @@ ScriptedOperator::Step ScriptedOperator::Next() {
   return step;
 }
 
-::Answer ScriptedOperator::ShowMultiPairError() {
-  shown_.push_back({Kind::kMultiPairError, "Error opening MultiPair.ini"});
+::Answer ScriptedOperator::ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) {
+  problems_.push_back(detail);
+  if (notice == MultiPairNotice::kErrorMessage) {
+    shown_.push_back({Kind::kMultiPairError, "Error opening MultiPair.ini"});
+  }
   return ::Answer::kOk;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // scripted_operator.h - an operator for tests: answers the prompts from a script.
 //
-// Every prompt but ShowMultiPairError takes the next answer of the script; before answering
+// Every prompt but ShowMultiPairProblem takes the next answer of the script; before answering
 // it runs the answer's action (for example plugging another simulated adapter in, as the
 // instruction asked). Every prompt is recorded with its text. When the script has run out,
 // the operator cancels: PromptOkCancel and PromptMoreSlaves answer kCancel (with RaiseOnCancel:
@@ -9,9 +9,10 @@
 // answer kClosed, the flag left as it was (as the dialog's Cancel does), and so does
 // PromptListedSlave, which picks a slave of the list by the index it is given (Select). A
 // scripted 0 is kOk, 1 kNo, PROMPT_UNANSWERED kUnanswered. What the core tells about MultiPair.ini
-// is kept (Problems), and so is every slave it names as not listed (NotListed); asked whether to go
-// on with the same adapter on the port, the operator says yes, or gives up at a given round
-// (GiveUpAtRound), and keeps the rounds asked.
+// is kept (Problems; its error message, when one follows, is recorded as shown), and so is every
+// slave it names as not listed (NotListed); asked whether to go on with the same adapter on the
+// port, the operator says yes, or gives up at a given round (GiveUpAtRound), and keeps the rounds
+// asked.
 //
 //   ScriptedOperator op;
 //   op.Ok([&] { world.Plug(1); }).Name("Slave01").Select(4).No();
@@ -66,7 +67,7 @@ class ScriptedOperator final : public OperatorPrompts {
   // AskAgainAboutSameAdapter says no from this round on (0: never).
   void GiveUpAtRound(int rounds) { giveUpAt_ = rounds; }
 
-  // What TellMultiPairProblem was told, in order.
+  // What ShowMultiPairProblem was told, in order.
   const std::vector<std::string>& Problems() const { return problems_; }
   // The names TellSlaveNotListed was told, in order ("" for none named).
   const std::vector<std::string>& NotListed() const { return notListed_; }
@@ -77,7 +78,7 @@ class ScriptedOperator final : public OperatorPrompts {
   std::vector<std::string> Texts() const;
   std::size_t Remaining() const { return script_.size(); }
 
-  ::Answer ShowMultiPairError() override;
+  ::Answer ShowMultiPairProblem(const std::string& detail, MultiPairNotice notice) override;
   ::Answer PromptOkCancel(const char* text) override;
   ::Answer PromptMoreSlaves() override;
   ::Answer PromptAdapterName(char* name) override;
@@ -87,7 +88,6 @@ class ScriptedOperator final : public OperatorPrompts {
     notListed_.emplace_back(name == nullptr ? "" : name);
   }
   std::string Instruction(const char* text, int stars) override;
-  void TellMultiPairProblem(const std::string& detail) override { problems_.push_back(detail); }
   bool AskAgainAboutSameAdapter(int rounds) override {
     sameAdapterRounds_.push_back(rounds);
     return giveUpAt_ == 0 || rounds < giveUpAt_;
