@@ -197,10 +197,11 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
   // The slaves are programmed by now: what cannot be written is handed to the operator, the
   // records with the problem, in one text.
   auto lost = [&](const std::string& problem, MultiPairNotice notice) {
-    TellMultiPairProblem(session,
-                         problem + "\nThe records that were to be written follow; save them as " +
-                             kMultiPairFileName + ":\n" + RecordsText(session, labels),
-                         notice);
+    const std::string text = problem +
+                             "\nThe records that were to be written follow; save them as " +
+                             kMultiPairFileName + ":\n" + RecordsText(session, labels);
+    TellMultiPairProblem(session, text, notice);
+    return text;
   };
   std::string path;
   if (MultiPairFilePath(&path) != LINK_OK) {
@@ -218,8 +219,9 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
     // Ended while waiting for the lock: the operator aborted the operation, nothing else failed;
     // the records are told all the same, with no message to acknowledge.
     if (session.Aborted()) {
-      lost(problem, MultiPairNotice::kTold);
-      return StatusOf(session, LINK_ABORTED);
+      OperationStatus aborted = StatusOf(session, LINK_ABORTED);
+      aborted.unwritten = lost(problem, MultiPairNotice::kTold);
+      return aborted;
     }
     lost(problem, MultiPairNotice::kErrorMessage);
     return StatusOf(session, Outcome::kStoreCannotWrite, LINK_ABORTED, 0, problem);
@@ -227,15 +229,15 @@ OperationStatus WriteMultiPairList(AdapterSession& session) {
   return {};
 }
 
-void TellUnwrittenRecords(AdapterSession& session) {
-  if (session.multiPair.count <= 0) return;
-  TellMultiPairProblem(
-      session,
+std::string TellUnwrittenRecords(AdapterSession& session) {
+  if (session.multiPair.count <= 0) return "";
+  const std::string text =
       std::string("the multipairing ended before writing ") + kMultiPairFileName +
-          ", which was left as it was.\nThe records of the slaves programmed follow; add them to " +
-          kMultiPairFileName + " to connect to them:\n" +
-          RecordsText(session, MultiPairLabelsOfSettings()),
-      MultiPairNotice::kTold);
+      ", which was left as it was.\nThe records of the slaves programmed follow; add them to " +
+      kMultiPairFileName + " to connect to them:\n" +
+      RecordsText(session, MultiPairLabelsOfSettings());
+  TellMultiPairProblem(session, text, MultiPairNotice::kTold);
+  return text;
 }
 
 void ChooseMultiPairEntry(AdapterSettings& settings, const MultiPairEntry& entry) {

@@ -60,7 +60,8 @@ OperationStatus ReadMultiPairList(AdapterSession& session);
 // folder is not available; kStoreCannotWrite (LINK_ABORTED) when the file cannot be written (the
 // old file stays as it was; a MultiPair.ini that is a symbolic link to anything but the user's
 // own regular file inside the home folder is not written: file_store.h); kAborted when the
-// operator ended the wait for another program's lock. On a failure the operator is told the
+// operator ended the wait for another program's lock (the records told are then the status's
+// unwritten member as well). On a failure the operator is told the
 // path, the reason and the records that were to be written, in the file's own format, in one
 // text (ShowMultiPairProblem), followed by "Error opening MultiPair.ini" unless the operator
 // ended the wait (kErrorMessage); a store failure's status holds the path and the reason as its
@@ -71,8 +72,8 @@ OperationStatus WriteMultiPairList(AdapterSession& session);
 // records of the slaves it programmed are told to the operator, in the file's own format
 // (ShowMultiPairProblem, kTold), so that what the operator chose and the adapters now hold is not
 // lost; MultiPair.ini stays as it was (it may hold another master's slaves). Nothing for an
-// empty list.
-void TellUnwrittenRecords(AdapterSession& session);
+// empty list. Returns the text told ("" for none), for the status's unwritten member.
+std::string TellUnwrittenRecords(AdapterSession& session);
 
 // Chooses the entry's adapter for a connect: its address into row D's command buffer, its
 // baud rate, parity and stop bits as the values of rows L, M and K; all four rows chosen.

@@ -175,8 +175,10 @@ OperationStatus MultipairAdapters(AdapterSession& session) {
   status = SlaveSequence(session, master);
   if (status != LINK_OK) {
     // The file stays as it was; the slaves programmed so far are told, not lost.
-    TellUnwrittenRecords(session);
-    return StatusOf(session, status);
+    const std::string unwritten = TellUnwrittenRecords(session);
+    OperationStatus ended = StatusOf(session, status);
+    ended.unwritten = unwritten;
+    return ended;
   }
   return WriteMultiPairList(session);
 }

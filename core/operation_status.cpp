@@ -51,7 +51,7 @@ OperationStatus StatusOf(const AdapterSession& session, Outcome outcome, int32_t
   } else if (!IsStoreFailure(ended) && session.Aborted()) {
     ended = Outcome::kAborted;
   }
-  return {ended, code, osError, std::move(detail)};
+  return {ended, code, osError, std::move(detail), {}};
 }
 
 std::string DeviceGoneText(const std::string& where) {

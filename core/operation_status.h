@@ -58,6 +58,10 @@ struct OperationStatus {
   std::string detail;      // a store failure: the file and the reason, as the operator is told;
                            // no adapter found without the reset offered: why (CodeDetail);
                            // a MultiPair.ini read whose last record was cut short: that problem
+  std::string unwritten;   // a multipairing that ended without writing MultiPair.ini, or whose
+                           // write the operator aborted: the problem and the records of the
+                           // slaves programmed, as told while it ran (a front end that shows
+                           // the result in a box, where the telling is not seen, shows them)
 
   bool Ok() const { return outcome == Outcome::kOk; }
 };

@@ -134,6 +134,12 @@ void DialogController::ShowResult(const char* text, const OperationStatus& statu
   } else {
     detail = QString::fromLocal8Bit(ResultDetail(status));
   }
+  // Records of slaves programmed but not written: told on standard error while the operation
+  // ran, which a desktop user does not see; the box keeps them.
+  if (!status.unwritten.empty()) {
+    if (!detail.isEmpty()) detail += QStringLiteral("\n\n");
+    detail += QString::fromLocal8Bit(status.unwritten);
+  }
   ShowMessage(QString::fromLatin1(text), detail);
 }
 

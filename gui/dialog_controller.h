@@ -15,7 +15,9 @@
 // controls and reports the result in a box. Opening the port also points the session at the
 // characteristics memory of the chosen device, whose refusal (a cache folder that is not the
 // user's own) standard error tells once for the run. The result box's detail names a device
-// that has gone or what was wrong with MultiPair.ini.
+// that has gone or what was wrong with MultiPair.ini, and holds the records of slaves that a
+// multipairing programmed but did not write (standard error, where the core tells them, is
+// not seen from a desktop).
 //
 // It is also the core's FrontEnd: trace lines go to the form's status window, the status
 // query's values to its controls, and the address of a slave picked for a connect or a

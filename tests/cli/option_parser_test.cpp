@@ -163,7 +163,8 @@ TEST(ExitStatusTest, OneStatusForEachClassOfOutcome) {
     int exitStatus;
   };
   const auto ended = [](Outcome outcome, int32_t code) {
-    return OperationStatus{.outcome = outcome, .code = code, .osError = 0, .detail = {}};
+    return OperationStatus{
+        .outcome = outcome, .code = code, .osError = 0, .detail = {}, .unwritten = {}};
   };
   const Case cases[] = {
       {"success", ended(Outcome::kOk, LINK_OK), 0},

@@ -147,7 +147,7 @@ TEST(GuiOperationRunner, TheResultBoxShowsTheStatusOfTheCall) {
        "message failed (port closed)"},
       {"a device that has gone",
        [](AdapterSession&) {
-         return OperationStatus{Outcome::kDeviceGone, LINK_FAILED, 0, {}};
+         return OperationStatus{Outcome::kDeviceGone, LINK_FAILED, 0, {}, {}};
        },
        "message failed (port closed) (device gone)"},
       // The outcome decides, not the code: an abort is told as one, as the console exits 9.

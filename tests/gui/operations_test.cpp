@@ -437,6 +437,43 @@ TEST(GuiOperations, MultipairThroughTheDialogsThenDisconnectOffersTheNewList) {
   EXPECT_EQ(f.answers.Remaining(), 0u);
 }
 
+// A multipairing cancelled after a slave was programmed leaves MultiPair.ini as it was; the
+// slave's record is not lost: the result box holds it, as the console tells it.
+TEST(GuiOperations, AMultipairingCancelledAfterASlaveKeepsItsRecordInTheResultBox) {
+  DocumentsSandbox documents;
+  ASSERT_TRUE(documents.Ok());
+  DialogFixture f(
+      {{.role = SimRole::kMaster, .address = "00126F0000B0"}, {.address = "00126F0000B1"}});
+  auto choose = [](int index) {
+    return [index](QWidget* list) {
+      list->findChild<QComboBox*>("1045")->setCurrentIndex(index);
+      ClickChild(list, "1");
+    };
+  };
+  QString detail = QStringLiteral("<no box>");
+  f.answers.Press(QMessageBox::Ok)
+      .Then([&](QWidget* box) {
+        f.core.world.Plug(1);
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+      })
+      .Then([&](QWidget* input) {
+        QTest::keyClicks(input->findChild<QLineEdit*>("1036"), "Slave01");
+        ClickChild(input, "1");
+      })
+      .Then(choose(4))
+      .Then(choose(0))
+      .Then(choose(0))
+      .Press(QMessageBox::Cancel);  // no more slaves, and no list written
+  f.answers.OkNotingDetail(&detail);
+  f.Click(IDC_MULTIPAIR);
+  EXPECT_EQ(f.answers.Remaining(), 0u);
+  EXPECT_FALSE(documents.ReadFile().has_value());
+  EXPECT_EQ(detail.toStdString(),
+            "the multipairing ended before writing MultiPair.ini, which was left as it was.\n"
+            "The records of the slaves programmed follow; add them to MultiPair.ini to connect to "
+            "them:\nSlave01\n00126F0000B1\n115200\nNONE\nOne\n");
+}
+
 TEST(GuiOperations, DisconnectBeforeAnyConnectOffersAnEmptyList) {
   DialogFixture f;
   int listed = -1;
