@@ -157,6 +157,7 @@ int32_t QueryReply(AdapterSession& session, const char* command) {
     if (echoed != LINK_OK) continue;
 
     std::size_t length = 0;
+    bool heldNul = false;
     session.link.reply[0] = '\0';
     for (;;) {
       const int32_t received = NextCharacter(session, kReplyPolls);
@@ -165,9 +166,16 @@ int32_t QueryReply(AdapterSession& session, const char* command) {
       const char c = static_cast<char>(received);
       if ((c == '\r' || c == '\n') && length == 0) continue;
       if (c == '\r') break;
+      // The reply is kept as a C string, which a NUL byte would cut short without a word: such
+      // a line is read to its end and refused, never taken for a shorter reply.
+      if (c == '\0') heldNul = true;
       session.link.reply[length++] = c;
       session.link.reply[length] = '\0';
       if (length >= static_cast<std::size_t>(kReplyMax)) break;  // the rest stays unread
+    }
+    if (heldNul) {
+      session.link.reply[0] = '\0';
+      continue;
     }
 
     // The version query is answered by its line alone.

@@ -14,7 +14,8 @@
 //   CommandWaitOk(session, command)
 //       command and its "OK\r\n": 3 attempts with a busy spinner
 //   QueryReply(session, command)
-//       query and its reply line into session.link.reply: 2 attempts
+//       query and its reply line into session.link.reply: 2 attempts (a line holding a NUL
+//       byte is no reply: the attempt fails)
 //   SendCommand(session, code)
 //       "AT" + code + "\r" through CommandWaitOk, with trace lines
 //   DeviceCommand(session, row)

@@ -207,14 +207,32 @@ TEST(QueryDevice, DecodesOddReplies) {
 }
 
 TEST(QueryDevice, UnreadableRowIsReportedAndTheRestStillRead) {
-  CoreFixture f(SimAdapterConfig{});
-  SimFaults faults;
-  faults.replyLines['Q'] = "";  // no reply line: the next thing read is the OK
-  f.Adapter().SetFaults(faults);
-  EXPECT_EQ(QueryDevice(f.session).status.code, LINK_OK);
-  const std::vector<std::string> report = Report(f);
-  EXPECT_THAT(report, Contains("Result Codes: ***Could not read***"));
-  EXPECT_EQ(Last(report), "Escape Mode: Enabled");
+  struct Case {
+    char letter;
+    std::string reply;
+    std::string line;
+  };
+  const Case cases[] = {
+      // No reply line: the next thing read is the OK.
+      {'Q', "", "Result Codes: ***Could not read***"},
+      // A NUL byte would cut the name short ("ab"): the reply is refused instead.
+      {'N', std::string("ab\0cd", 5), "Local Device Name: ***Could not read***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CoreFixture f(SimAdapterConfig{});
+    SimFaults faults;
+    faults.replyLines[c.letter] = c.reply;
+    f.Adapter().SetFaults(faults);
+    const OperationResult result = QueryDevice(f.session);
+    EXPECT_EQ(result.status.code, LINK_OK);
+    const std::vector<std::string> report = Report(f);
+    EXPECT_THAT(report, Contains(c.line));
+    EXPECT_EQ(Last(report), "Escape Mode: Enabled");
+    const SettingReading* reading = result.readings.Setting(ROW_N);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->read, c.letter != 'N');
+  }
 }
 
 TEST(QueryDevice, NoLinkReturnsItsStatusAndAbortStopsTheRows) {
