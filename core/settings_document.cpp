@@ -10,6 +10,7 @@
 #include "control_characters.h"
 #include "file_store.h"
 #include "json_text.h"
+#include "status_document.h"
 #include "value_rules.h"
 
 namespace {
@@ -314,6 +315,19 @@ bool ParseSettingsDocument(std::string_view text, const SettingsInclude& include
   const auto settings = document.find("settings");
   if (settings == document.end() || !settings->is_object()) {
     return Refuse(problem, "", kNotSettings);
+  }
+  // A document of another format may mean other things by the same members: it is not
+  // guessed at. One without formatVersion (written by hand) is read as this format.
+  const auto format = document.find("formatVersion");
+  if (format != document.end()) {
+    if (!format->is_number_integer()) {
+      return Refuse(problem, ".formatVersion", "is not an integer");
+    }
+    if (*format != kStatusFormatVersion) {
+      return Refuse(problem, ".formatVersion",
+                    "is " + format->dump() + ", and this version reads format " +
+                        std::to_string(kStatusFormatVersion) + " only");
+    }
   }
   const auto result = document.find("result");
   if (result != document.end() && !CheckResult(*result, problem)) return false;

@@ -25,7 +25,9 @@
 //   regular file (a FIFO, a device), is larger than kSettingsFileMax, is not exactly one JSON
 //   document (anything but white space after it; a NUL byte anywhere, which the parser would
 //   take for the end), holds a number too large for a double (anywhere), holds a member twice
-//   in one object (anywhere: nobody could tell which one counts), is no settings document (no
+//   in one object (anywhere: nobody could tell which one counts), has a "formatVersion" other
+//   than the one written here (kStatusFormatVersion; a document without one is read as this
+//   format), is no settings document (no
 //   "settings" object, or a "result" that is not {"exitStatus":<integer>,"meaning":<text>}),
 //   or when a setting it copies holds a value outside its table, a name, PIN or address that
 //   breaks the value rules (value_rules.h), a control character (also in the adapter's raw
