@@ -23,6 +23,7 @@ _TarnwickCL_documents()
             [[ $line =~ ^[[:space:]]*XDG_DOCUMENTS_DIR[[:space:]]*=[[:space:]]*\"([^\"]*)\" ]] ||
                 continue
             value=${BASH_REMATCH[1]}
+            # shellcheck disable=SC2016 # the file holds the text "$HOME", matched as written
             case $value in
                 '$HOME' | '${HOME}') value=${HOME-} ;;
                 '$HOME/'*) value=${HOME-}/${value#'$HOME/'} ;;
@@ -86,13 +87,13 @@ _TarnwickCL()
     # own options. Options end at the first word that does not begin with "-" and is no such
     # value. given: the long options already on the line; program: one that goes with program
     # alone is among them.
-    local i word position=port command= given=' ' program=
+    local i word position=port command='' given=' ' program=''
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
         case $position in
             port)
                 case $word in
-                    --help | --version) ((i == 1)) && position=done ;;
+                    --help | --version) ((i == 1)) && position=end ;;
                     --ports) ((i == 1)) && position=ports ;;
                 esac
                 [[ $position == port ]] || continue
@@ -100,7 +101,7 @@ _TarnwickCL()
                     --settings) position=settings-file ;;
                     --settings-include) position=settings-include ;;
                     -*) ;;
-                    *) position=command ;;
+                    *) position='command' ;;
                 esac
                 case $word in
                     --settings* | --verify) program=yes ;;
@@ -109,13 +110,13 @@ _TarnwickCL()
                 ;;
             settings-file | settings-include) position=port ;;
             ports)
-                if [[ $word == --json ]]; then given+='--json '; else position=done; fi
+                if [[ $word == --json ]]; then given+='--json '; else position=end; fi
                 ;;
             command)
                 command=${word,,}
                 position=argument
                 ;;
-            *) position=done ;;
+            *) position=end ;;
         esac
     done
 
@@ -132,8 +133,8 @@ _TarnwickCL()
                     _tarnwick_trim_wordbreaks "$cur"
                     ;;
                 --settings-include=*)
-                    COMPREPLY=($(compgen -P --settings-include= -W 'name remote name,remote' \
-                        -- "${cur#--settings-include=}"))
+                    mapfile -t COMPREPLY < <(compgen -P --settings-include= \
+                        -W 'name remote name,remote' -- "${cur#--settings-include=}")
                     _tarnwick_trim_wordbreaks "$cur"
                     ;;
                 --*)
@@ -141,29 +142,33 @@ _TarnwickCL()
                         [[ $given == *" $option "* ]] || options+=" $option"
                     done
                     ((cword == 1)) && options+=' --help --version --ports'
-                    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
                     ;;
-                -l*) COMPREPLY=($(compgen -P -l -W '19200 9600 38400 57600 115200 4800 1200 2400 230400' -- "${cur#-l}")) ;;
-                -m*) COMPREPLY=($(compgen -P -m -W 'none odd even' -- "$value")) ;;
-                -k*) COMPREPLY=($(compgen -P -k -W 'one two' -- "$value")) ;;
-                -c*) COMPREPLY=($(compgen -P -c -W 'disabled enabled' -- "$value")) ;;
-                -x*) COMPREPLY=($(compgen -P -x -W 'disabled enabled' -- "$value")) ;;
-                -o*) COMPREPLY=($(compgen -P -o -W 'enabled disabled' -- "$value")) ;;
-                -r*) COMPREPLY=($(compgen -P -r -W 'master slave' -- "$value")) ;;
-                -z*) COMPREPLY=($(compgen -P -z -W '0 5 10' -- "${cur#-z}")) ;;
+                -l*)
+                    mapfile -t COMPREPLY < <(compgen -P -l \
+                        -W '19200 9600 38400 57600 115200 4800 1200 2400 230400' -- "${cur#-l}")
+                    ;;
+                -m*) mapfile -t COMPREPLY < <(compgen -P -m -W 'none odd even' -- "$value") ;;
+                -k*) mapfile -t COMPREPLY < <(compgen -P -k -W 'one two' -- "$value") ;;
+                -c*) mapfile -t COMPREPLY < <(compgen -P -c -W 'disabled enabled' -- "$value") ;;
+                -x*) mapfile -t COMPREPLY < <(compgen -P -x -W 'disabled enabled' -- "$value") ;;
+                -o*) mapfile -t COMPREPLY < <(compgen -P -o -W 'enabled disabled' -- "$value") ;;
+                -r*) mapfile -t COMPREPLY < <(compgen -P -r -W 'master slave' -- "$value") ;;
+                -z*) mapfile -t COMPREPLY < <(compgen -P -z -W '0 5 10' -- "${cur#-z}") ;;
                 -n* | -p* | -d*) ;;
                 -*)
                     # The letter alone: its value follows without a blank.
                     compopt -o nospace 2>/dev/null
-                    COMPREPLY=($(compgen -W '-l -m -k -c -x -o -r -n -p -d -z' -- "$cur"))
-                    ((cword == 1)) && COMPREPLY+=($(compgen -W '--help --version --ports' -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -W '-l -m -k -c -x -o -r -n -p -d -z' -- "$cur")
+                    ((cword == 1)) && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY \
+                        < <(compgen -W '--help --version --ports' -- "$cur")
                     ;;
                 /*)
                     compopt -o filenames 2>/dev/null
                     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                     ;;
                 *)
-                    COMPREPLY=($(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}"))
+                    mapfile -t COMPREPLY < <(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}")
                     ;;
             esac
             ;;
@@ -172,16 +177,17 @@ _TarnwickCL()
             mapfile -t COMPREPLY < <(_TarnwickCL_settings_files "$cur")
             ;;
         settings-include)
-            COMPREPLY=($(compgen -W 'name remote name,remote' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W 'name remote name,remote' -- "$cur")
             ;;
         ports)
-            [[ $given == *' --json '* ]] || COMPREPLY=($(compgen -W '--json' -- "$cur"))
+            [[ $given == *' --json '* ]] || mapfile -t COMPREPLY < <(compgen -W '--json' -- "$cur")
             ;;
         command)
             if [[ -n $program ]]; then
-                COMPREPLY=($(compgen -W 'program' -- "${cur,,}"))
+                mapfile -t COMPREPLY < <(compgen -W 'program' -- "${cur,,}")
             else
-                COMPREPLY=($(compgen -W 'status program reset pair multipair connect disconnect' -- "${cur,,}"))
+                mapfile -t COMPREPLY < <(compgen \
+                    -W 'status program reset pair multipair connect disconnect' -- "${cur,,}")
             fi
             ;;
         argument)

@@ -25,7 +25,7 @@ _tarnwick_join_words()
     cword=0
     for ((k = 0; k < ${#COMP_WORDS[@]}; k++)); do
         if ((k > 0)) && [[ ${COMP_WORDS[k]} == = ]]; then
-            words[-1]+==
+            words[-1]+='='
             glue=1
         elif ((glue)); then
             words[-1]+=${COMP_WORDS[k]}

@@ -24,9 +24,9 @@ _TarnwickSim_values()
 # The pairs of one --adapter word: a key with its "=", or a value of the key being written.
 _TarnwickSim_pairs()
 {
-    local cur=$1 done= pair key
+    local cur=$1 before='' pair key
     if [[ $cur == *,* ]]; then
-        done=${cur%,*},
+        before=${cur%,*},
         pair=${cur##*,}
     else
         pair=$cur
@@ -34,11 +34,12 @@ _TarnwickSim_pairs()
     compopt -o nospace 2>/dev/null
     if [[ $pair == *=* ]]; then
         key=${pair%%=*}
-        COMPREPLY=($(compgen -P "$done$key=" -W "$(_TarnwickSim_values "${key,,}")" -- "${pair#*=}"))
+        mapfile -t COMPREPLY < <(compgen -P "$before$key=" \
+            -W "$(_TarnwickSim_values "${key,,}")" -- "${pair#*=}")
     else
-        COMPREPLY=($(compgen -P "$done" -S = -W 'firmware baud parity stopbits role address name
-            pin remote autoconnect discovery escape flowcontrol echo resultcodes
-            disconnectdelay keepold' -- "$pair"))
+        mapfile -t COMPREPLY < <(compgen -P "$before" -S = -W 'firmware baud parity stopbits role
+            address name pin remote autoconnect discovery escape flowcontrol echo resultcodes
+            disconnectdelay keepold' -- "$pair")
     fi
 }
 
@@ -68,7 +69,7 @@ _TarnwickSim()
                 case ${words[i]} in
                     plug) [[ $state == start ]] && state=plug ;;
                     unplug | list) [[ $state == start ]] && state=control-port ;;
-                    --help | -h | --version) state=done ;;
+                    --help | -h | --version) state=end ;;
                     --adapter) state=pairs ;;
                     -*) state=options ;;
                     *) state=served ;;
@@ -76,8 +77,14 @@ _TarnwickSim()
                 ;;
             pairs) state=options ;;
             plug) state=control-port ;;
-            control-port) state=done ;;
-            served) [[ ${words[i]} == -- ]] && { state=command; break; } || state=done ;;
+            control-port) state=end ;;
+            served)
+                if [[ ${words[i]} == -- ]]; then
+                    state='command'
+                    break
+                fi
+                state=end
+                ;;
         esac
     done
 
@@ -89,12 +96,14 @@ _TarnwickSim()
                     for j in "${!COMPREPLY[@]}"; do COMPREPLY[j]=--adapter=${COMPREPLY[j]}; done
                     ;;
                 -*)
-                    COMPREPLY=($(compgen -W '--adapter -v --verbose' -- "$cur"))
-                    [[ $state == start ]] && COMPREPLY+=($(compgen -W '--help -h --version' -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -W '--adapter -v --verbose' -- "$cur")
+                    [[ $state == start ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY \
+                        < <(compgen -W '--help -h --version' -- "$cur")
                     ;;
                 *)
-                    COMPREPLY=($(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}"))
-                    [[ $state == start ]] && COMPREPLY+=($(compgen -W 'plug unplug list' -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}")
+                    [[ $state == start ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY \
+                        < <(compgen -W 'plug unplug list' -- "$cur")
                     ;;
             esac
             _tarnwick_trim_wordbreaks "$cur"
@@ -103,18 +112,18 @@ _TarnwickSim()
             _TarnwickSim_pairs "$cur"
             _tarnwick_trim_wordbreaks "$cur"
             ;;
-        plug) COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur")) ;;
+        plug) mapfile -t COMPREPLY < <(compgen -W '1 2 3 4' -- "$cur") ;;
         control-port)
-            COMPREPLY=($(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}"))
+            mapfile -t COMPREPLY < <(compgen -W "$(_seralto_com_ports | sort -u)" -- "${cur^^}")
             ;;
-        served) COMPREPLY=($(compgen -W '--' -- "$cur")) ;;
+        served) mapfile -t COMPREPLY < <(compgen -W '--' -- "$cur") ;;
         command)
             # Complete the command after "--" the way bash completes any command line.
             local offset=$((i + 1))
             if declare -F _command_offset >/dev/null; then
                 _command_offset $offset
             elif ((cword == offset)); then
-                COMPREPLY=($(compgen -c -- "$cur"))
+                mapfile -t COMPREPLY < <(compgen -c -- "$cur")
             else
                 # The command's own completion function, when one is set, or file names.
                 local registered function

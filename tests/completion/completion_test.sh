@@ -37,8 +37,8 @@ trap 'rm -rf "$fixture"' EXIT
 mkdir -p "$fixture/home" "$fixture/documents" "$fixture/work/plain"
 printf 'Slave01\r\n00126F00AB34\r\n115200\r\nNONE\r\nOne\r\nSlave02\r\n00126F00AB35\r\n9600\r\nNONE\r\nOne\r\n' \
   >"$fixture/documents/MultiPair.ini"
-touch "$fixture/work/golden.json" "$fixture/work/notes.txt" "$fixture/work/plain/a.txt" \
-  "$fixture/work/plain/b.cfg"
+touch "$fixture/work/golden.json" "$fixture/work/notes.txt" "$fixture/work/firmware=SPP_03N" \
+  "$fixture/work/plain/a.txt" "$fixture/work/plain/b.cfg"
 cd "$fixture/work" || exit 1
 
 # offers LINE...: "LINE<tab>WORD WORD ..." for each line, in the shell under test.
