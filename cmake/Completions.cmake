@@ -6,6 +6,7 @@
 # A line "#include NAME" in a completion (a comment to the shell) stands for the piece NAME of
 # serial/completion, which several programs share (the COM ports worth offering); the build
 # writes each completion with its pieces joined in to build/completion/, and installs that.
+# The global property TARNWICK_BASH_COMPLETIONS lists the bash completions so written.
 set(TARNWICK_COMPLETION_PIECES ${CMAKE_CURRENT_LIST_DIR}/../serial/completion)
 set(TARNWICK_COMPLETION_OUTPUT ${PROJECT_BINARY_DIR}/completion)
 
@@ -38,6 +39,7 @@ function(tarnwick_completions program component)
   foreach(file ${program}.bash _${program} ${program}.fish)
     tarnwick_join_completion(${folder}/${file} ${out}/${file})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_BASH_COMPLETIONS ${out}/${program}.bash)
   install(FILES ${out}/${program}.bash RENAME ${program}
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
           COMPONENT ${component})
