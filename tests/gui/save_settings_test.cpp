@@ -34,10 +34,12 @@ const SimAdapterConfig kGolden{.baud = 38400,
                                .stopBits = 2,
                                .role = SimRole::kMaster,
                                .address = "00126F00AA01",
-                               .name = "Kit\xFF"
-                                       "chen",
-                               .pin = "12\xE9"
-                                      "34",
+                               .name =
+                                   "Kit\xFF"
+                                   "chen",
+                               .pin =
+                                   "12\xE9"
+                                   "34",
                                .autoConnect = true,
                                .discoverable = false,
                                .escapeEnabled = false,
@@ -78,8 +80,8 @@ std::string SavedByTheDialog(const SimAdapterConfig& adapter, const std::string&
   f.answers.Then(SaveAs(QString::fromStdString(path)));
   ChooseSave(f);
   EXPECT_EQ(f.answers.Remaining(), 0u);
-  EXPECT_TRUE(f.Status().trimmed().endsWith("\nAdapter settings saved to " +
-                                            QString::fromStdString(path)))
+  EXPECT_TRUE(
+      f.Status().trimmed().endsWith("\nAdapter settings saved to " + QString::fromStdString(path)))
       << f.Status().toStdString();
   return FileContents(path);
 }
