@@ -174,9 +174,8 @@ int RunWords(int argc, char** argv, AdapterSession& session, const ConsoleSignal
   if (next >= argc || !ReadPortWord(argv[next], &address)) return PrintUsage();
   ++next;
   if (report != nullptr) {
-    const std::string path = tarnwick::PortDevicePath(address);
-    const std::string target = tarnwick::LinkTarget(path);
-    report->SetPort(tarnwick::PortWord(address), path, target.empty() ? path : target);
+    const tarnwick::PortNames names = tarnwick::NamesOfPort(address);
+    report->SetPort(names.word, names.path, names.device);
     if (next < argc) report->SetCommand(argv[next]);
   }
   // A word after the command that it does not take is refused before the port is opened.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <optional>
 #include <string>
 
 #include "adapter_operations.h"
@@ -59,6 +60,9 @@ DialogController::DialogController(DialogForm& form) : form_(form) {
   connect(&form_, &DialogForm::ExitClicked, this, &DialogController::OnExitClicked);
   connect(&form_, &DialogForm::SaveSettingsChosen, this, &DialogController::OnSaveAdapterSettings);
   connect(&form_, &DialogForm::ProgramFromFileChosen, this, &DialogController::OnProgramFromFile);
+  connect(&form_, &DialogForm::PortFieldChanged, this, [this] {
+    if (!saver_.HeldFor(form_.PortInField())) ForgetReadSettings();
+  });
 }
 
 DialogController::~DialogController() = default;
@@ -72,7 +76,13 @@ void DialogController::OnOperationClicked(int id) {
   // Connect and disconnect let the operator pick the slave from the list first, in the core
   // (the session names no slave in advance).
   const AdapterOperation& row = OperationRow(button->op);
-  runner_.Run({row.dialogDone, row.dialogFailed, button->closing, row.call});
+  const std::optional<OperationResult> result =
+      runner_.Run({row.dialogDone, row.dialogFailed, button->closing, row.call});
+  // What a successful query read can be saved, while it describes the adapter on this port.
+  if (button->op == Op::kStatus && result && result->status.outcome == Outcome::kOk) {
+    saver_.Remember(form_.Fields().Port(), result->readings);
+    form_.EnableSaveSettings(true);
+  }
   if (terminating_) form_.done(QDialog::Rejected);
 }
 
@@ -81,7 +91,12 @@ void DialogController::OnExitClicked() {
   if (!runner_.Abort()) form_.Close();
 }
 
-void DialogController::OnSaveAdapterSettings() {}
+void DialogController::OnSaveAdapterSettings() { saver_.Save(form_); }
+
+void DialogController::ForgetReadSettings() {
+  saver_.Forget();
+  form_.EnableSaveSettings(false);
+}
 
 void DialogController::OnProgramFromFile() {}
 
@@ -120,7 +135,11 @@ int32_t DialogController::OpenPort() {
   return port;
 }
 
-void DialogController::ShowRunning(bool running) { form_.ShowExitAsAbort(running); }
+void DialogController::ShowRunning(bool running) {
+  // An operation starts on the adapter: what an earlier query read may no longer hold.
+  if (running) ForgetReadSettings();
+  form_.ShowExitAsAbort(running);
+}
 
 void DialogController::EndStatusLine() { form_.EndStatusLine(); }
 

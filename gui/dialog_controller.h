@@ -19,6 +19,10 @@
 // multipairing programmed but did not write (standard error, where the core tells them, is
 // not seen from a desktop).
 //
+// After a successful Get Adapter Info it hands what the query read to the settings saver
+// (adapter_settings_saver.h) and turns the form's Save Adapter Settings... on; the next
+// operation that starts, or a COM Port field that names another port, turns it off again.
+//
 // It is also the core's FrontEnd: trace lines go to the form's status window, the status
 // query's values to its controls, and the address of a slave picked for a connect or a
 // disconnect to its Remote Address box.
@@ -30,6 +34,7 @@
 #include <cstdint>
 
 #include "adapter_session.h"
+#include "adapter_settings_saver.h"
 #include "characteristics_memory.h"
 #include "dialog_prompts.h"
 #include "front_end.h"
@@ -80,6 +85,8 @@ class DialogController final : public QObject, public OperationView, public Fron
   // The settings-document commands of the form's menu.
   void OnSaveAdapterSettings();
   void OnProgramFromFile();
+  // What Get Adapter Info read no longer describes the adapter on the chosen port.
+  void ForgetReadSettings();
 
   DialogForm& form_;
   bool terminating_ = false;  // results are no longer shown
@@ -89,4 +96,6 @@ class DialogController final : public QObject, public OperationView, public Fron
   // the session reads it).
   FileCharacteristicsMemory memory_;
   OperationRunner runner_{*this, session_, &HandleWindowEvents};
+  // What the last successful Get Adapter Info read, for Save Adapter Settings...
+  AdapterSettingsSaver saver_;
 };

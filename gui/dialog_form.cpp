@@ -225,6 +225,7 @@ void DialogForm::BuildControls() {
     comPort_->addItem(QStringLiteral("COM%1").arg(com));
   layout_.AddDropDown(comPort_, QRect(127, 23, 48, 30));
   connect(comPort_, &QComboBox::editTextChanged, this, &DialogForm::UpdatePortToolTip);
+  connect(comPort_, &QComboBox::editTextChanged, this, &DialogForm::PortFieldChanged);
 
   // Group frames first, so that they lie below their buttons.
   std::array<GroupFrame*, 8> frames{};
@@ -401,18 +402,23 @@ void DialogForm::OnRadioClicked(int groupIndex, int clickedId) {
   }
 }
 
-void DialogForm::UpdatePortToolTip() {
+std::optional<tarnwick::PortAddress> DialogForm::PortInField() const {
   const QString typed = comPort_->currentText();
   const int index = comPort_->findText(typed, Qt::MatchFixedString);
-  if (!IsDevicePathText(typed) && index < 0) {
+  if (!IsDevicePathText(typed) && index < 0) return std::nullopt;
+  return DialogFields::PortOf(IsDevicePathText(typed) ? typed : QString(), index);
+}
+
+void DialogForm::UpdatePortToolTip() {
+  const std::optional<tarnwick::PortAddress> named = PortInField();
+  if (!named) {
     comPort_->setToolTip(
         QStringLiteral("%1 names no port: choose COM1 to COM%2 or type a device path")
-            .arg(typed)
+            .arg(comPort_->currentText())
             .arg(kComPortCount));
     return;
   }
-  const tarnwick::PortAddress address =
-      DialogFields::PortOf(IsDevicePathText(typed) ? typed : QString(), index);
+  const tarnwick::PortAddress& address = *named;
   const std::string device = tarnwick::PortDevicePath(address);
   const QString state =
       tarnwick::DevicePresent(device) ? QStringLiteral("present") : QStringLiteral("not present");

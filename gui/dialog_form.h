@@ -7,10 +7,11 @@
 // shows what it is given: a value read, a line of core text, Exit as "Abort". What the
 // operator does it reports upward in signals: a radio choice or an edit of a box with its
 // settings row, the Debug box, a click on an operation button, Exit (also Esc and the close
-// box), and the two settings-document commands of its menu. It knows nothing of sessions or
-// operations; the controller (dialog_controller.h) acts on those signals. The context menu
-// (the window's own menu stays the window manager's) holds Save Adapter Settings... (Ctrl+S),
-// Program from File... (Ctrl+O) and About (F1); none of them moves a control of the window.
+// box), a change of the COM Port field, and the two settings-document commands of its menu. It
+// knows nothing of sessions or operations; the controller (dialog_controller.h) acts on those
+// signals. The context menu (the window's own menu stays the window manager's) holds Save Adapter
+// Settings... (Ctrl+S), Program from File... (Ctrl+O) and About (F1); none of them moves a control
+// of the window.
 //
 // The COM Port field also takes a device path (a text that begins with "/", such as
 // /dev/ttyUSB0); its tooltip names the device the chosen item or path stands for and whether
@@ -23,6 +24,7 @@
 #include <QIcon>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "dialog_fields.h"
 #include "dialog_layout.h"
@@ -85,6 +87,9 @@ class DialogForm : public QDialog {
 
   // What the fields held at the last save, or were given since.
   const DialogFields& Fields() const { return fields_; }
+  // The port the COM Port field names now (an item, or a device path typed), as the next save
+  // would read it; nothing while the field names no port.
+  std::optional<tarnwick::PortAddress> PortInField() const;
 
   // A value read for an enumerated row: the radio button at valueIndex in the row's group is
   // selected, the others cleared (an index past the group's end selects none). Rows without a
@@ -136,6 +141,8 @@ class DialogForm : public QDialog {
   void SaveSettingsChosen();
   // Program from File... (menu or Ctrl+O) was chosen.
   void ProgramFromFileChosen();
+  // The text of the COM Port field changed (an item chosen, a letter typed).
+  void PortFieldChanged();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

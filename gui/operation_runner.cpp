@@ -14,25 +14,26 @@ std::string ResultDetail(const OperationStatus& status) {
   return IsStoreFailure(status.outcome) ? status.detail : std::string();
 }
 
-void OperationRunner::Run(const OperationSpec& operation) {
-  if (busy_) return;
+std::optional<OperationResult> OperationRunner::Run(const OperationSpec& operation) {
+  if (busy_) return std::nullopt;
   busy_ = true;
   if (!view_.SaveControls()) {
     busy_ = false;
-    return;
+    return std::nullopt;
   }
 
   port_ = view_.OpenPort();
   if (port_ < 0) {
     busy_ = false;
-    return;
+    return std::nullopt;
   }
+  std::optional<OperationResult> ran;
   {
     const tarnwick::ScopedIdleHook live(handleEvents_);
     view_.ShowRunning(true);
 
     session_.port = port_;
-    const OperationResult result = operation.call(session_);
+    const OperationResult& result = ran.emplace(operation.call(session_));
     const OperationStatus& status = result.status;
     view_.EndStatusLine();
 
@@ -58,6 +59,7 @@ void OperationRunner::Run(const OperationSpec& operation) {
   session_.ClearAbort();
   busy_ = false;
   view_.ShowRunning(false);
+  return ran;
 }
 
 bool OperationRunner::Abort() {

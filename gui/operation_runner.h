@@ -34,13 +34,14 @@
 //   ResultText(status, op)   the success text, "Function Aborted" or the failure text
 //   ResultDetail(status)     the box's detail for a MultiPair.ini failure
 //   OperationView            what the sequence asks of the window
-//   OperationRunner::Run     the sequence (returns at once while busy)
+//   OperationRunner::Run     the sequence (returns at once while busy); what the call returned
 //   OperationRunner::Abort   the session's RequestAbort; false when idle
 //   OperationRunner::Busy, Port   whether an operation runs; the port it opened last
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "adapter_session.h"
@@ -97,7 +98,9 @@ class OperationRunner {
   OperationRunner(OperationView& view, AdapterSession& session, tarnwick::IdleHook handleEvents)
       : view_(view), session_(session), handleEvents_(handleEvents) {}
 
-  void Run(const OperationSpec& operation);
+  // Runs the sequence; what the core call returned, once the report is closed (nothing when
+  // the call did not run: busy, a refused box, a port that did not open).
+  std::optional<OperationResult> Run(const OperationSpec& operation);
 
   // While an operation runs: ends a running wait of the port and lets the core see the abort
   // at its next test; true. Idle: does nothing and returns false.

@@ -28,6 +28,13 @@ std::string PortDevicePath(const PortAddress& address) {
   return DevicePathForCom(address.com, &path) == 0 ? path : std::string();
 }
 
+PortNames NamesOfPort(const PortAddress& address) {
+  PortNames names{PortWord(address), PortDevicePath(address), ""};
+  const std::string target = LinkTarget(names.path);
+  names.device = target.empty() ? names.path : target;
+  return names;
+}
+
 std::string DescribeDevice(const std::string& path) {
   const std::string target = LinkTarget(path);
   return target.empty() ? path : path + " -> " + target;

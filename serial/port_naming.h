@@ -18,6 +18,7 @@
 //   DevicePresent(path)        whether the path leads to an existing file
 //   DeviceGroupName(path)      the name (or number) of the group the device belongs to
 //   StableDeviceName(address)  the name the device keeps when the adapter is plugged in again
+//   PortNames, NamesOfPort(address)   the port as a report names it: word, path, device
 #pragma once
 
 #include <string>
@@ -50,5 +51,15 @@ std::string DeviceGroupName(const std::string& path);
 // Windows the COM port's device path. "" for a COM number that names no device.
 std::string StableDeviceName(const PortAddress& address,
                              const std::string& byIdFolder = "/dev/serial/by-id");
+
+// The port as the status document names it ("port" of TarnwickCL --json, and the settings file
+// the dialog saves): the word (PortWord), the path the open goes to (PortDevicePath) and the
+// device that path ends at (its link target, else the path itself).
+struct PortNames {
+  std::string word;
+  std::string path;
+  std::string device;
+};
+PortNames NamesOfPort(const PortAddress& address);
 
 }  // namespace tarnwick

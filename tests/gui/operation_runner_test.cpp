@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,12 +174,14 @@ TEST(GuiOperationRunner, PortThatCannotBeOpenedEndsTheOperationAtOnce) {
   Runner r;
   r.view.openResult = -2;
   bool called = false;
-  r.runner.Run({"done", "failed", Closing::kMessage, [&](AdapterSession&) {
-                  called = true;
-                  return OperationStatus{};
-                }});
+  const std::optional<OperationResult> result =
+      r.runner.Run({"done", "failed", Closing::kMessage, [&](AdapterSession&) {
+                      called = true;
+                      return OperationStatus{};
+                    }});
   EXPECT_EQ(r.view.events, (std::vector<std::string>{"save", "open"}));
   EXPECT_FALSE(called);
+  EXPECT_FALSE(result.has_value());
   EXPECT_FALSE(r.runner.Busy());
   EXPECT_EQ(r.runner.Port(), -2);
 }
@@ -193,12 +196,15 @@ TEST(GuiOperationRunner, NotEnteredAgainWhileBusyAndAbortOnlyThen) {
   OperationSpec operation{"done", "failed", Closing::kMessage, nullptr};
   operation.call = [&](AdapterSession&) {
     ++calls;
-    r.runner.Run(operation);  // a second click while busy
+    EXPECT_FALSE(r.runner.Run(operation).has_value());  // a second click while busy
     EXPECT_TRUE(r.runner.Abort());
     inner = r.session.link.abortRequested;
     return StatusOf(r.session, PausePoll(r.session, 1000));
   };
-  r.runner.Run(operation);
+  // What the call returned comes back to the caller once the report is closed.
+  const std::optional<OperationResult> result = r.runner.Run(operation);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status.outcome, Outcome::kAborted);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(inner, 1);
   EXPECT_EQ(Last(r.view.events), "Exit");

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// adapter_settings_saver.h - Save Adapter Settings...: what the last Get Adapter Info read,
+// saved as a settings file the user picks.
+//
+// Principles of operation
+//   The saver holds what a successful Get Adapter Info read and the port it read it on; the
+//   controller hands it over (Remember) and takes it away again (Forget) as soon as it may no
+//   longer describe the adapter on the chosen port: another operation starts, or the COM Port
+//   field names another port. While it holds nothing, the menu item is off.
+//
+//   Save asks for the file in a standard save dialog ("Settings files (*.json)", the suffix
+//   .json added when none is typed, overwriting only after the dialog asked), starting in the
+//   folder used last in this run, the first time in the user's documents folder (home when
+//   there is none). It writes the document of adapter_settings_file.h; success is one line in
+//   the status window naming the file, a failure a box "Error saving the settings file" with
+//   the file and the reason as its detail. The names are shown with their control characters
+//   visible.
+//
+// Index
+//   Remember(port, readings)   what Get Adapter Info read on port
+//   Forget(), Holds()          drop it; whether anything is held
+//   HeldFor(port)              whether what is held was read on port (nothing: no port)
+//   Save(form)                 the save dialog, the file, the report
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "port_backend.h"
+#include "status_readings.h"
+
+class DialogForm;
+
+class AdapterSettingsSaver {
+ public:
+  void Remember(const tarnwick::PortAddress& port, const StatusReadings& readings);
+  void Forget() { held_.reset(); }
+  bool Holds() const { return held_.has_value(); }
+  bool HeldFor(const std::optional<tarnwick::PortAddress>& port) const;
+
+  // Asks for the file over form and writes it; nothing when nothing is held or the user
+  // cancels. The report goes to form's status window, or a box.
+  void Save(DialogForm& form);
+
+ private:
+  struct Held {
+    tarnwick::PortAddress port;
+    StatusReadings readings;
+  };
+  std::optional<Held> held_;
+  QString folder_;  // the folder of the file saved last; empty before the first
+};
