@@ -32,6 +32,7 @@
 #include "dialog_prompts.h"
 #include "front_end.h"
 #include "operation_runner.h"
+#include "program_from_file.h"
 
 class DialogForm;
 
@@ -87,4 +88,6 @@ class DialogController final : public QObject, public OperationView, public Fron
   // the session reads it).
   FileCharacteristicsMemory memory_;
   OperationRunner runner_{*this, session_, &HandleWindowEvents};
+  // Program from File's file dialog and preview, with the folder it used last.
+  ProgramFromFile programFromFile_;
 };
