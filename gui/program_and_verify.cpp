@@ -23,8 +23,7 @@ OperationResult ProgramAndVerify(AdapterSession& session, bool verify) {
 
   ReadBackReport report;
   result.status = VerifyProgramming(session, result.programmed, &report);
-  if (result.status.outcome == Outcome::kAborted ||
-      result.status.outcome == Outcome::kDeviceGone) {
+  if (result.status.outcome == Outcome::kAborted || result.status.outcome == Outcome::kDeviceGone) {
     return result;
   }
   for (const ReadBackRow& row : report.rows) Tell(session, ReadBackRowLine(row, report.answered));

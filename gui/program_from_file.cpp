@@ -16,9 +16,9 @@ std::optional<FileProgramming> ProgramFromFile::Ask(QWidget* parent,
   if (folder_.isEmpty()) {
     folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   }
-  const QString picked = QFileDialog::getOpenFileName(
-      parent, QStringLiteral("Program from File"), folder_,
-      QStringLiteral("Settings files (*.json);;All files (*)"));
+  const QString picked =
+      QFileDialog::getOpenFileName(parent, QStringLiteral("Program from File"), folder_,
+                                   QStringLiteral("Settings files (*.json);;All files (*)"));
   if (picked.isEmpty()) return std::nullopt;
   folder_ = QFileInfo(picked).absolutePath();
 

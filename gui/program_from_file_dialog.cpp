@@ -30,8 +30,8 @@ ProgramFromFileDialog::ProgramFromFileDialog(const QString& fileName, Previewer 
   setWindowTitle(QStringLiteral("Program from File"));
   auto* layout = new QVBoxLayout(this);
 
-  layout->addWidget(WrappedLabel(QStringLiteral("Settings to program from %1:").arg(fileName),
-                                 "file", this));
+  layout->addWidget(
+      WrappedLabel(QStringLiteral("Settings to program from %1:").arg(fileName), "file", this));
   rows_ = new QTreeWidget(this);
   rows_->setObjectName(QStringLiteral("rows"));
   rows_->setColumnCount(2);
@@ -55,8 +55,9 @@ ProgramFromFileDialog::ProgramFromFileDialog(const QString& fileName, Previewer 
   verify_ = new QCheckBox(QStringLiteral("Verify after programming"), this);
   verify_->setObjectName(QStringLiteral("verify"));
   verify_->setChecked(true);
-  verify_->setToolTip(QStringLiteral("Read every setting sent back from the adapter and say "
-                                     "whether it holds what was sent"));
+  verify_->setToolTip(
+      QStringLiteral("Read every setting sent back from the adapter and say "
+                     "whether it holds what was sent"));
   for (QCheckBox* box : {copyName_, copyRemote_, verify_}) layout->addWidget(box);
   connect(copyName_, &QCheckBox::toggled, this, &ProgramFromFileDialog::Refresh);
   connect(copyRemote_, &QCheckBox::toggled, this, &ProgramFromFileDialog::Refresh);

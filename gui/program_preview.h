@@ -36,9 +36,9 @@ inline constexpr char kChosenInWindowRule[] =
 
 struct ProgramPreviewRow {
   enum class Source {
-    kFile,          // the file's value is sent
-    kNotInFile,     // the file does not hold the row: nothing is sent for it
-    kNotCopied,     // the name or remote address, not asked for: nothing is sent for it
+    kFile,            // the file's value is sent
+    kNotInFile,       // the file does not hold the row: nothing is sent for it
+    kNotCopied,       // the name or remote address, not asked for: nothing is sent for it
     kChosenInWindow,  // the window's value is sent (and the file's, if any, is not)
   };
   int row = -1;

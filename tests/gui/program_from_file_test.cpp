@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "adapter_settings.h"
 #include "console_run.h"
 #include "dialog_fixture.h"
+#include "process_clock.h"
 #include "program_from_file_dialog.h"
 #include "temp_folder.h"
 
@@ -75,8 +77,7 @@ void PickFile(DialogFixture& f, const std::string& path, QString* folder = nullp
       PressEscape(modal);
       return;
     }
-    EXPECT_EQ(files->nameFilters(),
-              (QStringList{"Settings files (*.json)", "All files (*)"}));
+    EXPECT_EQ(files->nameFilters(), (QStringList{"Settings files (*.json)", "All files (*)"}));
     if (folder != nullptr) *folder = files->directory().absolutePath();
     files->selectFile(QFile::decodeName(path.c_str()));
     static_cast<QDialog*>(files)->accept();  // QFileDialog::accept, which checks the file
@@ -109,9 +110,8 @@ bool AnyChosen(const AdapterSettings& settings) {
 
 TEST(GuiProgramFromFile, AFaithfulAdapterIsProgrammedAndEveryRowVerified) {
   SettingsFiles files;
-  const std::string path =
-      files.Write("golden.json", Document(kBaud115200 + "," + kPin9876 + "," + kHidden + "," +
-                                          kNameGolden));
+  const std::string path = files.Write(
+      "golden.json", Document(kBaud115200 + "," + kPin9876 + "," + kHidden + "," + kNameGolden));
   DialogFixture f;
   PickFile(f, path);
   InPreview(f, [](ProgramFromFileDialog& preview) {
@@ -119,21 +119,33 @@ TEST(GuiProgramFromFile, AFaithfulAdapterIsProgrammedAndEveryRowVerified) {
     EXPECT_FALSE(Box(preview, "copyRemote")->isChecked());
     EXPECT_TRUE(Box(preview, "verify")->isChecked());
     EXPECT_TRUE(preview.findChild<QPushButton*>("program")->isDefault());
-    EXPECT_EQ(PreviewRows(preview),
-              (QStringList{"Role|not in the file", "Flow control|not in the file",
-                           "Bluetooth Address(Remote)|not copied",
-                           "Discovery mode|Non-discoverable", "Stopbits|not in the file",
-                           "Baudrate|115200", "Parity|not in the file",
-                           "Local Device Name|not copied", "Auto Connection Mode|not in the file",
-                           "PIN|9876", "Escape Mode|not in the file"}));
+    EXPECT_EQ(
+        PreviewRows(preview),
+        (QStringList{"Role|not in the file", "Flow control|not in the file",
+                     "Bluetooth Address(Remote)|not copied", "Discovery mode|Non-discoverable",
+                     "Stopbits|not in the file", "Baudrate|115200", "Parity|not in the file",
+                     "Local Device Name|not copied", "Auto Connection Mode|not in the file",
+                     "PIN|9876", "Escape Mode|not in the file"}));
     Box(preview, "copyName")->click();
     EXPECT_TRUE(PreviewRows(preview).contains("Local Device Name|Golden"));
   });
   f.answers.Press(QMessageBox::Ok);
+  // The window handles its events all through the programming and the read-back.
+  QTimer turns;
+  std::vector<int64_t> busyTurns;
+  QObject::connect(&turns, &QTimer::timeout, [&] {
+    if (f.Controller().m_busy()) busyTurns.push_back(f.core.Now());
+  });
+  turns.start(0);
   ChooseProgramFromFile(f);
 
   EXPECT_EQ(f.answers.Texts(),
             (QStringList{"Program from File", "Program from File", "Device Programmed"}));
+  ASSERT_GT(busyTurns.size(), 2u);
+  int64_t longestGap = 0;
+  for (std::size_t i = 1; i < busyTurns.size(); ++i)
+    longestGap = std::max(longestGap, busyTurns[i] - busyTurns[i - 1]);
+  EXPECT_LE(longestGap, tarnwick::kIdleSliceMs * 3 / 2);
   const SimAdapterConfig& adapter = f.core.Adapter().Settings();
   EXPECT_EQ(adapter.baud, 115200);
   EXPECT_EQ(adapter.pin, "9876");
@@ -218,10 +230,12 @@ TEST(GuiProgramFromFile, TheFileDialogOpensWhereTheLastFileWasPicked) {
   DialogFixture f;
   QString first, second;
   PickFile(f, path, &first);
-  InPreview(f, [](ProgramFromFileDialog&) {}, "cancel");
+  InPreview(
+      f, [](ProgramFromFileDialog&) {}, "cancel");
   ChooseProgramFromFile(f);
   PickFile(f, path, &second);
-  InPreview(f, [](ProgramFromFileDialog&) {}, "cancel");
+  InPreview(
+      f, [](ProgramFromFileDialog&) {}, "cancel");
   ChooseProgramFromFile(f);
   EXPECT_NE(first, QString::fromStdString(files.Folder()));
   EXPECT_EQ(second, QString::fromStdString(files.Folder()));
@@ -263,18 +277,23 @@ TEST(GuiProgramFromFile, ACopyBoxThatMakesTheFileRefusedDisablesProgram) {
 
 TEST(GuiProgramFromFile, WhatTheOperatorChoseInTheWindowWinsOverTheFile) {
   SettingsFiles files;
-  const std::string path =
-      files.Write("golden.json", Document(kBaud115200 + "," + kPin9876 + "," + kHidden));
+  const std::string path = files.Write(
+      "golden.json",
+      Document(kBaud115200 + "," + kPin9876 + "," + kHidden +
+               R"j(,"Bluetooth Address(Remote)":{"letter":"D","value":"00126F00BB01"})j"));
   DialogFixture f;
   QTest::mouseClick(f.Radio(1075), Qt::LeftButton);  // 9600
   QTest::keyClicks(f.Edit(IDC_PIN), "5555");
+  QTest::keyClicks(f.Edit(IDC_NAME), "Typed");  // a row the file does not program
   PickFile(f, path);
   InPreview(f, [](ProgramFromFileDialog& preview) {
     const QStringList rows = PreviewRows(preview);
-    EXPECT_TRUE(rows.contains("Baudrate|chosen in the window: 9600 (the file's 115200 is not sent)"));
+    EXPECT_TRUE(
+        rows.contains("Baudrate|chosen in the window: 9600 (the file's 115200 is not sent)"));
     EXPECT_TRUE(rows.contains("PIN|chosen in the window: 5555 (the file's 9876 is not sent)"));
     EXPECT_TRUE(rows.contains("Discovery mode|Non-discoverable"));
     EXPECT_TRUE(preview.findChild<QLabel*>("rule")->text().contains("win over the file"));
+    Box(preview, "copyRemote")->click();
   });
   f.answers.Press(QMessageBox::Ok);
   ChooseProgramFromFile(f);
@@ -283,7 +302,11 @@ TEST(GuiProgramFromFile, WhatTheOperatorChoseInTheWindowWinsOverTheFile) {
   EXPECT_EQ(adapter.baud, 9600);
   EXPECT_EQ(adapter.pin, "5555");
   EXPECT_FALSE(adapter.discoverable);
+  EXPECT_EQ(adapter.name, "Typed");
   EXPECT_EQ(f.Edit(IDC_PIN)->text(), "5555");
+  EXPECT_EQ(f.Edit(IDC_NAME)->text(), "Typed");
+  EXPECT_EQ(adapter.remoteAddress, "00126F00BB01");
+  EXPECT_EQ(f.Edit(IDC_REMOTE_ADDRESS)->text(), "00126F00BB01");
   EXPECT_EQ(f.SelectedRadios(), (QList<int>{1025, 1075}));
   EXPECT_TRUE(f.Status().contains("Baudrate: 9600, verified"));
 }
