@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "program_from_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,7 +15,9 @@
 std::optional<FileProgramming> ProgramFromFile::Ask(QWidget* parent,
                                                     const AdapterSettings& settings) {
   if (folder_.isEmpty()) {
+    // The Documents folder where there is one, else the home folder.
     folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder_).isDir()) folder_ = QDir::homePath();
   }
   const QString picked =
       QFileDialog::getOpenFileName(parent, QStringLiteral("Program from File"), folder_,

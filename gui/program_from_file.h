@@ -4,8 +4,8 @@
 //
 // Principles of operation
 //   ProgramFromFile::Ask offers a standard file dialog (settings files, *.json, first; the
-//   folder used last in this run, at first the Documents folder), reads the file
-//   (ReadSettingsFileText) and its document (ParseSettingsDocument) before any port is opened.
+//   folder used last in this run, at first the Documents folder or else the home folder), reads the
+//   file (ReadSettingsFileText) and its document (ParseSettingsDocument) before any port is opened.
 //   A refused file is a message box whose text is the console's refusal line for it
 //   (SettingsFileRefusal: the file, the member, the reason), and nothing more happens.
 //   Otherwise the preview (program_from_file_dialog.h) shows what will be sent over the choices

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -30,8 +31,12 @@ ProgramFromFileDialog::ProgramFromFileDialog(const QString& fileName, Previewer 
   setWindowTitle(QStringLiteral("Program from File"));
   auto* layout = new QVBoxLayout(this);
 
-  layout->addWidget(
-      WrappedLabel(QStringLiteral("Settings to program from %1:").arg(fileName), "file", this));
+  // The file by its name; its whole path in the tooltip.
+  QLabel* file = WrappedLabel(
+      QStringLiteral("Settings to program from %1:").arg(QFileInfo(fileName).fileName()), "file",
+      this);
+  file->setToolTip(fileName);
+  layout->addWidget(file);
   rows_ = new QTreeWidget(this);
   rows_->setObjectName(QStringLiteral("rows"));
   rows_->setColumnCount(2);
@@ -74,6 +79,7 @@ ProgramFromFileDialog::ProgramFromFileDialog(const QString& fileName, Previewer 
 
   Refresh();
   rows_->resizeColumnToContents(0);
+  rows_->setColumnWidth(0, rows_->columnWidth(0) + fontMetrics().averageCharWidth() * 2);
   program_->setFocus();
 }
 

@@ -36,8 +36,8 @@ class ProgramFromFileDialog : public QDialog {
  public:
   using Previewer = std::function<ProgramPreview(const SettingsInclude& include)>;
 
-  // fileName: the file as the dialog names it; previewer gives the preview for the boxes'
-  // include. Owned by parent (the main dialog).
+  // fileName: the file's path (the dialog shows its name, the path in a tooltip); previewer gives
+  // the preview for the boxes' include. Owned by parent (the main dialog).
   ProgramFromFileDialog(const QString& fileName, Previewer previewer, QWidget* parent = nullptr);
 
   SettingsInclude Include() const;

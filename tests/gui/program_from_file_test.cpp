@@ -79,8 +79,7 @@ void PickFile(DialogFixture& f, const std::string& path, QString* folder = nullp
     }
     EXPECT_EQ(files->nameFilters(), (QStringList{"Settings files (*.json)", "All files (*)"}));
     if (folder != nullptr) *folder = files->directory().absolutePath();
-    files->selectFile(QFile::decodeName(path.c_str()));
-    static_cast<QDialog*>(files)->accept();  // QFileDialog::accept, which checks the file
+    tarnwick::PickFile(files, QFile::decodeName(path.c_str()));
   });
 }
 
