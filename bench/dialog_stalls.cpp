@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // dialog_stalls - how long the dialog program's window goes without handling its events.
 //
-//   dialog_stalls [--max-stall MS] [--max-abort MS] [--abort-after MS] STEP...
+//   dialog_stalls [--max-stall MS] [--max-abort MS] [--abort-after MS] [--settings FILE] STEP...
 //
 // Runs the main dialog of Tarnwick (the program's own code, on whatever Qt platform the
 // environment names) against the adapter on COM1 and clicks its buttons, one STEP after the
@@ -9,6 +9,7 @@
 // their first entry, the result box with OK. STEP is one of:
 //   info        Get Adapter Info
 //   program     Program Adapter (the name "Bench01")
+//   file        Program from File with the settings file of --settings, verified
 //   reset       Reset Adapter
 //   connect     Connect
 //   disconnect  Disconnect (the escape to command mode, then the disconnect command)
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +53,7 @@ struct Step {
 constexpr Step kSteps[] = {
     {"info", IDC_GET_INFO, "Device query successful"},
     {"program", IDC_PROGRAM, "Device Programmed"},
+    {"file", IDM_PROGRAM_FROM_FILE, "Device Programmed"},
     {"reset", IDC_RESET, "Device reset"},
     {"connect", IDC_CONNECT, "Device Connected"},
     {"disconnect", IDC_DISCONNECT, "Device disconnected"},
@@ -108,7 +111,8 @@ class StallMeter {
 int Usage() {
   std::fprintf(stderr,
                "usage: dialog_stalls [--max-stall MS] [--max-abort MS] [--abort-after MS] "
-               "STEP...\n  STEP: info program reset connect disconnect abort\n");
+               "[--settings FILE] STEP...\n"
+               "  STEP: info program file reset connect disconnect abort\n");
   return 2;
 }
 
@@ -118,6 +122,7 @@ int main(int argc, char** argv) {
   double maxStall = 0;
   double maxAbort = 0;
   int abortAfter = 2350;
+  QString settingsFile;
   std::vector<const Step*> steps;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -127,6 +132,8 @@ int main(int argc, char** argv) {
       if (arg == "--max-stall") maxStall = value;
       if (arg == "--max-abort") maxAbort = value;
       if (arg == "--abort-after") abortAfter = static_cast<int>(value);
+    } else if (arg == "--settings" && i + 1 < argc) {
+      settingsFile = QString::fromLocal8Bit(argv[++i]);
     } else if (const Step* step = FindStep(argv[i])) {
       steps.push_back(step);
     } else {
@@ -134,6 +141,9 @@ int main(int argc, char** argv) {
     }
   }
   if (steps.empty()) return Usage();
+  for (const Step* step : steps) {
+    if (step->button == IDM_PROGRAM_FROM_FILE && settingsFile.isEmpty()) return Usage();
+  }
 
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tarnwick"));
@@ -146,7 +156,9 @@ int main(int argc, char** argv) {
   double resultAtMs = 0;
   tarnwick::ModalBoxAnswerer answers(10);
   answers.Otherwise([&](QWidget* modal) {
+    if (tarnwick::PickFile(modal, QFileInfo(settingsFile).absoluteFilePath())) return;
     auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr && tarnwick::ClickChild(modal, "program")) return;  // the file's preview
     if (box == nullptr) {  // the adapter list: its first entry
       if (auto* list = modal->findChild<QComboBox*>(QStringLiteral("1045"))) {
         list->setCurrentIndex(0);
@@ -182,7 +194,11 @@ int main(int argc, char** argv) {
       result.clear();
       const double start = meter.NowMs();
       meter.Start();
-      dialog.findChild<QPushButton*>(QString::number(step->button))->click();
+      if (step->button == IDM_PROGRAM_FROM_FILE) {
+        dialog.OnSysCommand(IDM_PROGRAM_FROM_FILE);
+      } else {
+        dialog.findChild<QPushButton*>(QString::number(step->button))->click();
+      }
       meter.Stop();
       abortClick.stop();
 

@@ -4,8 +4,9 @@
 #
 # Runs the dialog program's own code (dialog_stalls, bench/dialog_stalls.cpp) in real time
 # against TarnwickSim on a pseudo-terminal, a master adapter and a slave recorded in
-# MultiPair.ini, and clicks through Get Adapter Info, Program Adapter, Connect, Disconnect (with
-# its escape), Reset Adapter and an Abort 2.35 s into Get Adapter Info. It reports for each
+# MultiPair.ini, and clicks through Get Adapter Info, Program Adapter, Program from File (a PIN,
+# read back), Connect, Disconnect (with its escape), Reset Adapter and an Abort 2.35 s into Get
+# Adapter Info. It reports for each
 # operation the longest time the window went without handling its events, and the time from
 # the click on Abort to "Function Aborted": on Qt's offscreen platform and, when xvfb-run is
 # installed, on an X server (Xvfb). Each platform runs N times (default 2); the worst figure
@@ -43,10 +44,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/docs" "$work/run"
 chmod 700 "$work/run"
 printf 'Slave01\r\n00126F00AB34\r\n19200\r\nNONE\r\nOne\r\n' >"$work/docs/MultiPair.ini"
+printf '{"settings":{"PIN":{"letter":"P","value":"4321"}}}\n' >"$work/pin.json"
 export XDG_DOCUMENTS_DIR="$work/docs" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
 
 # Reset last but one: it gives the master its factory settings (slave) back.
-steps=(info program connect disconnect reset abort)
+steps=(info program file connect disconnect reset abort)
 platforms=(offscreen)
 command -v xvfb-run >/dev/null && platforms+=(xvfb)
 
@@ -57,7 +59,7 @@ run_once() {
   rm -rf "$work/cache"
   # shellcheck disable=SC2054 # the commas are inside the values of --adapter
   local sim=("$bin/TarnwickSim" --adapter role=master,name=Master01
-             --adapter name=Slave01,address=00126F00AB34 COM1 -- "$bin/dialog_stalls" "${steps[@]}")
+             --adapter name=Slave01,address=00126F00AB34 COM1 -- "$bin/dialog_stalls" --settings "$work/pin.json" "${steps[@]}")
   if [ "$platform" = xvfb ]; then
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" "${sim[@]}" 2>"$work/stderr" || true
   else
@@ -91,6 +93,7 @@ table="$(awk -v runs="$runs" '
   }
   END {
     label["info"] = "Get Adapter Info"; label["program"] = "Program Adapter (name)"
+    label["file"] = "Program from File (PIN), verified"
     label["reset"] = "Reset Adapter"; label["connect"] = "Connect to Slave01"
     label["disconnect"] = "Disconnect, with the escape"
     label["abort"] = "Abort 2.35 s into Get Adapter Info"

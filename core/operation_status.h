@@ -57,7 +57,9 @@ struct OperationStatus {
   int osError = 0;         // the operating system's error number behind a failure, or 0
   std::string detail;      // a store failure: the file and the reason, as the operator is told;
                            // no adapter found without the reset offered: why (CodeDetail);
-                           // a MultiPair.ini read whose last record was cut short: that problem
+                           // a MultiPair.ini read whose last record was cut short: that problem;
+                           // a read-back not verified: the rows that differ, as the dialog's
+                           // box shows them (its front end fills it in)
   std::string unwritten;   // a multipairing that ended without writing MultiPair.ini, or whose
                            // write the operator aborted: the problem and the records of the
                            // slaves programmed, as told while it ran (a front end that shows

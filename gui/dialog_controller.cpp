@@ -15,6 +15,7 @@
 #include "open_failure.h"
 #include "pairing.h"
 #include "port_naming.h"
+#include "program_and_verify.h"
 #include "seralto.h"
 #include "standard_error.h"
 
@@ -98,7 +99,24 @@ void DialogController::ForgetReadSettings() {
   form_.EnableSaveSettings(false);
 }
 
-void DialogController::OnProgramFromFile() {}
+void DialogController::OnProgramFromFile() {
+  if (runner_.Busy()) return;
+  const std::optional<FileProgramming> file = programFromFile_.Ask(&form_, session_.settings);
+  if (!file) return;
+  // The window shows what is programmed: the file's values in the rows they chose.
+  for (const SettingsFileValue& value : ChooseFileValues(file->values, session_.settings)) {
+    if (value.index >= 0) {
+      form_.ShowSettingValue(value.row, value.index);
+    } else {
+      form_.ShowChosenText(value.row, FromNarrow(value.text.c_str()));
+    }
+  }
+  const AdapterOperation& row = OperationRow(Op::kProgram);
+  const bool verify = file->verify;
+  runner_.Run({row.dialogDone, row.dialogFailed, Closing::kMessageThenClearChosen,
+               [verify](AdapterSession& session) { return ProgramAndVerify(session, verify); }});
+  if (terminating_) form_.done(QDialog::Rejected);
+}
 
 void DialogController::OnTerminationSignal() {
   terminating_ = true;

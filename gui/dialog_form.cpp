@@ -446,6 +446,14 @@ void DialogForm::ShowSettingText(int row, const QString& text) {
   }
 }
 
+void DialogForm::ShowChosenText(int row, const QString& text) {
+  const EditBox* box = EditBoxOfRow(row);
+  if (box == nullptr) return;
+  fields_.*box->member = text;
+  auto* edit = findChild<QLineEdit*>(QString::number(box->id), Qt::FindDirectChildrenOnly);
+  if (edit->text() != text) SetBoxText(edit, text);
+}
+
 void DialogForm::ShowRemoteAddress(const QString& address) {
   fields_.m_remoteAddress = address;
   ExchangeData(false);  // the Remote Address box shows the address

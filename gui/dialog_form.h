@@ -99,6 +99,10 @@ class DialogForm : public QDialog {
   // (into its field; its box shows it at the next load).
   void ShowSettingText(int row, const QString& text);
 
+  // A text chosen for row D, N or P from elsewhere (a settings file): into its field and its box
+  // at once, whose change chooses the row as typing does. The other boxes are left as they are.
+  void ShowChosenText(int row, const QString& text);
+
   // The remote address of the slave picked for a connect or a disconnect: into m_remoteAddress
   // and the Remote Address box (whose change chooses row D).
   void ShowRemoteAddress(const QString& address);

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <cstdio>
@@ -101,6 +103,18 @@ bool ClickChild(QWidget* dialog, const char* objectName) {
   auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
   if (button == nullptr) return false;
   button->click();
+  return true;
+}
+
+bool PickFile(QWidget* dialog, const QString& path) {
+  auto* files = qobject_cast<QFileDialog*>(dialog);
+  if (files == nullptr) return false;
+  files->selectFile(path);  // opens the file's folder
+  // The name box keeps its text while it has the focus: the path is typed into it instead.
+  if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    name->setText(path);
+  }
+  static_cast<QDialog*>(files)->done(QDialog::Accepted);
   return true;
 }
 

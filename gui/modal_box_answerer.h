@@ -83,4 +83,10 @@ void PressEscape(QWidget* widget);
 // dialog has no such button.
 bool ClickChild(QWidget* dialog, const char* objectName);
 
+// Picks the file at path in a file dialog (Qt's own, as the programs show it without a
+// desktop's) as the operator would by typing its path, and accepts it without the dialog's own
+// check that the file is there (whose box would wait inside the answer); false when dialog is
+// no file dialog.
+bool PickFile(QWidget* dialog, const QString& path);
+
 }  // namespace tarnwick

@@ -11,7 +11,8 @@ const char* ResultText(const OperationStatus& status, const OperationSpec& opera
 }
 
 std::string ResultDetail(const OperationStatus& status) {
-  return IsStoreFailure(status.outcome) ? status.detail : std::string();
+  const bool told = IsStoreFailure(status.outcome) || status.outcome == Outcome::kNotVerified;
+  return told ? status.detail : std::string();
 }
 
 std::optional<OperationResult> OperationRunner::Run(const OperationSpec& operation) {

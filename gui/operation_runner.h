@@ -32,7 +32,7 @@
 //   Closing                  the order of the closing steps
 //   OperationSpec            core call, closing order, success and failure texts
 //   ResultText(status, op)   the success text, "Function Aborted" or the failure text
-//   ResultDetail(status)     the box's detail for a MultiPair.ini failure
+//   ResultDetail(status)     the box's detail for a MultiPair.ini failure or a failed read-back
 //   OperationView            what the sequence asks of the window
 //   OperationRunner::Run     the sequence (returns at once while busy); what the call returned
 //   OperationRunner::Abort   the session's RequestAbort; false when idle
@@ -67,8 +67,8 @@ struct OperationSpec {
 // Aborted" for an abort, any other outcome the failure text.
 const char* ResultText(const OperationStatus& status, const OperationSpec& operation);
 
-// The detail a result box adds for a MultiPair.ini failure: the file and the reason (empty for
-// any other status).
+// The detail a result box adds for a MultiPair.ini failure (the file and the reason) and for a
+// read-back that found settings not as sent (the rows that differ); empty for any other status.
 std::string ResultDetail(const OperationStatus& status);
 
 class OperationView {
@@ -88,7 +88,7 @@ class OperationView {
   virtual void LoadControls() = 0;
   // A message box with text; returns when the operator has closed it. Its detail says what
   // the status tells beyond the text: that the port's device went away (unplugged, hung up),
-  // or what was wrong with MultiPair.ini (ResultDetail).
+  // what was wrong with MultiPair.ini, or which settings did not read back (ResultDetail).
   virtual void ShowResult(const char* text, const OperationStatus& status) = 0;
 };
 

@@ -237,6 +237,11 @@ check_documents_and_licence() {
       tarnwick/changelog.gz tarnwick-gui/user-guide.md.gz tarnwick-gui/changelog.gz; do
     gzip -t "$share/doc/$file" 2>/dev/null || fail "no compressed /usr/share/doc/$file"
   done
+  # The picture the user guide shows, beside it (a picture is not compressed).
+  for package in tarnwick tarnwick-gui; do
+    [[ -s $share/doc/$package/program-from-file.png ]] ||
+      fail "no /usr/share/doc/$package/program-from-file.png beside the user guide"
+  done
   for package in tarnwick tarnwick-gui; do
     grep -q '^License: Expat$' "$share/doc/$package/copyright" ||
       fail "/usr/share/doc/$package/copyright does not give the Expat (MIT) licence"
