@@ -68,7 +68,14 @@ std::string StatusDocument::Document(int exitStatus) const {
   document["version"] = TARNWICK_VERSION;
   document["formatVersion"] = kStatusFormatVersion;
   if (havePort_) {
-    document["port"] = {{"word", portWord_}, {"path", portPath_}, {"device", portDevice_}};
+    Json port = {{"word", portWord_}, {"path", portPath_}, {"device", portDevice_}};
+    // A word or path that is no UTF-8 (a folder named in another encoding) exactly as well.
+    for (const auto& [name, text] :
+         {std::pair{"wordBytes", &portWord_}, std::pair{"pathBytes", &portPath_},
+          std::pair{"deviceBytes", &portDevice_}}) {
+      if (NeedsExactBytes(*text)) port[name] = HexBytes(*text);
+    }
+    document["port"] = std::move(port);
   } else {
     document["port"] = nullptr;
   }
@@ -89,6 +96,9 @@ std::string StatusDocument::Document(int exitStatus) const {
   const std::string interface = readings_.firmware ? readings_.firmware->interface : "";
   document["firmware"] = {{"version", TextOrNull(haveVersion, version)},
                           {"interface", TextOrNull(!interface.empty(), interface)}};
+  if (haveVersion && NeedsExactBytes(version)) {
+    document["firmware"]["versionBytes"] = HexBytes(version);
+  }
   // Each row once, where it was first listed, as it was listed last.
   std::vector<ListedSetting> listed;
   for (const SettingReading& reading : readings_.settings) {

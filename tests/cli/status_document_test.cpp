@@ -71,6 +71,41 @@ TEST(StatusDocument, StatusObjectHoldsWhatThePlainRunLists) {
 
 // A setting's value is as the listing shows it, a control character from the adapter as \xNN;
 // the adapter's own bytes are then in reply.
+// Text that is no UTF-8 in the port's names and in the version reply is kept exactly, beside
+// its readable form; valid text gets no exact form.
+TEST(StatusDocument, PortNamesAndVersionKeepTheirBytes) {
+  struct Case {
+    std::string word, path, version;
+    std::vector<std::pair<std::string, std::string>> exact;  // member path, hex
+  };
+  const Case cases[] = {
+      {"COM1", "/home/me/.config/seralto/com1", "v4.22", {}},
+      {"/dev/ttyUSB\xff",
+       "/home/caf\xe9/com1",
+       "Ver 4.22\xe9",
+       {{"/port/wordBytes", "2f6465762f747479555342ff"},
+        {"/port/pathBytes", "2f686f6d652f636166e92f636f6d31"},
+        {"/firmware/versionBytes", "56657220342e3232e9"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    StatusDocument report;
+    report.SetPort(c.word, c.path, "/dev/ttyUSB0");
+    StatusReadings readings;
+    readings.firmware = FirmwareFound{c.version, "v4.22"};
+    report.SetReadings(readings);
+    const Json document = Json::parse(report.Document(0));
+    for (const char* member :
+         {"/port/wordBytes", "/port/pathBytes", "/port/deviceBytes", "/firmware/versionBytes"}) {
+      std::string expected = "<none>";
+      for (const auto& [name, hex] : c.exact) {
+        if (name == member) expected = hex;
+      }
+      EXPECT_EQ(document.value(Json::json_pointer(member), "<none>"), expected) << member;
+    }
+  }
+}
+
 TEST(StatusDocument, ValueIsAsListedAndReplyKeepsTheBytes) {
   ScopedSandbox sandbox("json");
   ASSERT_TRUE(sandbox.Ok());
