@@ -127,10 +127,15 @@ section() {
 
 section | tee "$work/section.md"
 if [ "$docs" = 1 ]; then
-  # Replace an earlier section (it runs to the end of the file), or append one.
-  awk '/^## The dialog program: how long the window goes without its events$/ { exit } { print }' \
-    docs/performance.md >"$work/performance.md"
-  { cat "$work/performance.md"; echo; cat "$work/section.md"; } | cat -s >docs/performance.md
+  # Replace an earlier section (up to the next section of another script) where it stands, or
+  # append one.
+  awk -v section="$work/section.md" '
+    function put(  line) { while ((getline line < section) > 0) print line; put_done = 1 }
+    /^## The dialog program: how long the window goes without its events$/ { put(); skip = 1; next }
+    skip && /^## / { skip = 0; print "" }
+    !skip { print }
+    END { if (!put_done) { print ""; put() } }' docs/performance.md | cat -s >"$work/performance.md"
+  cat "$work/performance.md" >docs/performance.md
 fi
 case "$table" in *"| NO |"*) exit 1 ;; esac
 [ -n "$table" ] || exit 1
