@@ -39,6 +39,14 @@ void PostClick(const DialogFixture& f, int id) {
   QTimer::singleShot(0, button, [button] { button->click(); });
 }
 
+// An answer to a selection dialog: picks the item at index and clicks OK.
+std::function<void(QWidget*)> ChooseItem(int index) {
+  return [index](QWidget* list) {
+    list->findChild<QComboBox*>("1045")->setCurrentIndex(index);
+    ClickChild(list, "1");
+  };
+}
+
 bool HasCommand(const std::vector<std::string>& commands, const std::string& prefix) {
   return std::any_of(commands.begin(), commands.end(),
                      [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
@@ -373,12 +381,6 @@ TEST(GuiOperations, MultipairThroughTheDialogsThenDisconnectOffersTheNewList) {
   ASSERT_TRUE(documents.Ok());
   DialogFixture f(
       {{.role = SimRole::kMaster, .address = "00126F0000B0"}, {.address = "00126F0000B1"}});
-  auto choose = [](int index) {
-    return [index](QWidget* list) {
-      list->findChild<QComboBox*>("1045")->setCurrentIndex(index);
-      ClickChild(list, "1");
-    };
-  };
   QStringList prompts;
   auto prompt = [&](QWidget* dialog) {
     for (const char* id : {"1041", "1044"}) {
@@ -398,15 +400,15 @@ TEST(GuiOperations, MultipairThroughTheDialogsThenDisconnectOffersTheNewList) {
       })
       .Then([&](QWidget* list) {
         prompt(list);
-        choose(4)(list);
+        ChooseItem(4)(list);
       })  // 115200
       .Then([&](QWidget* list) {
         prompt(list);
-        choose(0)(list);
+        ChooseItem(0)(list);
       })  // NONE
       .Then([&](QWidget* list) {
         prompt(list);
-        choose(0)(list);
+        ChooseItem(0)(list);
       })                       // One
       .Press(QMessageBox::No)  // no more slaves
       .Press(QMessageBox::Ok);
@@ -444,12 +446,6 @@ TEST(GuiOperations, AMultipairingCancelledAfterASlaveKeepsItsRecordInTheResultBo
   ASSERT_TRUE(documents.Ok());
   DialogFixture f(
       {{.role = SimRole::kMaster, .address = "00126F0000B0"}, {.address = "00126F0000B1"}});
-  auto choose = [](int index) {
-    return [index](QWidget* list) {
-      list->findChild<QComboBox*>("1045")->setCurrentIndex(index);
-      ClickChild(list, "1");
-    };
-  };
   QString detail = QStringLiteral("<no box>");
   f.answers.Press(QMessageBox::Ok)
       .Then([&](QWidget* box) {
@@ -460,9 +456,9 @@ TEST(GuiOperations, AMultipairingCancelledAfterASlaveKeepsItsRecordInTheResultBo
         QTest::keyClicks(input->findChild<QLineEdit*>("1036"), "Slave01");
         ClickChild(input, "1");
       })
-      .Then(choose(4))
-      .Then(choose(0))
-      .Then(choose(0))
+      .Then(ChooseItem(4))
+      .Then(ChooseItem(0))
+      .Then(ChooseItem(0))
       .Press(QMessageBox::Cancel);  // no more slaves, and no list written
   f.answers.OkNotingDetail(&detail);
   f.Click(IDC_MULTIPAIR);
