@@ -3,26 +3,16 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 #include <string>
 
 #include "adapter_settings_file.h"
 #include "control_characters.h"
 #include "dialog_form.h"
-#include "documents_folder.h"
 #include "message_box.h"
-#include "status_codes.h"
-#include "user_folders.h"
+#include "settings_file_folder.h"
 
 namespace {
-
-// The user's documents folder, else the home folder.
-QString FirstFolder() {
-  std::string folder;
-  if (DocumentsFolder(&folder) != LINK_OK) folder = tarnwick::UserHomeFolder();
-  return QFile::decodeName(QByteArray::fromStdString(folder));
-}
 
 // A file name as the status window and the boxes show it: control characters as \xNN.
 QString Shown(const std::string& path) {
@@ -40,17 +30,16 @@ bool AdapterSettingsSaver::HeldFor(const std::optional<tarnwick::PortAddress>& p
   return held_ && port && held_->port.com == port->com && held_->port.path == port->path;
 }
 
-void AdapterSettingsSaver::Save(DialogForm& form) {
+void AdapterSettingsSaver::Save(DialogForm& form, SettingsFileFolder& folder) {
   if (!held_) return;
-  if (folder_.isEmpty()) folder_ = FirstFolder();
-  QFileDialog dialog(&form, QStringLiteral("Save Adapter Settings"), folder_,
+  QFileDialog dialog(&form, QStringLiteral("Save Adapter Settings"), folder.Current(),
                      QStringLiteral("Settings files (*.json)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("json"));
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || !held_) return;
-  folder_ = QFileInfo(chosen.first()).absolutePath();
+  folder.Used(chosen.first());
 
   const std::string path = QFile::encodeName(chosen.first()).toStdString();
   std::string reason;

@@ -10,17 +10,17 @@
 //
 //   Save asks for the file in a standard save dialog ("Settings files (*.json)", the suffix
 //   .json added when none is typed, overwriting only after the dialog asked), starting in the
-//   folder used last in this run, the first time in the user's documents folder (home when
-//   there is none). It writes the document of adapter_settings_file.h; success is one line in
-//   the status window naming the file, a failure a box "Error saving the settings file" with
-//   the file and the reason as its detail. The names are shown with their control characters
+//   settings files' folder (settings_file_folder.h: the folder used last in this run, at first
+//   the user's documents folder). It writes the document of adapter_settings_file.h; success is one
+//   line in the status window naming the file, a failure a box "Error saving the settings file"
+//   with the file and the reason as its detail. The names are shown with their control characters
 //   visible.
 //
 // Index
 //   Remember(port, readings)   what Get Adapter Info read on port
 //   Forget(), Holds()          drop it; whether anything is held
 //   HeldFor(port)              whether what is held was read on port (nothing: no port)
-//   Save(form)                 the save dialog, the file, the report
+//   Save(form, folder)         the save dialog, the file, the report
 #pragma once
 
 #include <QString>
@@ -30,6 +30,7 @@
 #include "status_readings.h"
 
 class DialogForm;
+class SettingsFileFolder;
 
 class AdapterSettingsSaver {
  public:
@@ -38,9 +39,9 @@ class AdapterSettingsSaver {
   bool Holds() const { return held_.has_value(); }
   bool HeldFor(const std::optional<tarnwick::PortAddress>& port) const;
 
-  // Asks for the file over form and writes it; nothing when nothing is held or the user
-  // cancels. The report goes to form's status window, or a box.
-  void Save(DialogForm& form);
+  // Asks for the file over form, in folder, and writes it; nothing when nothing is held or the
+  // user cancels. The report goes to form's status window, or a box.
+  void Save(DialogForm& form, SettingsFileFolder& folder);
 
  private:
   struct Held {
@@ -48,5 +49,4 @@ class AdapterSettingsSaver {
     StatusReadings readings;
   };
   std::optional<Held> held_;
-  QString folder_;  // the folder of the file saved last; empty before the first
 };

@@ -16,6 +16,7 @@
 #include "pairing.h"
 #include "port_naming.h"
 #include "program_and_verify.h"
+#include "program_from_file.h"
 #include "seralto.h"
 #include "standard_error.h"
 
@@ -92,7 +93,7 @@ void DialogController::OnExitClicked() {
   if (!runner_.Abort()) form_.Close();
 }
 
-void DialogController::OnSaveAdapterSettings() { saver_.Save(form_); }
+void DialogController::OnSaveAdapterSettings() { saver_.Save(form_, settingsFolder_); }
 
 void DialogController::ForgetReadSettings() {
   saver_.Forget();
@@ -101,7 +102,8 @@ void DialogController::ForgetReadSettings() {
 
 void DialogController::OnProgramFromFile() {
   if (runner_.Busy()) return;
-  const std::optional<FileProgramming> file = programFromFile_.Ask(&form_, session_.settings);
+  const std::optional<FileProgramming> file =
+      AskProgramFromFile(&form_, session_.settings, settingsFolder_);
   if (!file) return;
   // The window shows what is programmed: the file's values in the rows they chose.
   for (const SettingsFileValue& value : ChooseFileValues(file->values, session_.settings)) {

@@ -39,7 +39,7 @@
 #include "dialog_prompts.h"
 #include "front_end.h"
 #include "operation_runner.h"
-#include "program_from_file.h"
+#include "settings_file_folder.h"
 
 class DialogForm;
 
@@ -99,6 +99,6 @@ class DialogController final : public QObject, public OperationView, public Fron
   OperationRunner runner_{*this, session_, &HandleWindowEvents};
   // What the last successful Get Adapter Info read, for Save Adapter Settings...
   AdapterSettingsSaver saver_;
-  // Program from File's file dialog and preview, with the folder it used last.
-  ProgramFromFile programFromFile_;
+  // Where the file dialogs of Save Adapter Settings and Program from File open.
+  SettingsFileFolder settingsFolder_;
 };

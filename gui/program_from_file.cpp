@@ -1,29 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "program_from_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <string>
 
 #include "message_box.h"
 #include "program_from_file_dialog.h"
 #include "program_preview.h"
+#include "settings_file_folder.h"
 
-std::optional<FileProgramming> ProgramFromFile::Ask(QWidget* parent,
-                                                    const AdapterSettings& settings) {
-  if (folder_.isEmpty()) {
-    // The Documents folder where there is one, else the home folder.
-    folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QFileInfo(folder_).isDir()) folder_ = QDir::homePath();
-  }
+std::optional<FileProgramming> AskProgramFromFile(QWidget* parent, const AdapterSettings& settings,
+                                                  SettingsFileFolder& folder) {
   const QString picked =
-      QFileDialog::getOpenFileName(parent, QStringLiteral("Program from File"), folder_,
+      QFileDialog::getOpenFileName(parent, QStringLiteral("Program from File"), folder.Current(),
                                    QStringLiteral("Settings files (*.json);;All files (*)"));
   if (picked.isEmpty()) return std::nullopt;
-  folder_ = QFileInfo(picked).absolutePath();
+  folder.Used(picked);
 
   // The file's name as the system knows it: the refusal names it as the console does.
   const std::string path = QFile::encodeName(picked).toStdString();

@@ -3,8 +3,8 @@
 // its refusal, the preview, and the file's values chosen in the table.
 //
 // Principles of operation
-//   ProgramFromFile::Ask offers a standard file dialog (settings files, *.json, first; the
-//   folder used last in this run, at first the Documents folder or else the home folder), reads the
+//   AskProgramFromFile offers a standard file dialog (settings files, *.json, first; in the
+//   settings files' folder, settings_file_folder.h), reads the
 //   file (ReadSettingsFileText) and its document (ParseSettingsDocument) before any port is opened.
 //   A refused file is a message box whose text is the console's refusal line for it
 //   (SettingsFileRefusal: the file, the member, the reason), and nothing more happens.
@@ -18,11 +18,10 @@
 //
 // Index
 //   FileProgramming                   what Program answered: the values, verify
-//   ProgramFromFile::Ask(parent, settings)
+//   AskProgramFromFile(parent, settings, folder)
 //   ChooseFileValues(values, settings)   the values chosen (rows not chosen before)
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <vector>
 
@@ -36,15 +35,12 @@ struct FileProgramming {
   bool verify = true;
 };
 
-class ProgramFromFile {
- public:
-  // The file dialog, the file's refusal or the preview, owned by parent; nothing when the
-  // operator cancelled or the file was refused.
-  std::optional<FileProgramming> Ask(QWidget* parent, const AdapterSettings& settings);
+class SettingsFileFolder;
 
- private:
-  QString folder_;  // where the file dialog opens: the folder of the file picked last
-};
+// The file dialog (in folder, which then holds the file's folder), the file's refusal or the
+// preview, owned by parent; nothing when the operator cancelled or the file was refused.
+std::optional<FileProgramming> AskProgramFromFile(QWidget* parent, const AdapterSettings& settings,
+                                                  SettingsFileFolder& folder);
 
 // Chooses each value in settings where the row is not chosen yet; the values chosen.
 std::vector<SettingsFileValue> ChooseFileValues(const std::vector<SettingsFileValue>& values,

@@ -125,7 +125,7 @@ TEST(GuiSaveSettings, TheFileIsTheConsolesStatusDocumentAndProgramsAnotherAdapte
 }
 
 // The dialog proposes .json, opens in the documents folder first and in the folder used last
-// after that.
+// after that, as Program from File does then.
 TEST(GuiSaveSettings, TheSaveDialogAddsJsonAndRemembersTheFolder) {
   ScopedSandbox sandbox("save");
   ASSERT_TRUE(sandbox.Ok());
@@ -144,6 +144,17 @@ TEST(GuiSaveSettings, TheSaveDialogAddsJsonAndRemembersTheFolder) {
   EXPECT_TRUE(fs::is_regular_file(elsewhere.string() + "/golden.json"));
   EXPECT_EQ(FileContents(elsewhere.string() + "/again.json"),
             FileContents(elsewhere.string() + "/golden.json"));
+  // Program from File looks first where the golden file was saved.
+  QString third;
+  f.answers.Then([&third](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr) << modal->metaObject()->className();
+    third = files->directory().absolutePath();
+    files->reject();
+  });
+  f.dialog->OnSysCommand(IDM_PROGRAM_FROM_FILE);
+  EXPECT_EQ(f.answers.Remaining(), 0u);
+  EXPECT_EQ(third, QDir(other).absolutePath());
 }
 
 // What was read must still describe the adapter on the chosen port: off before any query,
