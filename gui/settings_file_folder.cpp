@@ -19,6 +19,4 @@ QString SettingsFileFolder::Current() {
   return folder_;
 }
 
-void SettingsFileFolder::Used(const QString& file) {
-  folder_ = QFileInfo(file).absolutePath();
-}
+void SettingsFileFolder::Used(const QString& file) { folder_ = QFileInfo(file).absolutePath(); }
