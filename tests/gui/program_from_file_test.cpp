@@ -22,6 +22,7 @@
 
 #include "adapter_settings.h"
 #include "console_run.h"
+#include "copied_settings.h"
 #include "dialog_fixture.h"
 #include "process_clock.h"
 #include "program_from_file_dialog.h"
@@ -334,16 +335,7 @@ TEST(GuiProgramFromFile, AFileTheConsoleSavedProgramsAnotherAdapter) {
   f.answers.Press(QMessageBox::Ok);
   ChooseProgramFromFile(f);
   EXPECT_EQ(f.answers.Texts().last(), "Device Programmed");
-  const SimAdapterConfig& copy = f.core.Adapter().Settings();
-  EXPECT_EQ(copy.baud, golden.baud);
-  EXPECT_EQ(copy.parity, golden.parity);
-  EXPECT_EQ(copy.role, golden.role);
-  EXPECT_EQ(copy.name, golden.name);
-  EXPECT_EQ(copy.pin, golden.pin);
-  EXPECT_EQ(copy.discoverable, golden.discoverable);
-  EXPECT_EQ(copy.escapeEnabled, golden.escapeEnabled);
-  EXPECT_EQ(copy.flowControl, golden.flowControl);
-  EXPECT_EQ(copy.remoteAddress, golden.remoteAddress);
+  ExpectCopiedSettings(f.core.Adapter().Settings(), golden);
   EXPECT_TRUE(f.Status().contains("settings read back as sent"));
 }
 

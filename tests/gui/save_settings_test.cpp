@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console_run.h"
+#include "copied_settings.h"
 #include "dialog_fixture.h"
 #include "file_contents.h"
 #include "recording_replace_steps.h"
@@ -107,20 +108,7 @@ TEST(GuiSaveSettings, TheFileIsTheConsolesStatusDocumentAndProgramsAnotherAdapte
     const ClRun run = RunClOn(copy, {"--settings", file, "--settings-include", "name,remote",
                                      "--verify", "COM1", "program"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    const SimAdapterConfig& s = copy.Adapter().Settings();
-    EXPECT_EQ(s.baud, adapter.baud);
-    EXPECT_EQ(s.role, adapter.role);
-    EXPECT_EQ(s.name, adapter.name);
-    EXPECT_EQ(s.pin, adapter.pin);
-    EXPECT_EQ(s.discoverable, adapter.discoverable);
-    EXPECT_EQ(s.remoteAddress, adapter.remoteAddress);
-    if (adapter.firmware != "SPP_02") {  // the first firmware has none of these rows
-      EXPECT_EQ(s.parity, adapter.parity);
-      EXPECT_EQ(s.stopBits, adapter.stopBits);
-      EXPECT_EQ(s.flowControl, adapter.flowControl);
-      EXPECT_EQ(s.escapeEnabled, adapter.escapeEnabled);
-      EXPECT_EQ(s.autoConnect, adapter.autoConnect);
-    }
+    ExpectCopiedSettings(copy.Adapter().Settings(), adapter);
   }
 }
 
