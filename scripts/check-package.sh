@@ -249,7 +249,9 @@ check_documents_and_licence() {
   for schema in tarnwick-status.schema.json tarnwick-ports.schema.json; do
     python3 -m json.tool "$root$schemas/$schema" >/dev/null 2>&1 || fail "no JSON Schema $schemas/$schema"
   done
-  zcat "$share/man/man1/TarnwickCL.1.gz" | grep -q "$schemas/" || fail "TarnwickCL(1) does not name $schemas"
+  # Not zcat | grep -q: grep stops at the first match, and a zcat still writing then ends by
+  # SIGPIPE, which fails the pipeline now and then.
+  grep -q "$schemas/" <(zcat "$share/man/man1/TarnwickCL.1.gz") || fail "TarnwickCL(1) does not name $schemas"
   grep -q '<project_license>MIT</project_license>' "$share/metainfo/org.tarnwick.Tarnwick.metainfo.xml" ||
     fail "the AppStream file does not give the MIT licence"
   if grep -rqiE 'propr[i]etary|all rights reserved|LicenseRef-' "$root" debian LICENSE; then
@@ -431,7 +433,7 @@ check_windows_program() {
     fail "$folder/TarnwickCL.exe is no 64-bit Windows console program"
   resource_types="$(x86_64-w64-mingw32-objdump -p "$exe" |
     sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0000\(1[08]\),.*/\1/p' | LC_ALL=C sort | tr '\n' ' ')"
-  if ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.rsrc '; then
+  if ! grep -q ' \.rsrc ' <(x86_64-w64-mingw32-objdump -h "$exe"); then
     fail "$folder/TarnwickCL.exe has no resource section"
   elif [[ $resource_types != "10 18 " ]]; then
     fail "$folder/TarnwickCL.exe: resource types $resource_types, not the version (10) and the manifest (18)"
