@@ -18,7 +18,7 @@
 //
 // Index
 //   Remember(port, readings)   what Get Adapter Info read on port
-//   Forget(), Holds()          drop it; whether anything is held
+//   Forget()                   drop it
 //   HeldFor(port)              whether what is held was read on port (nothing: no port)
 //   Save(form, folder)         the save dialog, the file, the report
 #pragma once
@@ -36,7 +36,6 @@ class AdapterSettingsSaver {
  public:
   void Remember(const tarnwick::PortAddress& port, const StatusReadings& readings);
   void Forget() { held_.reset(); }
-  bool Holds() const { return held_.has_value(); }
   bool HeldFor(const std::optional<tarnwick::PortAddress>& port) const;
 
   // Asks for the file over form, in folder, and writes it; nothing when nothing is held or the

@@ -35,6 +35,24 @@ const RadioGroup kRadioGroups[8] = {
 
 namespace {
 
+// The commands of the dialog's menu, in its order, with their keys.
+struct MenuCommand {
+  const char* text;
+  const char* keys;
+  const char* tip;
+  int id;
+};
+constexpr MenuCommand kMenuCommands[] = {
+    {"&Save Adapter Settings...", "Ctrl+S",
+     "Save the settings Get Adapter Info read into a settings file (the document of "
+     "TarnwickCL --json PORT status)",
+     IDM_SAVE_SETTINGS},
+    {"&Program from File...", "Ctrl+O",
+     "Program the adapter with the settings of a saved settings file, and read them back",
+     IDM_PROGRAM_FROM_FILE},
+    {"&About Tarnwick...", "F1", nullptr, IDM_ABOUTBOX},
+};
+
 // A radio button of the dialog: a click selects it (a second click keeps it selected); the
 // dialog clears the other buttons of its group.
 class DialogRadioButton final : public QRadioButton {
@@ -309,18 +327,9 @@ void DialogForm::BuildControls() {
 
   // Window managers keep the window menu to themselves: its commands are in the context menu,
   // and on keys of their own.
-  struct MenuKey {
-    QKeySequence keys;
-    int id;
-  };
-  const MenuKey kMenuKeys[] = {
-      {QKeySequence(Qt::Key_F1), IDM_ABOUTBOX},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), IDM_SAVE_SETTINGS},
-      {QKeySequence(Qt::CTRL | Qt::Key_O), IDM_PROGRAM_FROM_FILE},
-  };
-  for (const MenuKey& key : kMenuKeys) {
-    auto* shortcut = new QShortcut(key.keys, this);
-    const int id = key.id;
+  for (const MenuCommand& command : kMenuCommands) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(command.keys)), this);
+    const int id = command.id;
     connect(shortcut, &QShortcut::activated, this, [this, id] { OnSysCommand(id); });
   }
 
@@ -473,25 +482,9 @@ void DialogForm::reject() { emit ExitClicked(); }
 void DialogForm::Close() { QDialog::reject(); }
 
 void DialogForm::contextMenuEvent(QContextMenuEvent* event) {
-  struct MenuItem {
-    const char* text;
-    const char* keys;
-    const char* tip;
-    int id;
-  };
-  static constexpr MenuItem kItems[] = {
-      {"&Save Adapter Settings...", "Ctrl+S",
-       "Save the settings Get Adapter Info read into a settings file (the document of "
-       "TarnwickCL --json PORT status)",
-       IDM_SAVE_SETTINGS},
-      {"&Program from File...", "Ctrl+O",
-       "Program the adapter with the settings of a saved settings file, and read them back",
-       IDM_PROGRAM_FROM_FILE},
-      {"&About Tarnwick...", "F1", nullptr, IDM_ABOUTBOX},
-  };
   QMenu menu(this);
   menu.setToolTipsVisible(true);
-  for (const MenuItem& item : kItems) {
+  for (const MenuCommand& item : kMenuCommands) {
     if (item.id == IDM_ABOUTBOX) menu.addSeparator();
     QAction* action = menu.addAction(QString::fromLatin1(item.text));
     action->setObjectName(QString::number(item.id));
