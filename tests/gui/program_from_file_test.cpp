@@ -339,6 +339,17 @@ TEST(GuiProgramFromFile, AFileTheConsoleSavedProgramsAnotherAdapter) {
   EXPECT_TRUE(f.Status().contains("settings read back as sent"));
 }
 
+// While an operation runs, Program from File opens nothing: a file's values would otherwise be
+// chosen in the table under the running operation.
+TEST(GuiProgramFromFile, NothingOpensWhileAnOperationRuns) {
+  DialogFixture f;
+  WhenStatusShows busy(f, "Connected at", [&] { ChooseProgramFromFile(f); });
+  f.answers.Press(QMessageBox::Ok);
+  f.Click(IDC_GET_INFO);
+  EXPECT_EQ(f.answers.Texts(), QStringList{"Device query successful"});
+  EXPECT_EQ(f.answers.Remaining(), 0u);
+}
+
 TEST(GuiProgramFromFile, AbortDuringTheReadBackEndsWithFunctionAborted) {
   SettingsFiles files;
   const std::string path = files.Write("golden.json", Document(kBaud115200 + "," + kPin9876));
